@@ -1,0 +1,248 @@
+#include "app/MainWindow.h"
+
+#include "app/SettingsPage.h"
+#include "app/WindowFitting.h"
+#include "common/PageGate.h"
+#include "common/Prompter.h"
+#include "common/Session.h"
+#include "instruments/ui/InstrumentEditPage.h"
+#include "instruments/ui/OverviewPage.h"
+#include "masterdata/ui/MasterDataPage.h"
+#include "reports/ui/InfoPage.h"
+#include "reports/ui/PrintPage.h"
+#include "testmodule/ui/TestModulePage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+
+MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QString> argumentFile, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_prompter(prompter)
+{
+    m_pages = new QTabWidget(this);
+    m_pages->setAccessibleName(QStringLiteral("Seiten"));
+    m_info = new InfoPage(m_pages);
+    m_masterData = new MasterDataPage(m_pages);
+    m_settings = new SettingsPage(m_pages);
+    m_instrumentEdit = new InstrumentEditPage(m_pages);
+    m_overview = new OverviewPage(m_pages);
+    m_print = new PrintPage(m_pages);
+    m_testModule = new TestModulePage(m_pages);
+    m_pages->addTab(m_info, QStringLiteral("Info"));
+    m_pages->addTab(m_masterData, QStringLiteral("Datenspeicher"));
+    m_pages->addTab(m_settings, QStringLiteral("Einstellungen"));
+    m_pages->addTab(m_instrumentEdit, QStringLiteral("Neu anlegen / ändern"));
+    m_pages->addTab(m_overview, QStringLiteral("Übersicht"));
+    m_pages->addTab(m_print, QStringLiteral("Druck - Prüfvorlage"));
+    m_pages->addTab(m_testModule, QStringLiteral("Prüfmodulverwaltung"));
+    setCentralWidget(m_pages);
+
+    // Page jumps: made by the program, so not subject to the gate.
+    connect(m_settings->toOverview(), &QPushButton::clicked, this, [this] {
+        if (!m_session.registerOpen())
+            return;
+        m_overview->hideTechnicalColumns();
+        jumpTo(PageId::Overview);
+    });
+    connect(m_info, &InfoPage::toOverviewRequested, this, [this] { jumpTo(PageId::Overview); });
+    connect(m_info, &InfoPage::toAddressesRequested, this, [this] {
+        jumpTo(PageId::MasterData);
+        m_masterData->showTab(MasterDataTab::Addresses);
+    });
+    connect(m_masterData, &MasterDataPage::toOverviewRequested, this, [this] { jumpTo(PageId::Overview); });
+    connect(m_masterData, &MasterDataPage::toPrintRequested, this, [this] { jumpTo(PageId::Print); });
+    connect(m_masterData, &MasterDataPage::toTestModuleRequested, this, [this] {
+        jumpTo(PageId::TestModule);
+        m_testModule->showTab(TestModuleTab::Module);
+    });
+    connect(m_masterData, &MasterDataPage::toScrapInfoRequested, this, [this] {
+        jumpTo(PageId::Info);
+        m_info->closePicturePanel();
+    });
+    connect(m_print, &PrintPage::toAddressesRequested, this, [this] {
+        jumpTo(PageId::MasterData);
+        m_masterData->showTab(MasterDataTab::Addresses);
+    });
+    connect(m_print, &PrintPage::toBenchRequested, this, [this] {
+        jumpTo(PageId::TestModule);
+        m_testModule->showTab(TestModuleTab::Bench);
+    });
+    connect(m_testModule, &TestModulePage::toAddressesRequested, this, [this] {
+        jumpTo(PageId::MasterData);
+        m_masterData->showTab(MasterDataTab::Addresses);
+    });
+    connect(&m_session, &Session::loggedInChanged, m_settings->toOverview(), &QWidget::setEnabled);
+
+    // 1. first-fit flag, failed logins and open choice start cleared (members and Session).
+    // 2. the settings store into the controls.
+    applySettings(SettingsStore::load());
+
+    // 4. A first argument naming an existing file is opened once the window is up.
+    if (argumentFile && QFileInfo(*argumentFile).isFile()) {
+        m_settings->directPath()->setText(QDir::toNativeSeparators(*argumentFile));
+        m_argumentTimer = new QTimer(this);
+        m_argumentTimer->setSingleShot(true);
+        m_argumentTimer->setInterval(20);
+        connect(m_argumentTimer, &QTimer::timeout, this, [this] {
+            m_argumentTimer->stop();
+            QPalette palette = m_settings->directPath()->palette();
+            palette.setColor(QPalette::Base, QColor(0x00, 0xFF, 0x00));
+            m_settings->directPath()->setPalette(palette);
+            m_settings->directOpen()->click();
+        });
+        m_argumentTimer->start();
+    }
+
+    // 5. "Einstellungen" is the active page.
+    m_jumping = true;
+    m_pages->setCurrentWidget(m_settings);
+    m_jumping = false;
+    connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::onCurrentChanged);
+
+    // 6. The date pickers show today.
+    const QDate today = QDate::currentDate();
+    for (QDateEdit *picker : {m_info->markingDate(), m_overview->referenceDate(), m_instrumentEdit->inspectionDate(),
+                              m_print->untilDate(), m_testModule->testDate()})
+        picker->setDate(today);
+
+    // 7. Caption.
+    setWindowTitle(defaultCaption());
+
+    // 8. Narrow screens.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->geometry().width() : 1920;
+
+    // 10. Help file beside the program.
+    const QString helpFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("KalidorHelp.chm"));
+    m_helpAttached = QFileInfo::exists(helpFile);
+    if (!m_helpAttached)
+        m_settings->helpLabel()->setText(QStringLiteral("Die Datei KalidorHelp fehlt"));
+
+    // 11. 900 x 725, centred on the desktop.
+    resize(900, 725);
+    if (const auto factor = WindowFitting::startScale(screenWidth))
+        WindowFitting::scale(this, factor->first, factor->second);
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - rect().center());
+    }
+
+    buildShutdown();
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::defaultCaption()
+{
+    return QStringLiteral("Kalidor %1").arg(QDate::currentDate().year());
+}
+
+PageId MainWindow::currentPage() const
+{
+    return static_cast<PageId>(m_pages->currentIndex());
+}
+
+void MainWindow::jumpTo(PageId page)
+{
+    m_jumping = true;
+    m_pages->setCurrentIndex(static_cast<int>(page));
+    m_jumping = false;
+    enterPage(page);
+}
+
+void MainWindow::selectPage(PageId page)
+{
+    m_pages->setCurrentIndex(static_cast<int>(page));
+}
+
+void MainWindow::onCurrentChanged(int index)
+{
+    if (m_jumping)
+        return;
+    const auto page = static_cast<PageId>(index);
+    switch (PageGate::decide(page, m_session)) {
+    case PageGate::Verdict::Enter:
+        enterPage(page);
+        break;
+    case PageGate::Verdict::RefuseNoDatabase:
+        jumpTo(PageId::Settings);
+        m_prompter.message(Prompter::Kind::Information, PageGate::noDatabaseMessage());
+        break;
+    case PageGate::Verdict::RefuseNoLogin:
+        jumpTo(PageId::Settings);
+        break;
+    }
+}
+
+void MainWindow::enterPage(PageId page)
+{
+    emit pageEntered(page);
+}
+
+StoredSettings MainWindow::collectSettings() const
+{
+    StoredSettings s;
+    s.link = m_settings->startPath()->text();
+    s.bacLink = m_settings->backupFolder()->text();
+    s.load = m_settings->loadOnStart()->isChecked();
+    s.autoBac = m_settings->autoBackup()->isChecked();
+    s.bacDat = m_settings->dateInName()->isChecked();
+    s.pruefModul = m_lastTestModule;
+    s.pruefModulBac = m_testModule->backupFolder()->text();
+    s.msInnen = m_print->caliperInside()->text();
+    s.msTief = m_print->caliperDepth()->text();
+    const QComboBox *inspectors = m_testModule->inspectorName();
+    for (int i = 0; i < inspectors->count(); ++i)
+        s.inspectors << inspectors->itemText(i);
+    s.inspectorField = inspectors->currentText();
+    s.autoFilter = m_instrumentEdit->autoFilter()->isChecked();
+    return s;
+}
+
+void MainWindow::applySettings(const StoredSettings &s)
+{
+    m_settings->startPath()->setText(s.link);
+    m_settings->backupFolder()->setText(s.bacLink);
+    m_settings->loadOnStart()->setChecked(s.load);
+    m_settings->autoBackup()->setChecked(s.autoBac);
+    m_settings->dateInName()->setChecked(s.bacDat);
+    m_lastTestModule = s.pruefModul;
+    // 3. the test-module backup folder in its field.
+    m_testModule->backupFolder()->setText(s.pruefModulBac);
+    m_print->caliperInside()->setText(s.msInnen);
+    m_print->caliperDepth()->setText(s.msTief);
+    QComboBox *inspectors = m_testModule->inspectorName();
+    inspectors->clear();
+    inspectors->addItems(SettingsStore::tidyInspectors(s.inspectors));
+    inspectors->setCurrentIndex(-1);
+    inspectors->setEditText(s.inspectorField);
+    m_instrumentEdit->autoFilter()->setChecked(s.autoFilter);
+}
+
+void MainWindow::buildShutdown()
+{
+    m_shutdown.add(ShutdownSequence::Stage::Settings, [this] {
+        StoredSettings s = collectSettings();
+        s.inspectors = SettingsStore::tidyInspectors(s.inspectors);
+        SettingsStore::save(s);
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        m_shutdown.run();
+    }
+    event->accept();
+}

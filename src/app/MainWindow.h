@@ -1,0 +1,90 @@
+#pragma once
+
+#include "common/PageId.h"
+#include "common/SettingsStore.h"
+#include "common/ShutdownSequence.h"
+
+#include <QMainWindow>
+#include <optional>
+
+class InfoPage;
+class InstrumentEditPage;
+class MasterDataPage;
+class OverviewPage;
+class PrintPage;
+class Prompter;
+class QTabWidget;
+class QTimer;
+class Session;
+class SettingsPage;
+class TestModulePage;
+
+// The one window of the program: seven pages behind the page gate.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    // argumentFile: the first program argument, when it names an existing file.
+    MainWindow(Session &session, Prompter &prompter, std::optional<QString> argumentFile = std::nullopt,
+               QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    Session &session() const { return m_session; }
+    Prompter &prompter() const { return m_prompter; }
+    QTabWidget *pages() const { return m_pages; }
+    InfoPage *infoPage() const { return m_info; }
+    MasterDataPage *masterDataPage() const { return m_masterData; }
+    SettingsPage *settingsPage() const { return m_settings; }
+    InstrumentEditPage *instrumentEditPage() const { return m_instrumentEdit; }
+    OverviewPage *overviewPage() const { return m_overview; }
+    PrintPage *printPage() const { return m_print; }
+    TestModulePage *testModulePage() const { return m_testModule; }
+
+    PageId currentPage() const;
+    // A jump made by the program: not subject to the page gate.
+    void jumpTo(PageId page);
+    // Selecting a tab as the user does: passes the page gate.
+    void selectPage(PageId page);
+
+    // Closing steps later subsystems plug in; they run when the window closes.
+    ShutdownSequence &shutdown() { return m_shutdown; }
+
+    // The settings as the controls show them, and putting settings into the controls.
+    StoredSettings collectSettings() const;
+    void applySettings(const StoredSettings &settings);
+    QString lastTestModule() const { return m_lastTestModule; }
+    void setLastTestModule(const QString &path) { m_lastTestModule = path; }
+
+    static QString defaultCaption();
+    bool helpAttached() const { return m_helpAttached; }
+    bool firstFitPending() const { return m_firstFit; }
+
+signals:
+    // A page was entered through the gate or by a jump.
+    void pageEntered(PageId page);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void onCurrentChanged(int index);
+    void enterPage(PageId page);
+    void buildShutdown();
+
+    Session &m_session;
+    Prompter &m_prompter;
+    QTabWidget *m_pages;
+    InfoPage *m_info;
+    MasterDataPage *m_masterData;
+    SettingsPage *m_settings;
+    InstrumentEditPage *m_instrumentEdit;
+    OverviewPage *m_overview;
+    PrintPage *m_print;
+    TestModulePage *m_testModule;
+    QTimer *m_argumentTimer = nullptr;
+    ShutdownSequence m_shutdown;
+    QString m_lastTestModule;
+    bool m_jumping = false;
+    bool m_firstFit = true;
+    bool m_helpAttached = false;
+    bool m_closed = false;
+};

@@ -1,0 +1,89 @@
+#include "app/ScreenshotRunner.h"
+
+#include "app/MainWindow.h"
+#include "common/PageGate.h"
+#include "common/Session.h"
+#include "masterdata/ui/MasterDataPage.h"
+#include "testmodule/ui/TestModulePage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+QString slug(const QString &caption)
+{
+    QString s = caption.simplified().toLower();
+    s.replace(QStringLiteral("ä"), QStringLiteral("ae"));
+    s.replace(QStringLiteral("ö"), QStringLiteral("oe"));
+    s.replace(QStringLiteral("ü"), QStringLiteral("ue"));
+    s.replace(QStringLiteral("ß"), QStringLiteral("ss"));
+    s.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    while (s.startsWith(QLatin1Char('-')))
+        s.remove(0, 1);
+    while (s.endsWith(QLatin1Char('-')))
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+ScreenshotRunner::ScreenshotRunner(MainWindow &window, QString folder) : m_window(window), m_folder(std::move(folder)) {}
+
+bool ScreenshotRunner::shoot(const QString &name, QStringList &written, QString *error)
+{
+    settle();
+    const QString path = QDir(m_folder).filePath(QStringLiteral("%1-%2.png").arg(++m_number, 2, 10, QLatin1Char('0')).arg(slug(name)));
+    if (!m_window.grab().save(path, "PNG")) {
+        if (error)
+            *error = QStringLiteral("Bild kann nicht geschrieben werden: %1").arg(path);
+        return false;
+    }
+    written << path;
+    return true;
+}
+
+QStringList ScreenshotRunner::run(QString *error)
+{
+    QStringList written;
+    if (!QDir().mkpath(m_folder)) {
+        if (error)
+            *error = QStringLiteral("Ordner kann nicht angelegt werden: %1").arg(m_folder);
+        return written;
+    }
+    QTabWidget *pages = m_window.pages();
+    for (int i = 0; i < pages->count(); ++i) {
+        const auto page = static_cast<PageId>(i);
+        if (PageGate::decide(page, m_window.session()) != PageGate::Verdict::Enter)
+            continue;
+        m_window.selectPage(page);
+        const QString caption = pages->tabText(i);
+        QTabWidget *sub = nullptr;
+        if (page == PageId::MasterData)
+            sub = m_window.masterDataPage()->tabs();
+        else if (page == PageId::TestModule)
+            sub = m_window.testModulePage()->tabs();
+        if (!sub) {
+            if (!shoot(caption, written, error))
+                return written;
+            continue;
+        }
+        for (int t = 0; t < sub->count(); ++t) {
+            sub->setCurrentIndex(t);
+            if (!shoot(caption + QLatin1Char(' ') + sub->tabText(t), written, error))
+                return written;
+        }
+        sub->setCurrentIndex(0);
+    }
+    m_window.jumpTo(PageId::Settings);
+    return written;
+}

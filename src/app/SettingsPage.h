@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class StatusLamp;
+
+// Page "Einstellungen": choosing, opening and closing the register, the login box, new
+// database, backup and help.
+class SettingsPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPage(QWidget *parent = nullptr);
+
+    // Group "DATENBANKAUSWAHL "
+    QGroupBox *selectionGroup() const { return m_selectionGroup; }
+    QLabel *statusLabel() const { return m_statusLabel; }
+    QLabel *engineLabel() const { return m_engineLabel; }
+    QLabel *stateLabel() const { return m_stateLabel; }
+    QLineEdit *directPath() const { return m_directPath; }
+    QPushButton *directOpen() const { return m_directOpen; }
+    QPushButton *insertButton() const { return m_insert; }
+    StatusLamp *directLamp() const { return m_directLamp; }
+    QLineEdit *startPath() const { return m_startPath; }
+    QPushButton *startFolderButton() const { return m_startFolder; }
+    QPushButton *startOpen() const { return m_startOpen; }
+    QPushButton *closeButton() const { return m_close; }
+    QPushButton *toOverview() const { return m_toOverview; }
+    QCheckBox *loadOnStart() const { return m_loadOnStart; }
+    StatusLamp *startLamp() const { return m_startLamp; }
+
+    // Group "Datensicherung"
+    QGroupBox *backupGroup() const { return m_backupGroup; }
+    QLineEdit *backupFolder() const { return m_backupFolder; }
+    QPushButton *backupFolderButton() const { return m_backupFolderButton; }
+    QPushButton *copyButton() const { return m_copy; }
+    QCheckBox *autoBackup() const { return m_autoBackup; }
+    QCheckBox *dateInName() const { return m_dateInName; }
+
+    QPushButton *newDatabaseButton() const { return m_newDatabase; }
+    QLabel *helpLabel() const { return m_helpLabel; }
+    // Room for the login box; the login code places its box here.
+    QWidget *loginArea() const { return m_loginArea; }
+
+private:
+    QGroupBox *m_selectionGroup;
+    QLabel *m_statusLabel;
+    QLabel *m_engineLabel;
+    QLabel *m_stateLabel;
+    QLineEdit *m_directPath;
+    QPushButton *m_directOpen;
+    QPushButton *m_insert;
+    StatusLamp *m_directLamp;
+    QLineEdit *m_startPath;
+    QPushButton *m_startFolder;
+    QPushButton *m_startOpen;
+    QPushButton *m_close;
+    QPushButton *m_toOverview;
+    QCheckBox *m_loadOnStart;
+    StatusLamp *m_startLamp;
+    QGroupBox *m_backupGroup;
+    QLineEdit *m_backupFolder;
+    QPushButton *m_backupFolderButton;
+    QPushButton *m_copy;
+    QCheckBox *m_autoBackup;
+    QCheckBox *m_dateInName;
+    QPushButton *m_newDatabase;
+    QLabel *m_helpLabel;
+    QWidget *m_loginArea;
+};

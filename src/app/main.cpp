@@ -1,0 +1,89 @@
+#include "app/HeadlessPrompter.h"
+#include "app/MainWindow.h"
+#include "app/ScreenshotRunner.h"
+#include "common/Session.h"
+#include "common/SettingsStore.h"
+#include "common/ui/WidgetPrompter.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPalette>
+#include <QTimer>
+#include <QToolTip>
+#include <QTranslator>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void loadTranslations(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+int usage()
+{
+    std::fprintf(stderr, "Aufruf: kalidor [DATEI.czw]\n"
+                         "        kalidor --screenshots ORDNER [DATEI.czw]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // 1. Title and yellow tool-tips.
+    QApplication::setApplicationName(QStringLiteral("Kalidor"));
+    QApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
+    QApplication::setApplicationVersion(QStringLiteral(KALIDOR_VERSION));
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, Qt::yellow);
+    tips.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(tips);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    loadTranslations(app);
+
+    const QStringList args = QApplication::arguments().mid(1);
+    Session session;
+
+    if (!args.isEmpty() && args.first() == QLatin1String("--screenshots")) {
+        if (args.size() < 2)
+            return usage();
+        const QString folder = args.at(1);
+        std::optional<QString> file;
+        if (args.size() > 2)
+            file = args.at(2);
+        HeadlessPrompter prompter;
+        MainWindow window(session, prompter, file);
+        window.show();
+        QString error;
+        const QStringList written = ScreenshotRunner(window, folder).run(&error);
+        for (const QString &path : written)
+            std::printf("%s\n", qUtf8Printable(path));
+        window.close();
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+            return 1;
+        }
+        return 0;
+    }
+    if (!args.isEmpty() && args.first().startsWith(QLatin1String("--")))
+        return usage();
+
+    // 2. The main window; a first argument naming an existing file is opened once it is up.
+    WidgetPrompter prompter;
+    std::optional<QString> argumentFile;
+    if (!args.isEmpty() && QFileInfo(args.first()).isFile())
+        argumentFile = args.first();
+    MainWindow window(session, prompter, argumentFile);
+    prompter.setParentWidget(&window);
+    window.show();
+    // 5. The event loop runs until the main window closes.
+    return QApplication::exec();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+
+// Window-wide state that no table holds: whether a register is open, whether a user has
+// logged in on it, which "Öffnen" opened it. The main window asks it before letting the user
+// onto a page; the register and login code fill it in.
+class Session final : public QObject {
+    Q_OBJECT
+public:
+    // Which of the two "Öffnen" buttons last started a successful connection.
+    enum class OpenChoice { None = 0, Direct = 1, Start = 2 };
+
+    explicit Session(QObject *parent = nullptr) : QObject(parent) {}
+
+    bool registerOpen() const { return m_registerOpen; }
+    bool loggedIn() const { return m_loggedIn; }
+    OpenChoice openChoice() const { return m_openChoice; }
+
+    void setRegisterOpen(bool open)
+    {
+        if (m_registerOpen == open)
+            return;
+        m_registerOpen = open;
+        if (!open)
+            setLoggedIn(false);
+        emit registerOpenChanged(open);
+    }
+    void setLoggedIn(bool loggedIn)
+    {
+        if (m_loggedIn == loggedIn)
+            return;
+        m_loggedIn = loggedIn;
+        emit loggedInChanged(loggedIn);
+    }
+    void setOpenChoice(OpenChoice choice) { m_openChoice = choice; }
+
+signals:
+    void registerOpenChanged(bool open);
+    void loggedInChanged(bool loggedIn);
+
+private:
+    bool m_registerOpen = false;
+    bool m_loggedIn = false;
+    OpenChoice m_openChoice = OpenChoice::None;
+};

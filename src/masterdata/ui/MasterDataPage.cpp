@@ -1,0 +1,42 @@
+#include "masterdata/ui/MasterDataPage.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+MasterDataPage::MasterDataPage(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setAccessibleName(QStringLiteral("Datenspeicher"));
+    for (const char *caption : {"Beigeordnet", "Lagerorte", "Werkzeuge", "Zustand", "Messgrößen", "Adressen",
+                                "Benutzerverwaltung"})
+        m_tabs->addTab(new QWidget(m_tabs), QString::fromUtf8(caption));
+    layout->addWidget(m_tabs, 1);
+
+    auto *bar = new QHBoxLayout;
+    auto *toInfo = new QPushButton(QStringLiteral("Zur Info (Schrott)"), this);
+    auto *toTestModule = new QPushButton(QStringLiteral("Prüfmodul - Verwaltung"), this);
+    auto *toPrint = new QPushButton(QStringLiteral("Zur Druckvorlage"), this);
+    auto *toOverview = new QPushButton(QStringLiteral("Zur Übersicht"), this);
+    bar->addStretch();
+    for (auto *button : {toInfo, toTestModule, toPrint, toOverview})
+        bar->addWidget(button);
+    layout->addLayout(bar);
+
+    connect(toOverview, &QPushButton::clicked, this, &MasterDataPage::toOverviewRequested);
+    connect(toPrint, &QPushButton::clicked, this, &MasterDataPage::toPrintRequested);
+    connect(toTestModule, &QPushButton::clicked, this, &MasterDataPage::toTestModuleRequested);
+    connect(toInfo, &QPushButton::clicked, this, &MasterDataPage::toScrapInfoRequested);
+}
+
+QWidget *MasterDataPage::tab(MasterDataTab tab) const
+{
+    return m_tabs->widget(static_cast<int>(tab));
+}
+
+void MasterDataPage::showTab(MasterDataTab tab)
+{
+    m_tabs->setCurrentIndex(static_cast<int>(tab));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/PageId.h"
+
+#include <QWidget>
+
+class QTabWidget;
+
+// Page "Datenspeicher": master data on seven sub-pages.
+class MasterDataPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MasterDataPage(QWidget *parent = nullptr);
+
+    QTabWidget *tabs() const { return m_tabs; }
+    QWidget *tab(MasterDataTab tab) const;
+    void showTab(MasterDataTab tab);
+
+signals:
+    void toOverviewRequested();
+    void toPrintRequested();
+    void toTestModuleRequested();
+    void toScrapInfoRequested();
+
+private:
+    QTabWidget *m_tabs;
+};

@@ -1,0 +1,47 @@
+#include "reports/ui/PrintPage.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    auto *untilLabel = new QLabel(QStringLiteral("Bis zum Datum"), this);
+    m_untilDate = new QDateEdit(this);
+    m_untilDate->setCalendarPopup(true);
+    m_untilDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_untilDate->setAccessibleName(untilLabel->text());
+    untilLabel->setBuddy(m_untilDate);
+    row->addWidget(untilLabel);
+    row->addWidget(m_untilDate);
+    row->addStretch();
+    layout->addLayout(row);
+
+    auto *caliper = new QGroupBox(QStringLiteral("Messschieber  Form A1  - Zusatzmessung"), this);
+    auto *form = new QFormLayout(caliper);
+    m_caliperInside = new QLineEdit(QStringLiteral("20"), caliper);
+    m_caliperInside->setAccessibleName(QStringLiteral("Innen mm"));
+    m_caliperDepth = new QLineEdit(QStringLiteral("41,3"), caliper);
+    m_caliperDepth->setAccessibleName(QStringLiteral("Tief mm"));
+    form->addRow(QStringLiteral("Innen mm"), m_caliperInside);
+    form->addRow(QStringLiteral("Tief mm"), m_caliperDepth);
+    layout->addWidget(caliper, 0, Qt::AlignLeft);
+    layout->addStretch();
+
+    auto *bar = new QHBoxLayout;
+    auto *toAddresses = new QPushButton(QStringLiteral("Kopfzeile >"), this);
+    auto *toBench = new QPushButton(QStringLiteral("Zum Prüfmodul"), this);
+    bar->addStretch();
+    bar->addWidget(toAddresses);
+    bar->addWidget(toBench);
+    layout->addLayout(bar);
+    connect(toAddresses, &QPushButton::clicked, this, &PrintPage::toAddressesRequested);
+    connect(toBench, &QPushButton::clicked, this, &PrintPage::toBenchRequested);
+}

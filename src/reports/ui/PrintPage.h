@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QDateEdit;
+class QLineEdit;
+
+// Page "Druck - Prüfvorlage": the current selection, printed lists and inspection templates.
+class PrintPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit PrintPage(QWidget *parent = nullptr);
+
+    QDateEdit *untilDate() const { return m_untilDate; }
+    QLineEdit *caliperInside() const { return m_caliperInside; }
+    QLineEdit *caliperDepth() const { return m_caliperDepth; }
+
+signals:
+    void toAddressesRequested();
+    void toBenchRequested();
+
+private:
+    QDateEdit *m_untilDate;
+    QLineEdit *m_caliperInside;
+    QLineEdit *m_caliperDepth;
+};

@@ -1,0 +1,310 @@
+#include "app/MainWindow.h"
+#include "app/SettingsPage.h"
+#include "common/Session.h"
+#include "instruments/ui/InstrumentEditPage.h"
+#include "masterdata/ui/MasterDataPage.h"
+#include "reports/ui/InfoPage.h"
+#include "reports/ui/PrintPage.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestEnvironment.h"
+#include "testmodule/ui/TestModulePage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void pagesInTabOrder();
+    void creationState();
+    void gate_data();
+    void gate();
+    void tabClickWithoutDatabaseReturnsWithMessage();
+    void pageJumps_data();
+    void pageJumps();
+    void toOverviewOnlyAfterLogin();
+    void missingArgumentFileIsIgnored();
+    void existingArgumentFileOpensAfterWindowIsUp();
+    void settingsWrittenAtCloseAreReadBack();
+    void shutdownRunsInStageOrder();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow(std::optional<QString> argument = std::nullopt);
+    std::unique_ptr<TestEnvironment> m_env;
+    Session m_session;
+    ScriptedPrompter m_prompter;
+};
+
+void tst_MainWindow::initTestCase()
+{
+    m_env = std::make_unique<TestEnvironment>();
+}
+
+void tst_MainWindow::init()
+{
+    m_env->clearUserSettings();
+    m_session.setRegisterOpen(false);
+    m_prompter.clear();
+}
+
+std::unique_ptr<MainWindow> tst_MainWindow::makeWindow(std::optional<QString> argument)
+{
+    auto w = std::make_unique<MainWindow>(m_session, m_prompter, argument);
+    w->show();
+    return w;
+}
+
+void tst_MainWindow::pagesInTabOrder()
+{
+    auto w = makeWindow();
+    const QStringList expected{"Info", "Datenspeicher", "Einstellungen", "Neu anlegen / ändern", "Übersicht",
+                               "Druck - Prüfvorlage", "Prüfmodulverwaltung"};
+    QStringList captions;
+    for (int i = 0; i < w->pages()->count(); ++i)
+        captions << w->pages()->tabText(i);
+    QCOMPARE(captions, expected);
+
+    QStringList master;
+    for (int i = 0; i < w->masterDataPage()->tabs()->count(); ++i)
+        master << w->masterDataPage()->tabs()->tabText(i);
+    QCOMPARE(master, (QStringList{"Beigeordnet", "Lagerorte", "Werkzeuge", "Zustand", "Messgrößen", "Adressen",
+                                  "Benutzerverwaltung"}));
+    QStringList module;
+    for (int i = 0; i < w->testModulePage()->tabs()->count(); ++i)
+        module << w->testModulePage()->tabs()->tabText(i);
+    QCOMPARE(module, (QStringList{"-     MESSMITTEL -  PRÜFMODUL        - ", "-  REFERENZ - VERWALTUNG -",
+                                  " - PRÜFMODUL - VERWALTUNG  -", "- Statistik -"}));
+    QStringList tools;
+    for (int i = 0; i < w->testModulePage()->moduleTabs()->count(); ++i)
+        tools << w->testModulePage()->moduleTabs()->tabText(i);
+    QCOMPARE(tools, (QStringList{"Prüfmodul einrichten ", "Prüfprotokoll und Formulare ", "Prüfmodul Tools   "}));
+}
+
+void tst_MainWindow::creationState()
+{
+    auto w = makeWindow();
+    QCOMPARE(w->currentPage(), PageId::Settings);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Kalidor %1").arg(QDate::currentDate().year()));
+    const QDate today = QDate::currentDate();
+    QCOMPARE(w->infoPage()->markingDate()->date(), today);
+    QCOMPARE(w->printPage()->untilDate()->date(), today);
+    QCOMPARE(w->testModulePage()->testDate()->date(), today);
+    QCOMPARE(w->instrumentEditPage()->inspectionDate()->date(), today);
+    // No help file beside the test program.
+    QVERIFY(!w->helpAttached());
+    QCOMPARE(w->settingsPage()->helpLabel()->text(), QStringLiteral("Die Datei KalidorHelp fehlt"));
+    // First start: every control shows its default.
+    QCOMPARE(w->settingsPage()->startPath()->text(), QStringLiteral("ZirezIvaz"));
+    QCOMPARE(w->printPage()->caliperInside()->text(), QStringLiteral("20"));
+    QCOMPARE(w->printPage()->caliperDepth()->text(), QStringLiteral("41,3"));
+    QVERIFY(!w->settingsPage()->loadOnStart()->isChecked());
+    QVERIFY(w->settingsPage()->directPath()->text().isEmpty());
+    QVERIFY(w->testModulePage()->inspectorName()->currentText().isEmpty());
+    QVERIFY(m_prompter.records().isEmpty());
+}
+
+void tst_MainWindow::gate_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("landsOn");
+    QTest::addColumn<QString>("message");
+    const int settings = static_cast<int>(PageId::Settings);
+    for (int page : {0, 1, 3, 4, 5, 6}) {
+        const QString name = QString::number(page);
+        QTest::newRow(qPrintable("closed " + name)) << false << false << page << settings
+                                                    << QStringLiteral("Bitte öffnen Sie eine Datenbank !");
+        QTest::newRow(qPrintable("login pending " + name)) << true << false << page << settings << QString();
+        QTest::newRow(qPrintable("logged in " + name)) << true << true << page << page << QString();
+    }
+    QTest::newRow("settings always") << false << false << settings << settings << QString();
+}
+
+void tst_MainWindow::gate()
+{
+    QFETCH(bool, open);
+    QFETCH(bool, loggedIn);
+    QFETCH(int, page);
+    QFETCH(int, landsOn);
+    QFETCH(QString, message);
+    auto w = makeWindow();
+    m_session.setRegisterOpen(open);
+    m_session.setLoggedIn(loggedIn);
+    QSignalSpy entered(w.get(), &MainWindow::pageEntered);
+    w->selectPage(static_cast<PageId>(page));
+    QCOMPARE(static_cast<int>(w->currentPage()), landsOn);
+    if (message.isEmpty()) {
+        QVERIFY(m_prompter.records().isEmpty());
+    } else {
+        QCOMPARE(m_prompter.records().size(), 1);
+        QCOMPARE(m_prompter.records().first().kind, Prompter::Kind::Information);
+        QCOMPARE(m_prompter.records().first().buttons, Prompter::Buttons::Ok);
+        QCOMPARE(m_prompter.lastMessage(), message);
+    }
+    if (landsOn == page && page != static_cast<int>(PageId::Settings)) {
+        QCOMPARE(entered.count(), 1);
+        QCOMPARE(entered.first().first().value<PageId>(), static_cast<PageId>(page));
+    }
+}
+
+void tst_MainWindow::tabClickWithoutDatabaseReturnsWithMessage()
+{
+    auto w = makeWindow();
+    QTabBar *bar = w->pages()->tabBar();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(static_cast<int>(PageId::Overview)).center());
+    QCOMPARE(w->currentPage(), PageId::Settings);
+    QCOMPARE(m_prompter.messages(), QStringList{QStringLiteral("Bitte öffnen Sie eine Datenbank !")});
+}
+
+void tst_MainWindow::pageJumps_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("subPage"); // -1: no sub-page checked
+    const int info = 0, master = 1, overview = 4, print = 5, module = 6;
+    QTest::newRow("Info to overview") << info << "Zur Übersicht" << overview << -1;
+    QTest::newRow("Info to addresses") << info << "Formularkopfadr." << master << int(MasterDataTab::Addresses);
+    QTest::newRow("master to overview") << master << "Zur Übersicht" << overview << -1;
+    QTest::newRow("master to print") << master << "Zur Druckvorlage" << print << -1;
+    QTest::newRow("master to module") << master << "Prüfmodul - Verwaltung" << module << int(TestModuleTab::Module);
+    QTest::newRow("master to scrap info") << master << "Zur Info (Schrott)" << info << -1;
+    QTest::newRow("print to addresses") << print << "Kopfzeile >" << master << int(MasterDataTab::Addresses);
+    QTest::newRow("print to bench") << print << "Zum Prüfmodul" << module << int(TestModuleTab::Bench);
+    QTest::newRow("module to addresses") << module << "Neue Adresse anlegen" << master << int(MasterDataTab::Addresses);
+}
+
+void tst_MainWindow::pageJumps()
+{
+    QFETCH(int, from);
+    QFETCH(QString, button);
+    QFETCH(int, to);
+    QFETCH(int, subPage);
+    auto w = makeWindow();
+    m_session.setRegisterOpen(true);
+    m_session.setLoggedIn(true);
+    w->masterDataPage()->showTab(MasterDataTab::Persons);
+    w->testModulePage()->showTab(TestModuleTab::Statistics);
+    w->selectPage(static_cast<PageId>(from));
+    QWidget *page = w->pages()->widget(from);
+    QPushButton *target = nullptr;
+    for (QPushButton *b : page->findChildren<QPushButton *>())
+        if (b->text() == button)
+            target = b;
+    QVERIFY2(target, qPrintable(button));
+    target->click();
+    QCOMPARE(static_cast<int>(w->currentPage()), to);
+    if (subPage >= 0) {
+        QTabWidget *sub = to == 1 ? w->masterDataPage()->tabs() : w->testModulePage()->tabs();
+        QCOMPARE(sub->currentIndex(), subPage);
+    }
+    QVERIFY(m_prompter.records().isEmpty());
+}
+
+void tst_MainWindow::toOverviewOnlyAfterLogin()
+{
+    auto w = makeWindow();
+    QPushButton *toOverview = w->settingsPage()->toOverview();
+    QVERIFY(!toOverview->isEnabled());
+    m_session.setRegisterOpen(true);
+    QVERIFY(!toOverview->isEnabled());
+    m_session.setLoggedIn(true);
+    QVERIFY(toOverview->isEnabled());
+    toOverview->click();
+    QCOMPARE(w->currentPage(), PageId::Overview);
+    m_session.setRegisterOpen(false); // closing the register ends the login
+    QVERIFY(!toOverview->isEnabled());
+}
+
+void tst_MainWindow::missingArgumentFileIsIgnored()
+{
+    auto w = makeWindow(m_env->filePath(QStringLiteral("gibt-es-nicht.czw")));
+    QSignalSpy pressed(w->settingsPage()->directOpen(), &QPushButton::clicked);
+    QTest::qWait(60);
+    QVERIFY(w->settingsPage()->directPath()->text().isEmpty());
+    QCOMPARE(pressed.count(), 0);
+}
+
+void tst_MainWindow::existingArgumentFileOpensAfterWindowIsUp()
+{
+    const QString file = m_env->filePath(QStringLiteral("Lager.czw"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    auto w = makeWindow(file);
+    QSignalSpy pressed(w->settingsPage()->directOpen(), &QPushButton::clicked);
+    QCOMPARE(w->settingsPage()->directPath()->text(), QDir::toNativeSeparators(file));
+    QCOMPARE(pressed.count(), 0); // deferred: the window appears first
+    QTRY_COMPARE(pressed.count(), 1);
+    QCOMPARE(w->settingsPage()->directPath()->palette().color(QPalette::Base), QColor(0x00, 0xFF, 0x00));
+    QTest::qWait(60);
+    QCOMPARE(pressed.count(), 1); // one shot
+}
+
+void tst_MainWindow::settingsWrittenAtCloseAreReadBack()
+{
+    {
+        auto w = makeWindow();
+        w->settingsPage()->startPath()->setText(QStringLiteral("/daten/Prüfmittel.czw"));
+        w->settingsPage()->loadOnStart()->setChecked(true);
+        w->settingsPage()->backupFolder()->setText(QStringLiteral("/sicherung/"));
+        w->settingsPage()->autoBackup()->setChecked(true);
+        w->settingsPage()->dateInName()->setChecked(true);
+        w->printPage()->caliperInside()->setText(QStringLiteral("25"));
+        w->printPage()->caliperDepth()->setText(QStringLiteral("50"));
+        w->instrumentEditPage()->autoFilter()->setChecked(true);
+        w->testModulePage()->backupFolder()->setText(QStringLiteral("/module/"));
+        w->testModulePage()->inspectorName()->setEditText(QStringLiteral("Jürgen Müller"));
+        w->setLastTestModule(QStringLiteral("/module/Prüfbericht.kbb"));
+        w->close();
+    }
+    auto w = makeWindow();
+    QCOMPARE(w->settingsPage()->startPath()->text(), QStringLiteral("/daten/Prüfmittel.czw"));
+    QVERIFY(w->settingsPage()->loadOnStart()->isChecked());
+    QCOMPARE(w->settingsPage()->backupFolder()->text(), QStringLiteral("/sicherung/"));
+    QVERIFY(w->settingsPage()->autoBackup()->isChecked());
+    QVERIFY(w->settingsPage()->dateInName()->isChecked());
+    QCOMPARE(w->printPage()->caliperInside()->text(), QStringLiteral("25"));
+    QCOMPARE(w->printPage()->caliperDepth()->text(), QStringLiteral("50"));
+    QVERIFY(w->instrumentEditPage()->autoFilter()->isChecked());
+    QCOMPARE(w->testModulePage()->backupFolder()->text(), QStringLiteral("/module/"));
+    QCOMPARE(w->lastTestModule(), QStringLiteral("/module/Prüfbericht.kbb"));
+    // The inspector name comes back as the list's entry; the field itself starts empty.
+    QComboBox *inspectors = w->testModulePage()->inspectorName();
+    QCOMPARE(inspectors->count(), 1);
+    QCOMPARE(inspectors->itemText(0), QStringLiteral("Jürgen Müller"));
+    QVERIFY(inspectors->currentText().isEmpty());
+}
+
+void tst_MainWindow::shutdownRunsInStageOrder()
+{
+    QStringList order;
+    {
+        auto w = makeWindow();
+        using Stage = ShutdownSequence::Stage;
+        w->shutdown().add(Stage::Backup, [&] { order << "backup"; });
+        w->shutdown().add(Stage::Register, [&] { order << "register"; });
+        w->shutdown().add(Stage::TestModule, [&] { order << "module"; });
+        w->shutdown().add(Stage::Help, [&] { order << "help"; });
+        w->shutdown().add(Stage::SpreadsheetConnection, [&] { order << "spreadsheet"; });
+        w->close();
+        w->close(); // a second close runs nothing again
+    }
+    QCOMPARE(order, (QStringList{"spreadsheet", "module", "register", "backup", "help"}));
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_MainWindow.moc"
