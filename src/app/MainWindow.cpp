@@ -5,9 +5,13 @@
 #include "common/PageGate.h"
 #include "common/Prompter.h"
 #include "common/Session.h"
+#include "common/ui/PathField.h"
 #include "instruments/ui/InstrumentEditPage.h"
 #include "instruments/ui/OverviewPage.h"
+#include "masterdata/ui/LoginBox.h"
 #include "masterdata/ui/MasterDataPage.h"
+#include "register/RegisterController.h"
+#include "register/RegisterData.h"
 #include "reports/ui/InfoPage.h"
 #include "reports/ui/PrintPage.h"
 #include "testmodule/ui/TestModulePage.h"
@@ -25,6 +29,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QString> argumentFile, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_prompter(prompter)
@@ -46,6 +51,16 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     m_pages->addTab(m_print, QStringLiteral("Druck - Prüfvorlage"));
     m_pages->addTab(m_testModule, QStringLiteral("Prüfmodulverwaltung"));
     setCentralWidget(m_pages);
+
+    // The register connection, its data sets and the group that opens them.
+    m_registerData = new RegisterData(this);
+    m_registerController = new RegisterController(*m_registerData, m_session, m_prompter, this);
+    m_loginBox = new LoginBox(m_settings->loginArea());
+    m_settings->loginArea()->layout()->addWidget(m_loginBox);
+    m_loginBox->hide();
+    connect(m_registerController, &RegisterController::changed, this, &MainWindow::refreshFromRegister);
+    connect(m_registerController, &RegisterController::opened, this, [this] { m_loginBox->present(); });
+    connect(m_loginBox, &LoginBox::cancelRequested, m_registerController, &RegisterController::close);
 
     // Page jumps: made by the program, so not subject to the gate.
     connect(m_settings->toOverview(), &QPushButton::clicked, this, [this] {
@@ -86,18 +101,18 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     // 1. first-fit flag, failed logins and open choice start cleared (members and Session).
     // 2. the settings store into the controls.
     applySettings(SettingsStore::load());
+    m_settings->bind(m_registerController);
 
     // 4. A first argument naming an existing file is opened once the window is up.
     if (argumentFile && QFileInfo(*argumentFile).isFile()) {
+        m_argumentGiven = true;
         m_settings->directPath()->setText(QDir::toNativeSeparators(*argumentFile));
         m_argumentTimer = new QTimer(this);
         m_argumentTimer->setSingleShot(true);
         m_argumentTimer->setInterval(20);
         connect(m_argumentTimer, &QTimer::timeout, this, [this] {
             m_argumentTimer->stop();
-            QPalette palette = m_settings->directPath()->palette();
-            palette.setColor(QPalette::Base, QColor(0x00, 0xFF, 0x00));
-            m_settings->directPath()->setPalette(palette);
+            m_settings->directPath()->setBackground(RegisterController::Green);
             m_settings->directOpen()->click();
         });
         m_argumentTimer->start();
@@ -229,8 +244,26 @@ void MainWindow::applySettings(const StoredSettings &s)
     m_instrumentEdit->autoFilter()->setChecked(s.autoFilter);
 }
 
+void MainWindow::runAutomaticOpening()
+{
+    m_registerController->automaticOpening(m_argumentGiven, m_settings->loadOnStart()->isChecked());
+}
+
+void MainWindow::refreshFromRegister()
+{
+    const QString caption = m_registerController->caption();
+    setWindowTitle(caption.isEmpty() ? defaultCaption() : caption);
+    m_loginBox->setFileName(m_registerController->loginFileName());
+    m_loginBox->setVisible(m_registerController->loginVisible());
+}
+
 void MainWindow::buildShutdown()
 {
+    m_shutdown.add(ShutdownSequence::Stage::Register, [this] {
+        if (m_registerData->connected())
+            m_registerController->close();
+    });
+    m_shutdown.add(ShutdownSequence::Stage::Connections, [this] { m_registerData->disconnect(); });
     m_shutdown.add(ShutdownSequence::Stage::Settings, [this] {
         StoredSettings s = collectSettings();
         s.inspectors = SettingsStore::tidyInspectors(s.inspectors);

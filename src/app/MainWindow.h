@@ -8,6 +8,9 @@
 #include <optional>
 
 class InfoPage;
+class LoginBox;
+class RegisterController;
+class RegisterData;
 class InstrumentEditPage;
 class MasterDataPage;
 class OverviewPage;
@@ -38,6 +41,13 @@ public:
     OverviewPage *overviewPage() const { return m_overview; }
     PrintPage *printPage() const { return m_print; }
     TestModulePage *testModulePage() const { return m_testModule; }
+    LoginBox *loginBox() const { return m_loginBox; }
+    RegisterData &registerData() const { return *m_registerData; }
+    RegisterController &registerController() const { return *m_registerController; }
+
+    // Opens the start database when "Nach Programmstart sofort öffnen" is on; run once after the
+    // window is created (a file named on the command line opens instead).
+    void runAutomaticOpening();
 
     PageId currentPage() const;
     // A jump made by the program: not subject to the page gate.
@@ -69,6 +79,7 @@ private:
     void onCurrentChanged(int index);
     void enterPage(PageId page);
     void buildShutdown();
+    void refreshFromRegister();
 
     Session &m_session;
     Prompter &m_prompter;
@@ -80,7 +91,11 @@ private:
     OverviewPage *m_overview;
     PrintPage *m_print;
     TestModulePage *m_testModule;
+    LoginBox *m_loginBox;
+    RegisterData *m_registerData;
+    RegisterController *m_registerController;
     QTimer *m_argumentTimer = nullptr;
+    bool m_argumentGiven = false;
     ShutdownSequence m_shutdown;
     QString m_lastTestModule;
     bool m_jumping = false;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -60,6 +61,11 @@ QStringList ScreenshotRunner::run(QString *error)
             *error = QStringLiteral("Ordner kann nicht angelegt werden: %1").arg(m_folder);
         return written;
     }
+    // A file named on the command line opens 20 ms after the window is up.
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_window.session().registerOpen() && waited.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     QTabWidget *pages = m_window.pages();
     for (int i = 0; i < pages->count(); ++i) {
         const auto page = static_cast<PageId>(i);

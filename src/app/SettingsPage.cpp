@@ -1,8 +1,11 @@
 #include "app/SettingsPage.h"
 
+#include "common/ui/PathField.h"
 #include "common/ui/StatusLamp.h"
+#include "register/RegisterController.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -64,8 +67,8 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
 
     auto *direct = new QGroupBox(QStringLiteral("Datenbank - Direktauswahl  "), m_selectionGroup);
     auto *directGrid = new QGridLayout(direct);
-    m_directPath = new QLineEdit(direct);
-    m_directPath->setAccessibleName(QStringLiteral("Datenbank - Direktauswahl"));
+    m_directPath = new PathField(QStringLiteral("Datenbank - Direktauswahl"), direct);
+    m_directPath->setDropEnabled(true);
     m_directPath->setToolTip(QStringLiteral("Drag & Drop   -  Sie können die Datenbank auch hier  drauf  schieben."));
     m_directOpen = new QPushButton(QStringLiteral("Öffnen"), direct);
     m_directOpen->setToolTip(QStringLiteral("Datenbankauswahl öffnen"));
@@ -80,8 +83,8 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
 
     auto *start = new QGroupBox(QStringLiteral("Stammdatenbank"), m_selectionGroup);
     auto *startGrid = new QGridLayout(start);
-    m_startPath = new QLineEdit(QStringLiteral("ZirezIvaz"), start);
-    m_startPath->setAccessibleName(QStringLiteral("Datenbankdatei"));
+    m_startPath = new PathField(QStringLiteral("Datenbankdatei"), start);
+    m_startPath->setText(QStringLiteral("ZirezIvaz"));
     m_startPath->setToolTip(QStringLiteral("Datenbankdatei"));
     m_startFolder = new QPushButton(QStringLiteral("..."), start);
     m_startFolder->setAccessibleName(QStringLiteral("Stammdatenbank wählen"));
@@ -105,4 +108,55 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     selection->addWidget(m_stateLabel);
     right->addWidget(m_selectionGroup);
     right->addStretch();
+}
+
+void SettingsPage::bind(RegisterController *controller)
+{
+    m_controller = controller;
+    connect(controller, &RegisterController::changed, this, &SettingsPage::refresh);
+    connect(m_startPath, &PathField::chooseRequested, controller, &RegisterController::chooseStartFile);
+    connect(m_startFolder, &QPushButton::clicked, controller, &RegisterController::chooseStartFile);
+    connect(m_directPath, &PathField::chooseRequested, controller, &RegisterController::chooseDirectFile);
+    connect(m_directPath, &PathField::filesDropped, controller, &RegisterController::dropFiles);
+    connect(m_insert, &QPushButton::clicked, controller, &RegisterController::insert);
+    connect(m_directOpen, &QPushButton::clicked, controller, [controller] { controller->open(RegisterController::Group::Direct); });
+    connect(m_startOpen, &QPushButton::clicked, controller, [controller] { controller->open(RegisterController::Group::Start); });
+    connect(m_close, &QPushButton::clicked, controller, &RegisterController::close);
+    connect(m_newDatabase, &QPushButton::clicked, controller, &RegisterController::newDatabase);
+    // Programmatic path changes (the program argument, settings) go to the controller too.
+    connect(m_startPath, &QLineEdit::textChanged, controller, &RegisterController::setStartPath);
+    connect(m_directPath, &QLineEdit::textChanged, controller, &RegisterController::setDirectPath);
+    m_insert->installEventFilter(this);
+    controller->setStartPath(m_startPath->text());
+    controller->setDirectPath(m_directPath->text());
+    refresh();
+}
+
+void SettingsPage::refresh()
+{
+    if (!m_controller)
+        return;
+    const RegisterController &c = *m_controller;
+    if (m_directPath->text() != c.directPath())
+        m_directPath->setText(c.directPath());
+    if (m_startPath->text() != c.startPath())
+        m_startPath->setText(c.startPath());
+    m_directPath->setBackground(c.directColour());
+    m_startPath->setBackground(c.startColour());
+    m_directLamp->setState(c.directLamp());
+    m_startLamp->setState(c.startLamp());
+    m_statusLabel->setText(c.statusText());
+    m_engineLabel->setText(c.engineText());
+    m_stateLabel->setText(c.stateText());
+}
+
+bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_insert && m_controller) {
+        if (event->type() == QEvent::Enter)
+            m_controller->hoverInsert(true);
+        else if (event->type() == QEvent::Leave)
+            m_controller->hoverInsert(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PathField;
+class RegisterController;
 class StatusLamp;
 
 // Page "Einstellungen": choosing, opening and closing the register, the login box, new
@@ -16,16 +18,20 @@ class SettingsPage final : public QWidget {
 public:
     explicit SettingsPage(QWidget *parent = nullptr);
 
+    // Connects the database group to its controller and shows what it holds.
+    void bind(RegisterController *controller);
+    void refresh();
+
     // Group "DATENBANKAUSWAHL "
     QGroupBox *selectionGroup() const { return m_selectionGroup; }
     QLabel *statusLabel() const { return m_statusLabel; }
     QLabel *engineLabel() const { return m_engineLabel; }
     QLabel *stateLabel() const { return m_stateLabel; }
-    QLineEdit *directPath() const { return m_directPath; }
+    PathField *directPath() const { return m_directPath; }
     QPushButton *directOpen() const { return m_directOpen; }
     QPushButton *insertButton() const { return m_insert; }
     StatusLamp *directLamp() const { return m_directLamp; }
-    QLineEdit *startPath() const { return m_startPath; }
+    PathField *startPath() const { return m_startPath; }
     QPushButton *startFolderButton() const { return m_startFolder; }
     QPushButton *startOpen() const { return m_startOpen; }
     QPushButton *closeButton() const { return m_close; }
@@ -46,16 +52,19 @@ public:
     // Room for the login box; the login code places its box here.
     QWidget *loginArea() const { return m_loginArea; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QGroupBox *m_selectionGroup;
     QLabel *m_statusLabel;
     QLabel *m_engineLabel;
     QLabel *m_stateLabel;
-    QLineEdit *m_directPath;
+    PathField *m_directPath;
     QPushButton *m_directOpen;
     QPushButton *m_insert;
     StatusLamp *m_directLamp;
-    QLineEdit *m_startPath;
+    PathField *m_startPath;
     QPushButton *m_startFolder;
     QPushButton *m_startOpen;
     QPushButton *m_close;
@@ -71,4 +80,5 @@ private:
     QPushButton *m_newDatabase;
     QLabel *m_helpLabel;
     QWidget *m_loginArea;
+    RegisterController *m_controller = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "common/Session.h"
 #include "common/SettingsStore.h"
 #include "common/ui/WidgetPrompter.h"
+#include "register/DemoRegister.h"
+#include "register/NewRegister.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -29,7 +31,9 @@ void loadTranslations(QApplication &app)
 int usage()
 {
     std::fprintf(stderr, "Aufruf: kalidor [DATEI.czw]\n"
-                         "        kalidor --screenshots ORDNER [DATEI.czw]\n");
+                         "        kalidor --demo                      (die Demo-Datenbank öffnen)\n"
+                         "        kalidor --screenshots ORDNER [DATEI.czw]\n"
+                         "        kalidor --new-register DATEI.czw\n");
     return 2;
 }
 
@@ -52,16 +56,42 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments().mid(1);
     Session session;
 
+    if (!args.isEmpty() && args.first() == QLatin1String("--new-register")) {
+        if (args.size() != 2)
+            return usage();
+        QString error;
+        if (!NewRegister::write(args.at(1), SettingsStore::databasePassword(), &error)) {
+            std::fprintf(stderr, "Datenbank kann nicht erstellt werden: %s\n", qUtf8Printable(error));
+            return 1;
+        }
+        return 0;
+    }
+
+    std::optional<QString> demo;
+    if (!args.isEmpty() && (args.first() == QLatin1String("--demo")
+                            || (args.first() == QLatin1String("--screenshots") && args.size() == 2))) {
+        QString error;
+        const QString path = DemoRegister::ensure(SettingsStore::databasePassword(), &error);
+        if (path.isEmpty()) {
+            std::fprintf(stderr, "Demo-Datenbank kann nicht angelegt werden: %s\n", qUtf8Printable(error));
+            return 1;
+        }
+        demo = path;
+    }
+
     if (!args.isEmpty() && args.first() == QLatin1String("--screenshots")) {
         if (args.size() < 2)
             return usage();
         const QString folder = args.at(1);
-        std::optional<QString> file;
-        if (args.size() > 2)
-            file = args.at(2);
+        const std::optional<QString> file = args.size() > 2 ? std::optional<QString>(args.at(2)) : demo;
+        if (file && !QFileInfo(*file).isFile()) {
+            std::fprintf(stderr, "Datei nicht gefunden: %s\n", qUtf8Printable(*file));
+            return 1;
+        }
         HeadlessPrompter prompter;
         MainWindow window(session, prompter, file);
         window.show();
+        window.runAutomaticOpening();
         QString error;
         const QStringList written = ScreenshotRunner(window, folder).run(&error);
         for (const QString &path : written)
@@ -73,17 +103,19 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
-    if (!args.isEmpty() && args.first().startsWith(QLatin1String("--")))
+    if (!args.isEmpty() && args.first().startsWith(QLatin1String("--")) && args.first() != QLatin1String("--demo"))
         return usage();
 
     // 2. The main window; a first argument naming an existing file is opened once it is up.
     WidgetPrompter prompter;
-    std::optional<QString> argumentFile;
-    if (!args.isEmpty() && QFileInfo(args.first()).isFile())
+    std::optional<QString> argumentFile = demo;
+    if (!demo && !args.isEmpty() && QFileInfo(args.first()).isFile())
         argumentFile = args.first();
     MainWindow window(session, prompter, argumentFile);
     prompter.setParentWidget(&window);
     window.show();
+    // 3. The register data module: the start database opens now when the setting says so.
+    window.runAutomaticOpening();
     // 5. The event loop runs until the main window closes.
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/SettingsPage.h"
+#include "common/ui/PathField.h"
 #include "common/Session.h"
 #include "instruments/ui/InstrumentEditPage.h"
 #include "masterdata/ui/MasterDataPage.h"
@@ -7,6 +8,10 @@
 #include "reports/ui/PrintPage.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
+#include "support/TestRegister.h"
+#include "masterdata/ui/LoginBox.h"
+#include "register/RegisterController.h"
+#include "register/RegisterData.h"
 #include "testmodule/ui/TestModulePage.h"
 
 #include <QCheckBox>
@@ -38,6 +43,9 @@ private slots:
     void existingArgumentFileOpensAfterWindowIsUp();
     void settingsWrittenAtCloseAreReadBack();
     void shutdownRunsInStageOrder();
+    void automaticOpeningAtStart();
+    void argumentWinsOverLoad();
+    void loginCancelClosesTheRegister();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(std::optional<QString> argument = std::nullopt);
@@ -304,6 +312,65 @@ void tst_MainWindow::shutdownRunsInStageOrder()
         w->close(); // a second close runs nothing again
     }
     QCOMPARE(order, (QStringList{"spreadsheet", "module", "register", "backup", "help"}));
+}
+
+void tst_MainWindow::automaticOpeningAtStart()
+{
+    const QString start = m_env->filePath(QStringLiteral("Stamm.czw"));
+    QVERIFY(TestRegister::create(start));
+    StoredSettings settings;
+    settings.link = start;
+    settings.load = true;
+    SettingsStore::save(settings);
+    auto w = makeWindow();
+    QVERIFY(!m_session.registerOpen()); // not while the window is being made
+    w->runAutomaticOpening();
+    QVERIFY(m_session.registerOpen());
+    QCOMPARE(m_session.openChoice(), Session::OpenChoice::Start);
+    QVERIFY(w->loginBox()->isVisible());
+    QCOMPARE(w->loginBox()->fileLabel()->text(), QStringLiteral("Stamm.czw"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("MESSMITTEL  ") + QDir::toNativeSeparators(start));
+    QCOMPARE(w->settingsPage()->stateLabel()->text(), QStringLiteral("Datenbank geöffnet"));
+    // Pages stay closed, silently, until a user logs in.
+    w->selectPage(PageId::Overview);
+    QCOMPARE(w->currentPage(), PageId::Settings);
+    QVERIFY(m_prompter.records().isEmpty());
+    w->close();
+    QVERIFY(!m_session.registerOpen());
+}
+
+void tst_MainWindow::argumentWinsOverLoad()
+{
+    const QString start = m_env->filePath(QStringLiteral("Stamm.czw"));
+    const QString argument = m_env->filePath(QStringLiteral("Argument.czw"));
+    QVERIFY(TestRegister::create(start) && TestRegister::create(argument));
+    StoredSettings settings;
+    settings.link = start;
+    settings.load = true;
+    SettingsStore::save(settings);
+    auto w = makeWindow(argument);
+    w->runAutomaticOpening();
+    QVERIFY(!m_session.registerOpen()); // the argument's file opens after the window is up
+    QTRY_VERIFY(m_session.registerOpen());
+    QCOMPARE(w->registerData().path(), argument);
+    QCOMPARE(m_session.openChoice(), Session::OpenChoice::Direct);
+    QCOMPARE(w->settingsPage()->directPath()->background(), RegisterController::Green);
+    w->close();
+}
+
+void tst_MainWindow::loginCancelClosesTheRegister()
+{
+    const QString file = m_env->filePath(QStringLiteral("Lager.czw"));
+    QVERIFY(TestRegister::create(file));
+    auto w = makeWindow(file);
+    QTRY_VERIFY(m_session.registerOpen());
+    QVERIFY(w->loginBox()->isVisible());
+    w->loginBox()->cancelButton()->click();
+    QVERIFY(!m_session.registerOpen());
+    QVERIFY(!w->registerData().connected());
+    QVERIFY(!w->loginBox()->isVisible());
+    QCOMPARE(w->windowTitle(), MainWindow::defaultCaption());
+    QCOMPARE(w->settingsPage()->stateLabel()->text(), QStringLiteral("Datenbank geschlossen"));
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -8,7 +8,7 @@ StatusLamp::StatusLamp(const QString &accessibleName, QWidget *parent) : QWidget
     setFixedSize(16, 16);
 }
 
-void StatusLamp::setState(State state)
+void StatusLamp::setState(Lamp state)
 {
     if (m_state == state)
         return;
@@ -20,10 +20,10 @@ void StatusLamp::paintEvent(QPaintEvent *)
 {
     QColor colour;
     switch (m_state) {
-    case State::Off: colour = QColor(0x80, 0x80, 0x80); break;
-    case State::Red: colour = Qt::red; break;
-    case State::Green: colour = QColor(0x00, 0xC0, 0x00); break;
-    case State::Blue: colour = Qt::blue; break;
+    case Lamp::Off: colour = QColor(0x80, 0x80, 0x80); break;
+    case Lamp::Red: colour = Qt::red; break;
+    case Lamp::Green: colour = QColor(0x00, 0xC0, 0x00); break;
+    case Lamp::Blue: colour = Qt::blue; break;
     }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -1,22 +1,21 @@
 #pragma once
 
-#include <QColor>
+#include "common/Lamp.h"
+
 #include <QWidget>
 
 // A small round lamp: red while closed, green when a connection stands, grey when switched off.
 class StatusLamp final : public QWidget {
     Q_OBJECT
 public:
-    enum class State { Off, Red, Green, Blue };
-
     explicit StatusLamp(const QString &accessibleName, QWidget *parent = nullptr);
-    State state() const { return m_state; }
-    void setState(State state);
+    Lamp state() const { return m_state; }
+    void setState(Lamp state);
     QSize sizeHint() const override { return {16, 16}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    State m_state = State::Red;
+    Lamp m_state = Lamp::Red;
 };

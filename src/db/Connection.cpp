@@ -1,0 +1,16 @@
+#include "db/Connection.h"
+
+Connection::Connection(QString connectionName, QString path, Mode mode)
+    : m_name(std::move(connectionName)), m_path(std::move(path)), m_mode(mode)
+{
+}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase database = QSqlDatabase::database(m_name, false);
+        if (database.isOpen())
+            database.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}

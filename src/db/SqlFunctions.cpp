@@ -1,0 +1,157 @@
+#include "db/SqlFunctions.h"
+
+#include "common/DateText.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <sqlite3.h>
+
+namespace {
+
+QString argText(sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    const int bytes = sqlite3_value_bytes(value);
+    return QString::fromUtf8(text, bytes);
+}
+
+void resultText(sqlite3_context *context, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Upper case for every letter, but "µ" (micro) stays as it is: it is a unit, not a Greek letter.
+QString upperKeepingMicro(const QString &text)
+{
+    if (!text.contains(QChar(0x00B5)))
+        return text.toUpper();
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text)
+        result += c == QChar(0x00B5) ? QString(c) : QString(c).toUpper();
+    return result;
+}
+
+void upperFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    resultText(context, upperKeepingMicro(argText(argv[0])));
+}
+
+void lowerFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    resultText(context, argText(argv[0]).toLower());
+}
+
+void likeFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = argText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    // SQL "X LIKE Y" calls like(Y, X).
+    sqlite3_result_int(context, SqlFunctions::like(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
+}
+
+void todateFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto date = DateText::parse(argText(argv[0]));
+    if (!date) {
+        sqlite3_result_null(context);
+        return;
+    }
+    resultText(context, date->toString(Qt::ISODate));
+}
+
+int germanCollation(void *collator, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const QString left = QString::fromUtf8(static_cast<const char *>(a), lengthA);
+    const QString right = QString::fromUtf8(static_cast<const char *>(b), lengthB);
+    const int c = static_cast<QCollator *>(collator)->compare(left, right);
+    if (c != 0)
+        return c;
+    // Equal to the collator but different texts: keep a stable, total order.
+    return left.compare(right);
+}
+
+void deleteCollator(void *collator)
+{
+    delete static_cast<QCollator *>(collator);
+}
+
+} // namespace
+
+bool SqlFunctions::like(const QString &pattern, const QString &value, QChar escape)
+{
+    const QString p = pattern.toCaseFolded();
+    const QString v = value.toCaseFolded();
+    // Iterative matching with one backtrack point for the last "%".
+    qsizetype pi = 0, vi = 0, starP = -1, starV = 0;
+    while (vi < v.size()) {
+        if (pi < p.size()) {
+            const QChar c = p.at(pi);
+            if (!escape.isNull() && c == escape.toCaseFolded() && pi + 1 < p.size()) {
+                if (p.at(pi + 1) == v.at(vi)) {
+                    pi += 2;
+                    ++vi;
+                    continue;
+                }
+            } else if (c == QLatin1Char('%')) {
+                starP = pi++;
+                starV = vi;
+                continue;
+            } else if (c == QLatin1Char('_') || c == v.at(vi)) {
+                ++pi;
+                ++vi;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        pi = starP + 1;
+        vi = ++starV;
+    }
+    while (pi < p.size() && p.at(pi) == QLatin1Char('%'))
+        ++pi;
+    return pi == p.size();
+}
+
+bool SqlFunctions::registerAll(sqlite3 *handle)
+{
+    if (!handle)
+        return false;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    bool ok = true;
+    ok &= sqlite3_create_function_v2(handle, "upper", 1, flags, nullptr, upperFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(handle, "lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(handle, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(handle, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok &= sqlite3_create_function_v2(handle, "todate", 1, flags, nullptr, todateFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+    auto *collator = new QCollator(QLocale(QLocale::German, QLocale::Germany));
+    collator->setNumericMode(false);
+    ok &= sqlite3_create_collation_v2(handle, "DE", SQLITE_UTF8, collator, germanCollation, deleteCollator) == SQLITE_OK;
+    return ok;
+}

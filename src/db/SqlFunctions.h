@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+struct sqlite3;
+
+// The functions every connection of the program has, registered right after it opens:
+// Unicode-aware upper(), lower() and like() (two and three arguments, the latter for ESCAPE),
+// todate() turning a date text into an ISO date ("yyyy-MM-dd", NULL when it is no date), and the
+// German collation DE for ORDER BY and GROUP BY over names and places.
+// They exist only in the program's own connections: never use them in a view, index, trigger,
+// CHECK or default.
+class SqlFunctions final {
+public:
+    static bool registerAll(sqlite3 *handle);
+    // Compares as the LIKE operator of the program does: case-insensitive for every letter.
+    static bool like(const QString &pattern, const QString &value, QChar escape = QChar());
+};

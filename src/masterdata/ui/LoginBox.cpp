@@ -1,0 +1,70 @@
+#include "masterdata/ui/LoginBox.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+LoginBox::LoginBox(QWidget *parent) : QGroupBox(QStringLiteral("Anmelden"), parent)
+{
+    setAccessibleName(QStringLiteral("Anmelden"));
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("<b>Kalidor </b><br>und Prüfmodul"), this);
+    layout->addWidget(title);
+    m_file = new QLabel(this);
+    m_file->setAccessibleName(QStringLiteral("Datenbankdatei"));
+    layout->addWidget(m_file);
+
+    auto *form = new QFormLayout;
+    m_name = new QComboBox(this);
+    m_name->setEditable(true);
+    m_name->addItems({QStringLiteral("Gast"), QStringLiteral("Admin")});
+    m_name->setCurrentText(QStringLiteral("Admin"));
+    m_name->setAccessibleName(QStringLiteral("Name"));
+    m_password = new QLineEdit(this);
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 88;")); // "X"
+    m_password->setAccessibleName(QStringLiteral("Kennwort"));
+    m_password->setToolTip(QStringLiteral("Name Admin  Kennwort = lumpi      Bitte ändern  falls gewünscht."));
+    m_password->setMaxLength(20);
+    form->addRow(QStringLiteral("&Name"), m_name);
+    form->addRow(QStringLiteral("&Kennwort"), m_password);
+    layout->addLayout(form);
+
+    auto *buttons = new QHBoxLayout;
+    m_ok = new QPushButton(QStringLiteral("O K"), this);
+    m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &LoginBox::loginRequested);
+    connect(m_password, &QLineEdit::returnPressed, this, &LoginBox::loginRequested);
+    connect(m_cancel, &QPushButton::clicked, this, &LoginBox::cancelRequested);
+    setMaximumWidth(360);
+}
+
+QString LoginBox::loginName() const
+{
+    return m_name->currentText();
+}
+
+void LoginBox::setLoginName(const QString &name)
+{
+    m_name->setCurrentText(name);
+}
+
+void LoginBox::setFileName(const QString &fileName)
+{
+    m_file->setText(fileName);
+}
+
+void LoginBox::present()
+{
+    show();
+    m_password->setFocus(Qt::OtherFocusReason);
+}

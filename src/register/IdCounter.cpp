@@ -1,0 +1,80 @@
+#include "register/IdCounter.h"
+
+#include "db/Transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+QString IdCounter::column(Counter counter)
+{
+    switch (counter) {
+    case Counter::Verwaltung: return QStringLiteral("VerwaltungInc");
+    case Counter::Name: return QStringLiteral("NameInc");
+    case Counter::Lagerort: return QStringLiteral("LagerortInc");
+    case Counter::Werkzeuge: return QStringLiteral("WerkzeugeInc");
+    case Counter::Zustand: return QStringLiteral("ZustandInc");
+    case Counter::Pruefwerte: return QStringLiteral("PrüfwerteInc");
+    case Counter::Adressen: return QStringLiteral("AdressenInc");
+    case Counter::Referenzen: return QStringLiteral("ReferenzenInc");
+    case Counter::Bilder: return QStringLiteral("BilderInc");
+    case Counter::Dokumente: return QStringLiteral("DokumenteInc");
+    case Counter::Schrott: return QStringLiteral("SchrottInc");
+    case Counter::Kenner: return QStringLiteral("KennerInc");
+    }
+    return {};
+}
+
+QString IdCounter::failureMessage(Counter counter)
+{
+    switch (counter) {
+    case Counter::Referenzen:
+    case Counter::Bilder:
+        return {};
+    case Counter::Dokumente:
+        return QStringLiteral("FEHLER  BEIM INDEX ANLEGEN");
+    default:
+        return QStringLiteral("INC Fehler");
+    }
+}
+
+IdCounter::Result IdCounter::create(QSqlDatabase db, Counter counter, const RowWriter &insertRow, Prompter *prompter)
+{
+    auto counterFailed = [&](const QString &error) {
+        const QString message = failureMessage(counter);
+        if (prompter && !message.isEmpty())
+            prompter->message(Prompter::Kind::Error, message);
+        return Result{Result::Outcome::CounterFailed, 0, error};
+    };
+
+    Transaction transaction(db);
+    if (!transaction.active())
+        return counterFailed(transaction.error());
+    int id = 0;
+    {
+        QSqlQuery q(db);
+        const QString col = column(counter);
+        if (!q.exec(QStringLiteral("UPDATE Inc SET [%1] = [%1] + 1 WHERE ID_Tabellen = (SELECT MIN(ID_Tabellen) FROM Inc) "
+                                   "RETURNING [%1]").arg(col)))
+            return counterFailed(q.lastError().text());
+        if (!q.next())
+            return counterFailed(QStringLiteral("Tabelle Inc ohne Zeile"));
+        bool ok = false;
+        id = q.value(0).toInt(&ok);
+        if (!ok)
+            return counterFailed(QStringLiteral("Zähler %1 ist keine Zahl").arg(col));
+    }
+    QString error;
+    if (!insertRow(id, &error))
+        return Result{Result::Outcome::RowFailed, id, error};
+    if (!transaction.commit())
+        return Result{Result::Outcome::RowFailed, id, transaction.error()};
+    return Result{Result::Outcome::Created, id, {}};
+}
+
+int IdCounter::current(QSqlDatabase db, Counter counter)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT [%1] FROM Inc ORDER BY ID_Tabellen LIMIT 1").arg(column(counter))) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}

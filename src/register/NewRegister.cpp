@@ -1,0 +1,116 @@
+#include "register/NewRegister.h"
+
+#include "common/PasswordHash.h"
+#include "db/ConnectionFactory.h"
+#include "db/PasswordCheck.h"
+#include "db/Transaction.h"
+#include "register/template/TemplateImage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <filesystem>
+
+namespace {
+
+bool stamp(const QString &file, const QString &password, QString *error)
+{
+    auto connection = ConnectionFactory::openUnchecked(file, Connection::Mode::ReadWrite, error);
+    if (!connection)
+        return false;
+    QSqlDatabase db = connection->db();
+    Transaction transaction(db);
+    if (!transaction.active()) {
+        if (error)
+            *error = transaction.error();
+        return false;
+    }
+    if (!PasswordCheck::stamp(db, password, error))
+        return false;
+    // The template holds its default passwords as plain text; no written file does.
+    QSqlQuery select(db);
+    if (!select.exec(QStringLiteral("SELECT ID_User, Kennwort FROM Kenner"))) {
+        if (error)
+            *error = select.lastError().text();
+        return false;
+    }
+    QList<QPair<int, QString>> users;
+    while (select.next())
+        users.append({select.value(0).toInt(), select.value(1).toString()});
+    select.finish();
+    for (const auto &[id, stored] : users) {
+        if (stored.isEmpty() || PasswordHash::isHash(stored))
+            continue;
+        const QString hashed = PasswordHash::hash(stored);
+        QSqlQuery update(db);
+        if (hashed.isEmpty() || !update.prepare(QStringLiteral("UPDATE Kenner SET Kennwort = ? WHERE ID_User = ?"))) {
+            if (error)
+                *error = QStringLiteral("Kennwort kann nicht gespeichert werden");
+            return false;
+        }
+        update.addBindValue(hashed);
+        update.addBindValue(id);
+        if (!update.exec()) {
+            if (error)
+                *error = update.lastError().text();
+            return false;
+        }
+    }
+    if (!transaction.commit()) {
+        if (error)
+            *error = transaction.error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool NewRegister::isOpenFile(const QString &target, const QStringList &openFiles)
+{
+    const QString canonical = QFileInfo(target).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    for (const QString &open : openFiles)
+        if (!open.isEmpty() && QFileInfo(open).canonicalFilePath() == canonical)
+            return true;
+    return false;
+}
+
+bool NewRegister::write(const QString &target, const QString &password, QString *error)
+{
+    const QByteArray image = TemplateImage::bytes();
+    if (image.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Die Vorlage fehlt im Programm");
+        return false;
+    }
+    const QFileInfo info(target);
+    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.neu").arg(info.fileName())));
+    if (!temporary.open()) {
+        if (error)
+            *error = temporary.errorString();
+        return false;
+    }
+    if (temporary.write(image) != image.size() || !temporary.flush()) {
+        if (error)
+            *error = temporary.errorString();
+        return false;
+    }
+    temporary.close();
+    if (!stamp(temporary.fileName(), password, error))
+        return false;
+    temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(temporary.fileName()).toStdString(),
+                            QFile::encodeName(target).toStdString(), ec);
+    if (ec) {
+        if (error)
+            *error = QString::fromStdString(ec.message());
+        return false;
+    }
+    temporary.setAutoRemove(false);
+    return true;
+}

@@ -1,0 +1,80 @@
+#include "register/RegisterUpgrade.h"
+
+#include "db/Transaction.h"
+#include "register/template/RegisterSchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool RegisterUpgrade::hasColumn(QSqlDatabase db, const QString &table, const QString &column)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?")))
+        return false;
+    q.addBindValue(table);
+    q.addBindValue(column);
+    return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+bool RegisterUpgrade::hasTable(QSqlDatabase db, const QString &table)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?")))
+        return false;
+    q.addBindValue(table);
+    return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
+{
+    Result result;
+    QStringList statements;
+    // Repair addresses: every instrument gets the placeholder address.
+    if (!hasColumn(db, QStringLiteral("Verwaltung"), QStringLiteral("ID_Adresse"))) {
+        statements << QStringLiteral("ALTER TABLE Verwaltung ADD COLUMN ID_Adresse INTEGER")
+                   << QStringLiteral("UPDATE Verwaltung SET ID_Adresse = 0");
+        result.applied << QStringLiteral("Verwaltung.ID_Adresse");
+    }
+    const bool hasPhone = hasColumn(db, QStringLiteral("Adressen"), QStringLiteral("Telefon"));
+    if (!hasPhone) {
+        statements << QStringLiteral("ALTER TABLE Adressen ADD COLUMN Telefon VARCHAR(25)");
+        result.applied << QStringLiteral("Adressen.Telefon");
+    }
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM Adressen WHERE Adressen_inc = 0")) || !q.next()) {
+            result.ok = false;
+            result.error = q.lastError().text();
+            return result;
+        }
+        if (q.value(0).toInt() == 0) {
+            statements << QStringLiteral("INSERT INTO Adressen (Adressen_inc, Anrede, Vorname, Name, Ort, Strasse, Telefon) "
+                                         "VALUES (0, '_', '_', '_ ', '_', '_', ' .')");
+            result.applied << QStringLiteral("Adressen 0");
+        }
+    }
+    if (!hasTable(db, QStringLiteral("Einstellung"))) {
+        statements << RegisterSchema::einstellungTable() << RegisterSchema::einstellungDefaults();
+        result.applied << QStringLiteral("Einstellung");
+    }
+    // Kennwort keeps its declared width: SQLite stores any length, the program allows what the
+    // hash form needs.
+    if (statements.isEmpty())
+        return result;
+
+    Transaction transaction(db);
+    if (!transaction.active()) {
+        result = {false, {}, transaction.error()};
+        return result;
+    }
+    for (const QString &statement : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(statement)) {
+            result = {false, {}, q.lastError().text()};
+            return result; // the transaction rolls back
+        }
+    }
+    if (!transaction.commit())
+        result = {false, {}, transaction.error()};
+    return result;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Brings an older register file up to the current schema when it is opened. Each piece is
+// probed on its own and only what is missing is added, all in one transaction: a file either
+// gets every missing piece or, on an error (read-only file, full disk), stays as it was.
+class RegisterUpgrade final {
+public:
+    struct Result {
+        bool ok = true;
+        QStringList applied; // what was added, for tests and the curious
+        QString error;
+    };
+    static Result run(QSqlDatabase db);
+
+    static bool hasColumn(QSqlDatabase db, const QString &table, const QString &column);
+    static bool hasTable(QSqlDatabase db, const QString &table);
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The tables, indexes and the saved query of a register database, in SQLite. Widths are the
+// declared VARCHAR lengths; SQLite does not enforce them, the program does where data enters.
+// Every statement is a single statement (QSQLITE runs one per exec()).
+class RegisterSchema final {
+public:
+    // CREATE TABLE statements of every register table, in a fixed order.
+    static QStringList tables();
+    // CREATE INDEX statements.
+    static QStringList indexes();
+    // The saved query Prüfdatum as a view (plain SQL only: other tools must be able to read it).
+    static QString pruefdatumView();
+    // Table Einstellung, created on opening an older file that lacks it.
+    static QString einstellungTable();
+    // Its two default rows.
+    static QStringList einstellungDefaults();
+    // Everything above in order: what a new, empty register consists of.
+    static QStringList all();
+
+    // Declared widths of text columns, for the program to enforce: table -> column -> width.
+    static int width(const QString &table, const QString &column);
+};

@@ -1,0 +1,165 @@
+#include "db/ConnectionFactory.h"
+#include "db/SqlFunctions.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The program's SQL functions, run through a real connection.
+class tst_SqlFunctions : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void like_data();
+    void like();
+    void likeWithEscapeFindsLiterally_data();
+    void likeWithEscapeFindsLiterally();
+    void upperAndLower();
+    void todate_data();
+    void todate();
+    void germanOrder();
+    void cleanupTestCase();
+
+private:
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    QTemporaryDir m_dir;
+    std::unique_ptr<Connection> m_connection;
+};
+
+void tst_SqlFunctions::initTestCase()
+{
+    m_connection = ConnectionFactory::openUnchecked(m_dir.filePath(QStringLiteral("f.sqlite")), Connection::Mode::ReadWrite);
+    QVERIFY(m_connection);
+}
+
+void tst_SqlFunctions::cleanupTestCase()
+{
+    m_connection.reset();
+}
+
+QVariant tst_SqlFunctions::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(m_connection->db());
+    if (!q.prepare(sql)) {
+        qWarning() << q.lastError().text();
+        return {};
+    }
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) {
+        qWarning() << q.lastError().text();
+        return {};
+    }
+    return q.value(0);
+}
+
+void tst_SqlFunctions::like_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("umlaut case") << "Müller" << "müller" << true;
+    QTest::newRow("umlaut capital") << "MÜLLER" << "müller" << true;
+    QTest::newRow("prefix") << "Messschieber" << "mess%" << true;
+    QTest::newRow("contains") << "0,05 mm Nonius" << "%nonius%" << true;
+    QTest::newRow("single") << "MS 0001" << "MS _001" << true;
+    QTest::newRow("no match") << "Mikrometer" << "mess%" << false;
+    QTest::newRow("whole only") << "Messschieber" << "mess" << false;
+    QTest::newRow("backtracking") << "abcabd" << "%abd" << true;
+    QTest::newRow("percent at both ends") << "xx" << "%%" << true;
+    QTest::newRow("empty pattern") << "" << "" << true;
+    QTest::newRow("micro") << "3 µm " << "%µm%" << true;
+}
+
+void tst_SqlFunctions::like()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+    QCOMPARE(scalar(QStringLiteral("SELECT ? LIKE ?"), {value, pattern}).toInt(), matches ? 1 : 0);
+}
+
+void tst_SqlFunctions::likeWithEscapeFindsLiterally_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("prefix"); // user text, escaped before it becomes a pattern
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("percent literal") << "50% Rabatt" << "50%" << true;
+    QTest::newRow("percent not a wildcard") << "500 Rabatt" << "50%" << false;
+    QTest::newRow("underscore literal") << "A_B" << "A_" << true;
+    QTest::newRow("underscore not a wildcard") << "AxB" << "A_" << false;
+    QTest::newRow("escape char itself") << "a\\b" << "a\\" << true;
+    QTest::newRow("quote") << "O'Brien" << "o'b" << true;
+    QTest::newRow("sql text") << "x'; DROP TABLE t; --" << "x'; drop" << true;
+}
+
+void tst_SqlFunctions::likeWithEscapeFindsLiterally()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, prefix);
+    QFETCH(bool, matches);
+    QString pattern = prefix;
+    pattern.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    pattern.replace(QLatin1String("%"), QLatin1String("\\%"));
+    pattern.replace(QLatin1String("_"), QLatin1String("\\_"));
+    pattern += QLatin1Char('%');
+    QCOMPARE(scalar(QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'"), {value, pattern}).toInt(), matches ? 1 : 0);
+}
+
+void tst_SqlFunctions::upperAndLower()
+{
+    QCOMPARE(scalar(QStringLiteral("SELECT upper(?)"), {QStringLiteral("müller")}).toString(), QStringLiteral("MÜLLER"));
+    QCOMPARE(scalar(QStringLiteral("SELECT lower(?)"), {QStringLiteral("ÄÖÜ")}).toString(), QStringLiteral("äöü"));
+    // The micro sign is a unit: it stays itself.
+    QCOMPARE(scalar(QStringLiteral("SELECT upper(?)"), {QStringLiteral("3 µm")}).toString(), QStringLiteral("3 µM"));
+    QCOMPARE(scalar(QStringLiteral("SELECT upper(?) = upper(?)"), {QStringLiteral("Müller"), QStringLiteral("müller")}).toInt(), 1);
+    QVERIFY(scalar(QStringLiteral("SELECT upper(NULL) IS NULL")).toBool());
+}
+
+void tst_SqlFunctions::todate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("iso");
+    QTest::newRow("date text") << "13.11.2012" << QVariant(QStringLiteral("2012-11-13"));
+    QTest::newRow("lenient") << "1.2.2012" << QVariant(QStringLiteral("2012-02-01"));
+    QTest::newRow("no date") << "31.02.2020" << QVariant();
+    QTest::newRow("empty") << "" << QVariant();
+}
+
+void tst_SqlFunctions::todate()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, iso);
+    const QVariant result = scalar(QStringLiteral("SELECT todate(?)"), {text});
+    if (iso.isNull())
+        QVERIFY(result.isNull());
+    else
+        QCOMPARE(result.toString(), iso.toString());
+    // Dates compare as dates, not as texts.
+    QCOMPARE(scalar(QStringLiteral("SELECT todate('02.01.2013') > todate('31.12.2012')")).toInt(), 1);
+}
+
+void tst_SqlFunctions::germanOrder()
+{
+    QSqlQuery q(m_connection->db());
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE n (name TEXT)")));
+    for (const char *name : {"Zander", "Müller", "Mueller", "Ärger", "Abel", "müller", "Ober", "Öl"}) {
+        QVERIFY(q.prepare(QStringLiteral("INSERT INTO n VALUES (?)")));
+        q.addBindValue(QString::fromUtf8(name));
+        QVERIFY(q.exec());
+    }
+    QVERIFY(q.exec(QStringLiteral("SELECT name FROM n ORDER BY name COLLATE DE")));
+    QStringList order;
+    while (q.next())
+        order << q.value(0).toString();
+    // Umlauts sort with their base letters, not after "Z"; case does not separate names.
+    QCOMPARE(order.first(), QStringLiteral("Abel"));
+    QCOMPARE(order.last(), QStringLiteral("Zander"));
+    QVERIFY(order.indexOf(QStringLiteral("Ärger")) < order.indexOf(QStringLiteral("Müller")));
+    QVERIFY(order.indexOf(QStringLiteral("Öl")) < order.indexOf(QStringLiteral("Zander")));
+    QCOMPARE(qAbs(order.indexOf(QStringLiteral("müller")) - order.indexOf(QStringLiteral("Müller"))), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_SqlFunctions)
+#include "tst_SqlFunctions.moc"

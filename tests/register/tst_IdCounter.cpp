@@ -1,0 +1,185 @@
+#include "db/ConnectionFactory.h"
+#include "register/IdCounter.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestRegister.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Counter = IdCounter::Counter;
+
+class tst_IdCounter : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void firstIdentifiersAboveTheTemplate_data();
+    void firstIdentifiersAboveTheTemplate();
+    void consecutiveAndNeverReused();
+    void rowFailureLeavesNoGapAndNoRow();
+    void readOnlyConnectionRefusesWithMessage();
+    void missingCounterRowRefuses();
+    void messages_data();
+    void messages();
+
+private:
+    int count(const QString &table);
+    IdCounter::RowWriter insertPerson(const QString &name);
+    QTemporaryDir m_dir;
+    QString m_file;
+    std::unique_ptr<Connection> m_connection;
+    ScriptedPrompter m_prompter;
+};
+
+void tst_IdCounter::init()
+{
+    m_file = m_dir.filePath(QStringLiteral("%1.czw").arg(QLatin1String(QTest::currentTestFunction())));
+    QVERIFY(TestRegister::create(m_file));
+    m_connection = ConnectionFactory::open(m_file, Connection::Mode::ReadWrite, TestRegister::password());
+    QVERIFY(m_connection);
+    m_prompter.clear();
+}
+
+void tst_IdCounter::cleanup()
+{
+    m_connection.reset();
+}
+
+int tst_IdCounter::count(const QString &table)
+{
+    QSqlQuery q(m_connection->db());
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    q.next();
+    return q.value(0).toInt();
+}
+
+IdCounter::RowWriter tst_IdCounter::insertPerson(const QString &name)
+{
+    QSqlDatabase db = m_connection->db();
+    return [db, name](int id, QString *error) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO Namen (ID_Namen, [Name 1], [Name 2], Personalnummer) VALUES (?, ?, ?, '.')"));
+        q.addBindValue(id);
+        q.addBindValue(name);
+        q.addBindValue(name);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        return true;
+    };
+}
+
+void tst_IdCounter::firstIdentifiersAboveTheTemplate_data()
+{
+    QTest::addColumn<int>("counter");
+    QTest::addColumn<int>("first");
+    QTest::newRow("instrument") << int(Counter::Verwaltung) << 9;
+    QTest::newRow("person") << int(Counter::Name) << 6;
+    QTest::newRow("storage place") << int(Counter::Lagerort) << 5;
+    QTest::newRow("kind") << int(Counter::Werkzeuge) << 105;
+    QTest::newRow("range") << int(Counter::Pruefwerte) << 5101;
+    QTest::newRow("user") << int(Counter::Kenner) << 22;
+    QTest::newRow("scrap") << int(Counter::Schrott) << 1;
+}
+
+void tst_IdCounter::firstIdentifiersAboveTheTemplate()
+{
+    QFETCH(int, counter);
+    QFETCH(int, first);
+    int given = -1;
+    const auto result = IdCounter::create(m_connection->db(), Counter(counter), [&](int id, QString *) {
+        given = id;
+        return true;
+    });
+    QVERIFY(result.ok());
+    QCOMPARE(result.id, first);
+    QCOMPARE(given, first);
+    QCOMPARE(IdCounter::current(m_connection->db(), Counter(counter)), first);
+}
+
+void tst_IdCounter::consecutiveAndNeverReused()
+{
+    const auto a = IdCounter::create(m_connection->db(), Counter::Name, insertPerson(QStringLiteral("Meier")));
+    const auto b = IdCounter::create(m_connection->db(), Counter::Name, insertPerson(QStringLiteral("Schulz")));
+    QVERIFY(a.ok() && b.ok());
+    QCOMPARE(a.id, 6);
+    QCOMPARE(b.id, 7);
+    QSqlQuery q(m_connection->db());
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM Namen WHERE ID_Namen = 7")));
+    const auto c = IdCounter::create(m_connection->db(), Counter::Name, insertPerson(QStringLiteral("Krause")));
+    QVERIFY(c.ok());
+    QCOMPARE(c.id, 8);
+    QCOMPARE(count(QStringLiteral("Namen")), 8);
+    QVERIFY(m_prompter.records().isEmpty());
+}
+
+void tst_IdCounter::rowFailureLeavesNoGapAndNoRow()
+{
+    const int before = count(QStringLiteral("Namen"));
+    const auto failed = IdCounter::create(m_connection->db(), Counter::Name, [this](int id, QString *error) {
+        // The row is written, then the writer fails later on: nothing of it may stay.
+        insertPerson(QStringLiteral("Halb"))(id, error);
+        *error = QStringLiteral("zweiter Schritt gescheitert");
+        return false;
+    }, &m_prompter);
+    QCOMPARE(failed.outcome, IdCounter::Result::Outcome::RowFailed);
+    QCOMPARE(failed.error, QStringLiteral("zweiter Schritt gescheitert"));
+    QVERIFY(m_prompter.records().isEmpty()); // the caller reports a row failure
+    QCOMPARE(count(QStringLiteral("Namen")), before);
+    QCOMPARE(IdCounter::current(m_connection->db(), Counter::Name), 5);
+    const auto next = IdCounter::create(m_connection->db(), Counter::Name, insertPerson(QStringLiteral("Ganz")));
+    QCOMPARE(next.id, 6);
+}
+
+void tst_IdCounter::readOnlyConnectionRefusesWithMessage()
+{
+    m_connection = ConnectionFactory::open(m_file, Connection::Mode::ReadOnly, TestRegister::password());
+    QVERIFY(m_connection);
+    bool called = false;
+    const auto result = IdCounter::create(m_connection->db(), Counter::Verwaltung, [&](int, QString *) {
+        called = true;
+        return true;
+    }, &m_prompter);
+    QCOMPARE(result.outcome, IdCounter::Result::Outcome::CounterFailed);
+    QVERIFY(!called);
+    QCOMPARE(m_prompter.messages(), QStringList{QStringLiteral("INC Fehler")});
+    QCOMPARE(m_prompter.records().first().kind, Prompter::Kind::Error);
+    QCOMPARE(IdCounter::current(m_connection->db(), Counter::Verwaltung), 8);
+}
+
+void tst_IdCounter::missingCounterRowRefuses()
+{
+    QSqlQuery q(m_connection->db());
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM Inc")));
+    const auto result = IdCounter::create(m_connection->db(), Counter::Dokumente, [](int, QString *) { return true; }, &m_prompter);
+    QCOMPARE(result.outcome, IdCounter::Result::Outcome::CounterFailed);
+    QCOMPARE(m_prompter.messages(), QStringList{QStringLiteral("FEHLER  BEIM INDEX ANLEGEN")});
+}
+
+void tst_IdCounter::messages_data()
+{
+    QTest::addColumn<int>("counter");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Verwaltung") << int(Counter::Verwaltung) << "VerwaltungInc" << "INC Fehler";
+    QTest::newRow("Prüfwerte") << int(Counter::Pruefwerte) << "PrüfwerteInc" << "INC Fehler";
+    QTest::newRow("Kenner") << int(Counter::Kenner) << "KennerInc" << "INC Fehler";
+    QTest::newRow("Dokumente") << int(Counter::Dokumente) << "DokumenteInc" << "FEHLER  BEIM INDEX ANLEGEN";
+    QTest::newRow("Referenzen") << int(Counter::Referenzen) << "ReferenzenInc" << "";
+    QTest::newRow("Bilder") << int(Counter::Bilder) << "BilderInc" << "";
+}
+
+void tst_IdCounter::messages()
+{
+    QFETCH(int, counter);
+    QFETCH(QString, column);
+    QFETCH(QString, message);
+    QCOMPARE(IdCounter::column(Counter(counter)), column);
+    QCOMPARE(IdCounter::failureMessage(Counter(counter)), message);
+}
+
+QTEST_GUILESS_MAIN(tst_IdCounter)
+#include "tst_IdCounter.moc"
