@@ -8,7 +8,10 @@
 #include "common/ui/PathField.h"
 #include "instruments/ui/InstrumentEditPage.h"
 #include "instruments/ui/OverviewPage.h"
+#include "masterdata/LoginController.h"
+#include "masterdata/UsersController.h"
 #include "masterdata/ui/LoginBox.h"
+#include "masterdata/ui/UsersTab.h"
 #include "masterdata/ui/MasterDataPage.h"
 #include "register/RegisterController.h"
 #include "register/RegisterData.h"
@@ -61,6 +64,33 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     connect(m_registerController, &RegisterController::changed, this, &MainWindow::refreshFromRegister);
     connect(m_registerController, &RegisterController::opened, this, [this] { m_loginBox->present(); });
     connect(m_loginBox, &LoginBox::cancelRequested, m_registerController, &RegisterController::close);
+
+    // Login, rights and users.
+    m_loginController = new LoginController(*m_registerData, *m_registerController, m_session, m_prompter, this);
+    connect(m_loginBox, &LoginBox::loginRequested, this, [this] {
+        m_loginController->login(m_loginBox->loginName(), m_loginBox->passwordField()->text());
+    });
+    connect(m_loginController, &LoginController::loggedIn, this, [this] {
+        m_loginBox->passwordField()->clear();
+        m_settings->toOverview()->click();
+    });
+    connect(m_loginController, &LoginController::quitRequested, this, &QWidget::close);
+    connect(&m_session, &Session::rightsChanged, this, [this] {
+        const QString name = m_session.rights().loginName;
+        if (m_session.loggedIn() && !name.isEmpty() && m_loginBox->loginName() != name)
+            m_loginBox->setLoginName(name);
+    });
+    m_usersController = new UsersController(*m_registerData, m_session, m_prompter, this);
+    m_usersTab = new UsersTab(*m_usersController, *m_registerData);
+    m_masterData->setTabContent(MasterDataTab::Users, m_usersTab);
+    connect(&m_session, &Session::loggedInChanged, m_usersTab, [this](bool in) {
+        if (in)
+            m_usersTab->reload(); // shows the login just stored
+    });
+    connect(m_masterData->tabs(), &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == static_cast<int>(MasterDataTab::Users))
+            m_usersTab->entered();
+    });
 
     // Page jumps: made by the program, so not subject to the gate.
     connect(m_settings->toOverview(), &QPushButton::clicked, this, [this] {

@@ -9,6 +9,9 @@
 
 class InfoPage;
 class LoginBox;
+class LoginController;
+class UsersController;
+class UsersTab;
 class RegisterController;
 class RegisterData;
 class InstrumentEditPage;
@@ -44,6 +47,9 @@ public:
     LoginBox *loginBox() const { return m_loginBox; }
     RegisterData &registerData() const { return *m_registerData; }
     RegisterController &registerController() const { return *m_registerController; }
+    LoginController &loginController() const { return *m_loginController; }
+    UsersController &usersController() const { return *m_usersController; }
+    UsersTab *usersTab() const { return m_usersTab; }
 
     // Opens the start database when "Nach Programmstart sofort öffnen" is on; run once after the
     // window is created (a file named on the command line opens instead).
@@ -94,6 +100,9 @@ private:
     LoginBox *m_loginBox;
     RegisterData *m_registerData;
     RegisterController *m_registerController;
+    LoginController *m_loginController;
+    UsersController *m_usersController;
+    UsersTab *m_usersTab;
     QTimer *m_argumentTimer = nullptr;
     bool m_argumentGiven = false;
     ShutdownSequence m_shutdown;

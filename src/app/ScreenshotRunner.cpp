@@ -3,12 +3,15 @@
 #include "app/MainWindow.h"
 #include "common/PageGate.h"
 #include "common/Session.h"
+#include "masterdata/ui/LoginBox.h"
 #include "masterdata/ui/MasterDataPage.h"
 #include "testmodule/ui/TestModulePage.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -66,6 +69,26 @@ QStringList ScreenshotRunner::run(QString *error)
     waited.start();
     while (!m_window.session().registerOpen() && waited.elapsed() < 300)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Log in through the box as a user would: name and password from KALIDOR_LOGIN.
+    if (m_window.session().registerOpen() && !m_window.session().loggedIn()) {
+        const QString login = qEnvironmentVariableIsSet("KALIDOR_LOGIN") ? qEnvironmentVariable("KALIDOR_LOGIN")
+                                                                         : QStringLiteral("Admin:lumpi");
+        const qsizetype colon = login.indexOf(QLatin1Char(':'));
+        const QString name = colon < 0 ? login : login.left(colon);
+        const QString password = colon < 0 ? QString() : login.mid(colon + 1);
+        if (!shoot(QStringLiteral("anmelden"), written, error))
+            return written;
+        LoginBox *box = m_window.loginBox();
+        box->setLoginName(name);
+        box->passwordField()->setText(password);
+        box->okButton()->click();
+        settle();
+        if (!m_window.session().loggedIn()) {
+            if (error)
+                *error = QStringLiteral("Anmeldung als \"%1\" abgelehnt (KALIDOR_LOGIN prüfen).").arg(name);
+            return written;
+        }
+    }
     QTabWidget *pages = m_window.pages();
     for (int i = 0; i < pages->count(); ++i) {
         const auto page = static_cast<PageId>(i);

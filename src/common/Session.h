@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Rights.h"
+
 #include <QObject>
 
 // Window-wide state that no table holds: whether a register is open, whether a user has
@@ -16,6 +18,9 @@ public:
     bool registerOpen() const { return m_registerOpen; }
     bool loggedIn() const { return m_loggedIn; }
     OpenChoice openChoice() const { return m_openChoice; }
+    const Rights &rights() const { return m_rights; }
+    // Wrong passwords during this program run.
+    int failedLogins() const { return m_failedLogins; }
 
     void setRegisterOpen(bool open)
     {
@@ -28,19 +33,35 @@ public:
     }
     void setLoggedIn(bool loggedIn)
     {
+        if (!loggedIn)
+            m_rights = Rights{};
         if (m_loggedIn == loggedIn)
             return;
         m_loggedIn = loggedIn;
         emit loggedInChanged(loggedIn);
     }
     void setOpenChoice(OpenChoice choice) { m_openChoice = choice; }
+    void setRights(const Rights &rights)
+    {
+        m_rights = rights;
+        emit rightsChanged();
+    }
+    void setLoginName(const QString &name)
+    {
+        m_rights.loginName = name;
+        emit rightsChanged();
+    }
+    void setFailedLogins(int count) { m_failedLogins = count; }
 
 signals:
     void registerOpenChanged(bool open);
     void loggedInChanged(bool loggedIn);
+    void rightsChanged();
 
 private:
     bool m_registerOpen = false;
     bool m_loggedIn = false;
     OpenChoice m_openChoice = OpenChoice::None;
+    Rights m_rights;
+    int m_failedLogins = 0;
 };

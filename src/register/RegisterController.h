@@ -68,6 +68,8 @@ public:
     void setCaption(const QString &caption);
 
     static QString fileFilters();
+    // The installation's database password, for reconnecting.
+    QString password() const;
 
 signals:
     void changed();
@@ -77,7 +79,6 @@ signals:
 private:
     void commonFirstSteps();
     void closeSteps();
-    QString password() const;
 
     RegisterData &m_data;
     Session &m_session;

@@ -36,6 +36,17 @@ QWidget *MasterDataPage::tab(MasterDataTab tab) const
     return m_tabs->widget(static_cast<int>(tab));
 }
 
+void MasterDataPage::setTabContent(MasterDataTab tab, QWidget *content)
+{
+    QWidget *holder = this->tab(tab);
+    if (!holder->layout()) {
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(4, 4, 4, 4);
+    }
+    content->setParent(holder);
+    holder->layout()->addWidget(content);
+}
+
 void MasterDataPage::showTab(MasterDataTab tab)
 {
     m_tabs->setCurrentIndex(static_cast<int>(tab));

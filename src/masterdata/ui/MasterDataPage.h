@@ -15,6 +15,8 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     QWidget *tab(MasterDataTab tab) const;
     void showTab(MasterDataTab tab);
+    // Puts a sub-page's content into its tab.
+    void setTabContent(MasterDataTab tab, QWidget *content);
 
 signals:
     void toOverviewRequested();

@@ -1,0 +1,125 @@
+#include "masterdata/UserStore.h"
+
+#include "register/IdCounter.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+std::optional<UserStore::User> UserStore::readOne(const QString &where, const QVariant &value) const
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("SELECT ID_User, Name, Nachname, Benutzername, Rechte, Kennwort FROM Kenner WHERE %1 "
+                                  "ORDER BY ID_User LIMIT 1").arg(where)))
+        return std::nullopt;
+    q.addBindValue(value);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    User u;
+    u.id = q.value(0).toInt();
+    u.firstName = q.value(1).toString();
+    u.lastName = q.value(2).toString();
+    u.loginName = q.value(3).toString();
+    u.rights = q.value(4).toString();
+    u.storedPassword = q.value(5).toString();
+    return u;
+}
+
+std::optional<UserStore::User> UserStore::findExact(const QString &loginName) const
+{
+    return readOne(QStringLiteral("Benutzername = ?"), loginName);
+}
+
+std::optional<UserStore::User> UserStore::byId(int id) const
+{
+    return readOne(QStringLiteral("ID_User = ?"), id);
+}
+
+bool UserStore::loginNameTaken(const QString &loginName, int exceptId) const
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM Kenner WHERE upper(Benutzername) = upper(?) AND ID_User <> ?")))
+        return false;
+    q.addBindValue(loginName);
+    q.addBindValue(exceptId);
+    return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+bool UserStore::recordLogin(int id, const QString &datLog, const std::optional<QString> &newHash)
+{
+    QSqlQuery q(m_db);
+    if (newHash) {
+        if (!q.prepare(QStringLiteral("UPDATE Kenner SET DatLog = ?, Kennwort = ? WHERE ID_User = ?")))
+            return false;
+        q.addBindValue(datLog);
+        q.addBindValue(*newHash);
+    } else {
+        if (!q.prepare(QStringLiteral("UPDATE Kenner SET DatLog = ? WHERE ID_User = ?")))
+            return false;
+        q.addBindValue(datLog);
+    }
+    q.addBindValue(id);
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+UserStore::CreateResult UserStore::create(const User &user, const QString &hash, const QString &created,
+                                          Prompter &prompter, int *newId)
+{
+    QSqlDatabase db = m_db;
+    const auto result = IdCounter::create(
+        m_db, IdCounter::Counter::Kenner,
+        [&](int id, QString *error) {
+            QSqlQuery q(db);
+            if (!q.prepare(QStringLiteral("INSERT INTO Kenner (ID_User, Name, Nachname, Benutzername, Kennwort, Dat, Rechte) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
+                *error = q.lastError().text();
+                return false;
+            }
+            q.addBindValue(id);
+            q.addBindValue(user.firstName.left(FieldWidth));
+            q.addBindValue(user.lastName.left(FieldWidth));
+            q.addBindValue(user.loginName.left(FieldWidth));
+            q.addBindValue(hash);
+            q.addBindValue(created);
+            q.addBindValue(user.rights);
+            if (!q.exec()) {
+                *error = q.lastError().text();
+                return false;
+            }
+            return true;
+        },
+        &prompter);
+    if (newId)
+        *newId = result.id;
+    switch (result.outcome) {
+    case IdCounter::Result::Outcome::Created: return CreateResult::Created;
+    case IdCounter::Result::Outcome::CounterFailed: return CreateResult::CounterFailed;
+    case IdCounter::Result::Outcome::RowFailed: return CreateResult::RowFailed;
+    }
+    return CreateResult::RowFailed;
+}
+
+bool UserStore::update(const User &user, const std::optional<QString> &newHash)
+{
+    QSqlQuery q(m_db);
+    const QString passwordPart = newHash ? QStringLiteral(", Kennwort = ?") : QString();
+    if (!q.prepare(QStringLiteral("UPDATE Kenner SET Name = ?, Nachname = ?, Benutzername = ?, Rechte = ?%1 WHERE ID_User = ?")
+                       .arg(passwordPart)))
+        return false;
+    q.addBindValue(user.firstName.left(FieldWidth));
+    q.addBindValue(user.lastName.left(FieldWidth));
+    q.addBindValue(user.loginName.left(FieldWidth));
+    q.addBindValue(user.rights);
+    if (newHash)
+        q.addBindValue(*newHash);
+    q.addBindValue(user.id);
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+bool UserStore::remove(int id)
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("DELETE FROM Kenner WHERE ID_User = ?")))
+        return false;
+    q.addBindValue(id);
+    return q.exec() && q.numRowsAffected() == 1;
+}

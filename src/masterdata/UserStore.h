@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/Prompter.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+// Table Kenner: the users of a register. Passwords go in and out of here only as hashes or,
+// for older files, as the stored plain value; nothing here logs or shows them.
+class UserStore final {
+public:
+    struct User {
+        int id = -1;            // ID_User
+        QString firstName;      // Name
+        QString lastName;       // Nachname
+        QString loginName;      // Benutzername
+        QString rights;         // Rechte: "r", "rw", "rwa"
+        QString storedPassword; // Kennwort: hash, or plain text in older files
+    };
+
+    explicit UserStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // The user whose login name is exactly `loginName` (letter case included).
+    std::optional<User> findExact(const QString &loginName) const;
+    std::optional<User> byId(int id) const;
+    // True when another user than `exceptId` has this login name, ignoring letter case.
+    bool loginNameTaken(const QString &loginName, int exceptId = -1) const;
+
+    // Stores the time of a successful login, and the hash that replaces a plain-text password.
+    bool recordLogin(int id, const QString &datLog, const std::optional<QString> &newHash);
+    // Creates a user with the next identifier of KennerInc; `hash` is the salted password hash.
+    // The counter's failure message is shown through `prompter`; a row failure is returned.
+    enum class CreateResult { Created, CounterFailed, RowFailed };
+    CreateResult create(const User &user, const QString &hash, const QString &created, Prompter &prompter, int *newId = nullptr);
+    // Changes names and rights; the password only when `newHash` holds one.
+    bool update(const User &user, const std::optional<QString> &newHash);
+    bool remove(int id);
+
+    static constexpr int FieldWidth = 20;
+
+private:
+    std::optional<User> readOne(const QString &where, const QVariant &value) const;
+    QSqlDatabase m_db;
+};

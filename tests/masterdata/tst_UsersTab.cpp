@@ -1,0 +1,180 @@
+#include "app/MainWindow.h"
+#include "app/SettingsPage.h"
+#include "common/Session.h"
+#include "masterdata/UsersController.h"
+#include "masterdata/ui/LoginBox.h"
+#include "masterdata/ui/MasterDataPage.h"
+#include "masterdata/ui/UsersTab.h"
+#include "register/RegisterData.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestEnvironment.h"
+#include "support/TestRegister.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+// Types text key by key, umlauts included (QTest::keyClicks knows only ASCII).
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+} // namespace
+
+// Login and user administration through the real widgets of the main window.
+class tst_UsersTab : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loginThroughTheBoxShowsTheOverview();
+    void enterInThePasswordFieldLogsIn();
+    void createUserThroughThePanel();
+    void readOnlyUserButtonsDoNothing();
+    void fourthWrongPasswordClosesTheWindow();
+
+private:
+    void logIn(const QString &name, const QString &password);
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Session> m_session;
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_UsersTab::initTestCase()
+{
+    m_env = std::make_unique<TestEnvironment>();
+}
+
+void tst_UsersTab::init()
+{
+    m_env->clearUserSettings();
+    m_prompter.clear();
+    const QString file = m_env->filePath(QStringLiteral("Lager.czw"));
+    QVERIFY(TestRegister::create(file));
+    m_session = std::make_unique<Session>();
+    m_window = std::make_unique<MainWindow>(*m_session, m_prompter, file);
+    m_window->show();
+    QTRY_VERIFY(m_session->registerOpen());
+}
+
+void tst_UsersTab::cleanup()
+{
+    m_window.reset();
+    m_session.reset();
+}
+
+void tst_UsersTab::logIn(const QString &name, const QString &password)
+{
+    LoginBox *box = m_window->loginBox();
+    box->nameField()->setCurrentText(name);
+    box->passwordField()->setText(password);
+    box->okButton()->click();
+}
+
+void tst_UsersTab::loginThroughTheBoxShowsTheOverview()
+{
+    LoginBox *box = m_window->loginBox();
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->nameField()->currentText(), QStringLiteral("Admin"));
+    QVERIFY(!m_window->settingsPage()->toOverview()->isEnabled());
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    QVERIFY(m_prompter.records().isEmpty());
+    QVERIFY(!box->isVisible());
+    QVERIFY(box->passwordField()->text().isEmpty());
+    QCOMPARE(m_window->currentPage(), PageId::Overview);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral(" Verwaltung    -R-W-A- "));
+    QVERIFY(m_window->settingsPage()->toOverview()->isEnabled());
+    // Now every page can be entered.
+    m_window->selectPage(PageId::Info);
+    QCOMPARE(m_window->currentPage(), PageId::Info);
+}
+
+void tst_UsersTab::enterInThePasswordFieldLogsIn()
+{
+    LoginBox *box = m_window->loginBox();
+    box->passwordField()->setFocus();
+    QTest::keyClicks(box->passwordField(), QStringLiteral("lumpi"));
+    QTest::keyClick(box->passwordField(), Qt::Key_Return);
+    QVERIFY(m_session->loggedIn());
+}
+
+void tst_UsersTab::createUserThroughThePanel()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    m_window->jumpTo(PageId::MasterData);
+    m_window->masterDataPage()->showTab(MasterDataTab::Users);
+    UsersTab *tab = m_window->usersTab();
+    const int passwordColumn = tab->model()->record().indexOf(QStringLiteral("Kennwort"));
+    QVERIFY(passwordColumn >= 0);
+    QVERIFY(tab->grid()->isColumnHidden(passwordColumn));
+    QCOMPARE(tab->model()->rowCount(), 2);
+
+    tab->button(QStringLiteral("Anwender anlegen"))->click();
+    QVERIFY(tab->panel()->isVisible());
+    QCOMPARE(tab->panel()->title(), QStringLiteral(" NEU ANLEGEN"));
+    QVERIFY(tab->button(QStringLiteral("Anlegen"))->isEnabled());
+    QVERIFY(!tab->button(QStringLiteral("Ändern"))->isEnabled());
+    type(tab->firstNameField(), QStringLiteral("Özlem"));
+    type(tab->lastNameField(), QStringLiteral("Bäumer"));
+    type(tab->loginNameField(), QStringLiteral("obaeumer"));
+    type(tab->passwordField(), QStringLiteral("sicher!"));
+    QCOMPARE(tab->passwordField()->echoMode(), QLineEdit::Password);
+    tab->button(QStringLiteral("Kennwort"))->click();
+    QCOMPARE(tab->passwordField()->echoMode(), QLineEdit::Normal);
+    tab->administratorChoice()->click();
+    m_prompter.answer(Prompter::Answer::No);
+    tab->button(QStringLiteral("Anlegen"))->click();
+    QVERIFY(!tab->panel()->isVisible());
+    QCOMPARE(tab->model()->rowCount(), 3);
+    QCOMPARE(tab->passwordField()->echoMode(), QLineEdit::Password);
+    const QSqlRecord last = tab->model()->record(2);
+    QCOMPARE(last.value(QStringLiteral("Benutzername")).toString(), QStringLiteral("obaeumer"));
+    QCOMPARE(last.value(QStringLiteral("Rechte")).toString(), QStringLiteral("rwa"));
+    // Fields take at most twenty characters.
+    QCOMPARE(tab->loginNameField()->maxLength(), 20);
+}
+
+void tst_UsersTab::readOnlyUserButtonsDoNothing()
+{
+    logIn(QStringLiteral("Gast"), QStringLiteral("gast"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral(" Verwaltung  -R-  Sie sind nur zum lesen angemeldet"));
+    QVERIFY(m_window->registerData().readOnly());
+    m_window->jumpTo(PageId::MasterData);
+    m_window->masterDataPage()->showTab(MasterDataTab::Users);
+    UsersTab *tab = m_window->usersTab();
+    QCOMPARE(tab->model()->rowCount(), 2); // the grid reads through the read-only connection
+    for (const char *caption : {"Anwender anlegen", "Kennwort ändern", "Anwender löschen"})
+        tab->button(QString::fromUtf8(caption))->click();
+    QVERIFY(!tab->panel()->isVisible());
+    QVERIFY(m_prompter.records().isEmpty());
+}
+
+void tst_UsersTab::fourthWrongPasswordClosesTheWindow()
+{
+    for (int i = 0; i < 4; ++i)
+        logIn(QStringLiteral("Admin"), QStringLiteral("falsch"));
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!m_session->registerOpen()); // the closing steps ran
+    QCOMPARE(m_prompter.lastMessage(),
+             QStringLiteral("Sie haben das Kennwort\n vier mal falsch eingegeben.\n\nDas Programm wird beendet."));
+}
+
+QTEST_MAIN(tst_UsersTab)
+#include "tst_UsersTab.moc"
