@@ -1,6 +1,7 @@
 #include "register/RegisterData.h"
 
 #include "db/ConnectionFactory.h"
+#include "instruments/OverviewModel.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,7 +37,7 @@ const DataSetDefinition kDataSets[] = {
     {"Dokumente", "SELECT * FROM Dokumente", false},
     {"Kenner", "SELECT * FROM Kenner", false},
     {"Referenzen", "SELECT * FROM Referenzen", false},
-    {"Verwaltung", "SELECT * FROM Verwaltung ORDER BY Kennung", false},
+    {"Verwaltung", "", false}, // the overview query, see OverviewModel
 };
 
 } // namespace
@@ -59,7 +60,7 @@ const QStringList &RegisterData::dataSetNames()
     return names;
 }
 
-RegisterData::RegisterData(QObject *parent) : QObject(parent) {}
+RegisterData::RegisterData(QObject *parent) : QObject(parent), m_overview(std::make_unique<OverviewModel>()) {}
 
 RegisterData::~RegisterData()
 {
@@ -106,7 +107,11 @@ bool RegisterData::openDataSets(QString *failed)
         set->statement = QString::fromUtf8(d.statement);
         set->lookup = d.lookup;
         bool ok = false;
-        if (d.lookup) {
+        if (set->name == QLatin1String("Verwaltung")) {
+            OverviewModel::Search all;
+            all.sorted = true;
+            ok = m_overview->open(database, all);
+        } else if (d.lookup) {
             QSqlQuery probe(database);
             ok = probe.prepare(set->statement);
         } else {
@@ -139,6 +144,7 @@ void RegisterData::closeDataSets()
         if (set->model)
             set->model->clear();
     m_dataSets.clear();
+    m_overview->clear();
     m_dataSetsOpen = false;
 }
 

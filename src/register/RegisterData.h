@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class OverviewModel;
 class QSqlQueryModel;
 
 // The register connection and the register data sets bound to it: the overview query, the ID
@@ -42,9 +43,11 @@ public:
     QString path() const { return m_connection ? m_connection->path() : QString(); }
     QSqlDatabase db() const { return m_connection ? m_connection->db() : QSqlDatabase(); }
 
-    // A data set by name ("Verwaltung" is the overview query); null while closed.
+    // A master-data set by name; null while closed.
     QSqlQueryModel *dataSet(const QString &name) const;
-    QSqlQueryModel *overview() const { return dataSet(QStringLiteral("Verwaltung")); }
+    // The overview query ("Verwaltung"): the instrument records of the last search. It lives as
+    // long as this object; it is empty while the data sets are closed.
+    OverviewModel *overview() const { return m_overview.get(); }
 
 signals:
     void aboutToClose();   // clear every model and query bound to the connection now
@@ -55,5 +58,6 @@ private:
     struct DataSet;
     std::unique_ptr<Connection> m_connection;
     std::vector<std::unique_ptr<DataSet>> m_dataSets;
+    std::unique_ptr<OverviewModel> m_overview;
     bool m_dataSetsOpen = false;
 };

@@ -57,6 +57,14 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
         statements << RegisterSchema::einstellungTable() << RegisterSchema::einstellungDefaults();
         result.applied << QStringLiteral("Einstellung");
     }
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' AND name = 'Verwaltung_Kennung_nocase'"));
+        if (q.next() && q.value(0).toInt() == 0) {
+            statements << RegisterSchema::caseFreeIdentifierIndex();
+            result.applied << QStringLiteral("Index Kennung");
+        }
+    }
     // Kennwort keeps its declared width: SQLite stores any length, the program allows what the
     // hash form needs.
     if (statements.isEmpty())

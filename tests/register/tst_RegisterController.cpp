@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include "instruments/OverviewModel.h"
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,7 +113,7 @@ void tst_RegisterController::openDirect()
     QCOMPARE(m_controller->loginFileName(), QStringLiteral("Lager.czw"));
     // The data sets are open; the overview lists the sample instruments in identifier order.
     QVERIFY(m_data->dataSetsOpen());
-    QSqlQueryModel *overview = m_data->overview();
+    OverviewModel *overview = m_data->overview();
     QVERIFY(overview);
     QCOMPARE(overview->rowCount(), 8);
     QCOMPARE(overview->data(overview->index(0, 0)).toString(), QStringLiteral("DM 0001"));

@@ -142,11 +142,18 @@ QStringList RegisterSchema::einstellungDefaults()
             columns + QStringLiteral("VALUES ('40', '120', '200', '20', '40', '80', '120', '160', '200', '0', '0')")};
 }
 
+QString RegisterSchema::caseFreeIdentifierIndex()
+{
+    // Identifiers are compared without regard to case; NOCASE is SQLite's own, so any tool can use it.
+    return QStringLiteral("CREATE INDEX Verwaltung_Kennung_nocase ON Verwaltung (Kennung COLLATE NOCASE)");
+}
+
 QStringList RegisterSchema::indexes()
 {
     // The identifier columns are primary keys already.
     return {
         QStringLiteral("CREATE INDEX Verwaltung_Kennung ON Verwaltung (Kennung)"),
+        caseFreeIdentifierIndex(),
         QStringLiteral("CREATE INDEX Werkzeug_Werkzeugname ON Werkzeug (Werkzeugname)"),
         QStringLiteral("CREATE INDEX Werkzeug_Typ ON Werkzeug (Typ)"),
         QStringLiteral("CREATE INDEX Werkzeug_Werkzeug ON Werkzeug (Werkzeug)"),

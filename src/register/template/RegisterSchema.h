@@ -12,6 +12,8 @@ public:
     static QStringList tables();
     // CREATE INDEX statements.
     static QStringList indexes();
+    // The index that finds an identifier without regard to case (added to older files on opening).
+    static QString caseFreeIdentifierIndex();
     // The saved query Prüfdatum as a view (plain SQL only: other tools must be able to read it).
     static QString pruefdatumView();
     // Table Einstellung, created on opening an older file that lacks it.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/Prompter.h"
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// Table Verwaltung: reading and writing instrument records. Every value reaches a statement as
+// a bound parameter; texts are cut to their column's width.
+class InstrumentStore final {
+public:
+    explicit InstrumentStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // The columns of Verwaltung in table order.
+    QStringList columns() const;
+    std::optional<QSqlRecord> record(int id) const;
+    // True when a record has this identifier, ignoring letter case.
+    bool identifierExists(const QString &identifier) const;
+    // Changes one column of one record. False (with *error) when the engine refuses.
+    bool setValue(int id, const QString &column, const QVariant &value, QString *error = nullptr);
+    // Writes the given columns of one record in one statement.
+    bool update(int id, const QVariantMap &values, QString *error = nullptr);
+    // Stores a new record under the next identifier of VerwaltungInc; the counter's failure is
+    // shown through `prompter`. Returns the new identifier, or nothing.
+    std::optional<int> create(const QVariantMap &values, Prompter &prompter, QString *error = nullptr);
+
+    // A text cut to its column's width; other values unchanged.
+    static QVariant fitted(const QString &column, const QVariant &value);
+
+private:
+    QSqlDatabase m_db;
+};

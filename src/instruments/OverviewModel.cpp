@@ -1,0 +1,240 @@
+#include "instruments/OverviewModel.h"
+
+#include "instruments/DueDateRule.h"
+#include "instruments/InstrumentStore.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr int kPageSize = 128;
+constexpr int kMaxPages = 64;
+
+// A user's text as a LIKE prefix pattern: wildcards and the escape character stand for themselves.
+QString prefixPattern(const QString &text)
+{
+    QString p = text;
+    p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    p.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    p.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return p + QLatin1Char('%');
+}
+
+} // namespace
+
+OverviewModel::OverviewModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+bool OverviewModel::open(QSqlDatabase db, const Search &search)
+{
+    beginResetModel();
+    m_db = std::move(db);
+    m_search = search;
+    m_open = false;
+    m_ids.clear();
+    m_rowOfId.clear();
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_columns = InstrumentStore(m_db).columns();
+    if (search.byName && !search.all)
+        m_columns.prepend(QStringLiteral("Werkzeugname"));
+
+    QString sql;
+    if (search.all)
+        sql = QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung");
+    else if (search.byName)
+        sql = QStringLiteral("SELECT v.ID_Verwaltung FROM Werkzeug w JOIN Verwaltung v ON v.Typ = w.ID_Werkzeug "
+                             "WHERE w.Werkzeugname LIKE ? ESCAPE '\\'");
+    else
+        sql = QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE Kennung LIKE ? ESCAPE '\\'");
+    if (search.sorted && !search.all)
+        sql += search.byName ? QStringLiteral(" ORDER BY v.Kennung") : QStringLiteral(" ORDER BY Kennung");
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    bool ok = !m_columns.isEmpty() && q.prepare(sql);
+    if (ok && !search.all)
+        q.addBindValue(prefixPattern(search.text));
+    ok = ok && q.exec();
+    if (ok) {
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            m_rowOfId.insert(id, static_cast<int>(m_ids.size()));
+            m_ids.append(id);
+        }
+        m_open = true;
+    } else {
+        m_columns.clear();
+    }
+    endResetModel();
+    return ok;
+}
+
+void OverviewModel::clear()
+{
+    beginResetModel();
+    m_db = QSqlDatabase();
+    m_open = false;
+    m_columns.clear();
+    m_ids.clear();
+    m_rowOfId.clear();
+    m_pages.clear();
+    m_pageOrder.clear();
+    endResetModel();
+}
+
+bool OverviewModel::reload()
+{
+    if (!m_db.isValid())
+        return false;
+    return open(m_db, m_search);
+}
+
+int OverviewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_ids.size());
+}
+
+int OverviewModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+int OverviewModel::idAt(int row) const
+{
+    return row >= 0 && row < m_ids.size() ? m_ids.at(row) : -1;
+}
+
+int OverviewModel::rowOf(int id) const
+{
+    return m_rowOfId.value(id, -1);
+}
+
+void OverviewModel::loadPage(int page) const
+{
+    const int first = page * kPageSize;
+    const int last = std::min<int>(first + kPageSize, static_cast<int>(m_ids.size()));
+    QVector<QVector<QVariant>> rows(last - first);
+    QStringList marks;
+    for (int i = first; i < last; ++i)
+        marks << QStringLiteral("?");
+    const bool withKind = m_search.byName && !m_search.all;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1v.* FROM Verwaltung v %2 WHERE v.ID_Verwaltung IN (%3)")
+                  .arg(withKind ? QStringLiteral("w.Werkzeugname, ") : QString(),
+                       withKind ? QStringLiteral("LEFT JOIN Werkzeug w ON w.ID_Werkzeug = v.Typ") : QString(),
+                       marks.join(QLatin1Char(','))));
+    for (int i = first; i < last; ++i)
+        q.addBindValue(m_ids.at(i));
+    if (q.exec()) {
+        const int idColumn = m_columns.indexOf(QStringLiteral("ID_Verwaltung"));
+        while (q.next()) {
+            const int row = m_rowOfId.value(q.value(idColumn).toInt(), -1);
+            if (row < first || row >= last)
+                continue;
+            QVector<QVariant> values(m_columns.size());
+            for (int c = 0; c < m_columns.size(); ++c)
+                values[c] = q.value(c);
+            rows[row - first] = std::move(values);
+        }
+    }
+    m_pages.insert(page, std::move(rows));
+    m_pageOrder.append(page);
+    while (m_pageOrder.size() > kMaxPages)
+        m_pages.remove(m_pageOrder.takeFirst());
+}
+
+const QVector<QVariant> *OverviewModel::rowValues(int row) const
+{
+    if (row < 0 || row >= m_ids.size())
+        return nullptr;
+    const int page = row / kPageSize;
+    if (!m_pages.contains(page))
+        loadPage(page);
+    const auto &rows = m_pages[page];
+    const auto &values = rows[row - page * kPageSize];
+    return values.isEmpty() ? nullptr : &values; // a record deleted meanwhile reads empty
+}
+
+QVariant OverviewModel::value(int row, const QString &column) const
+{
+    const int c = m_columns.indexOf(column);
+    const QVector<QVariant> *values = rowValues(row);
+    if (c < 0 || !values)
+        return {};
+    return values->at(c);
+}
+
+QVariant OverviewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        const QVector<QVariant> *values = rowValues(index.row());
+        return values ? values->at(index.column()) : QVariant();
+    }
+    if (role == Qt::BackgroundRole && m_colouring) {
+        const QVector<QVariant> *values = rowValues(index.row());
+        if (!values)
+            return {};
+        auto at = [&](const char *name) { return values->at(m_columns.indexOf(QString::fromUtf8(name))); };
+        return DueDateRule::colour(
+            DueDateRule::overviewColour(at("Letzte-Prüfung").toString(), at("Intervall"), at("Status"), m_reference));
+    }
+    return {};
+}
+
+QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_columns.size() ? QVariant(m_columns.at(section)) : QVariant();
+    return section + 1;
+}
+
+Qt::ItemFlags OverviewModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    const QString column = index.isValid() ? m_columns.value(index.column()) : QString();
+    if (!m_writeProtected && !m_readOnly && column != QLatin1String("ID_Verwaltung")
+        && column != QLatin1String("Werkzeugname"))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool OverviewModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const int id = idAt(index.row());
+    QString error;
+    if (!InstrumentStore(m_db).setValue(id, m_columns.at(index.column()), value, &error)) {
+        emit storeFailed(error);
+        return false;
+    }
+    refreshRow(index.row());
+    return true;
+}
+
+void OverviewModel::refreshRow(int row)
+{
+    const int page = row / kPageSize;
+    if (m_pages.remove(page))
+        m_pageOrder.removeAll(page);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void OverviewModel::setWriteProtected(bool on)
+{
+    m_writeProtected = on;
+}
+
+void OverviewModel::setColouring(bool on, const QDate &reference)
+{
+    m_colouring = on;
+    m_reference = reference;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}

@@ -1,0 +1,328 @@
+#include "instruments/DueDateRule.h"
+#include "instruments/OverviewController.h"
+#include "instruments/RangeList.h"
+#include "support/OpenRegister.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using Group = OverviewController::Group;
+
+// Page "Übersicht" without a window: search, colours, the current record and its groups.
+class tst_OverviewController : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsWithEveryRecordSorted();
+    void search_data();
+    void search();
+    void hostileSearchTextIsLiteral_data();
+    void hostileSearchTextIsLiteral();
+    void unsortedGivesTheSameRows();
+    void searchList();
+    void rowColours();
+    void detailsOfTheCurrentRecord();
+    void lockLamps();
+    void lookUps();
+    void changesAreStored();
+    void readOnlyChangesNothing();
+    void gridEditsFollowWriteProtection();
+    void dateMode();
+    void identifierWarning();
+
+private:
+    void addInstrument(int id, const QString &identifier);
+    int rowOf(const QString &identifier);
+    QStringList identifiers();
+    std::unique_ptr<OpenRegister> m_reg;
+    std::unique_ptr<RangeList> m_ranges;
+    std::unique_ptr<OverviewController> m_overview;
+};
+
+void tst_OverviewController::init()
+{
+    m_reg = std::make_unique<OpenRegister>();
+    m_ranges = std::make_unique<RangeList>(m_reg->prompter);
+    m_overview = std::make_unique<OverviewController>(m_reg->data, *m_ranges, m_reg->session, m_reg->prompter);
+    QVERIFY(m_reg->open());
+    QVERIFY(m_reg->logIn(QStringLiteral("Admin"), QStringLiteral("lumpi")));
+}
+
+void tst_OverviewController::cleanup()
+{
+    m_overview.reset();
+    m_ranges.reset();
+    m_reg.reset();
+}
+
+void tst_OverviewController::addInstrument(int id, const QString &identifier)
+{
+    QSqlQuery q(m_reg->data.db());
+    q.prepare(QStringLiteral("INSERT INTO Verwaltung (ID_Verwaltung, Kennung, Typ, Anwender, Lagerort, Status, [Prüfschritte], "
+                             "Intervall, [Letzte-Prüfung], [Erste-Prüfung], ID_Adresse) VALUES (?, ?, 2, 1, 1, 1, 13, 12, "
+                             "'01.01.2026', '01.01.2020', 0)"));
+    q.addBindValue(id);
+    q.addBindValue(identifier);
+    QVERIFY(q.exec());
+}
+
+QStringList tst_OverviewController::identifiers()
+{
+    QStringList list;
+    OverviewModel *m = m_overview->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        list << m->value(r, QStringLiteral("Kennung")).toString();
+    return list;
+}
+
+int tst_OverviewController::rowOf(const QString &identifier)
+{
+    return identifiers().indexOf(identifier);
+}
+
+void tst_OverviewController::startsWithEveryRecordSorted()
+{
+    QCOMPARE(identifiers(), (QStringList{"DM 0001", "DM 0002", "DM L 001", "DS 0001", "DS 0002", "MS 0001", "MS 0002", "TM 0001"}));
+    QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  8"));
+    QCOMPARE(m_overview->currentRow(), 0);
+    QCOMPARE(m_overview->details().identifier, QStringLiteral("DM 0001"));
+}
+
+void tst_OverviewController::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("byName");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("MS") << "MS" << false << QStringList{"MS 0001", "MS 0002"};
+    QTest::newRow("ms ignores case") << "ms" << false << QStringList{"MS 0001", "MS 0002"};
+    QTest::newRow("prefix only") << "0001" << false << QStringList{};
+    QTest::newRow("DM L") << "DM L" << false << QStringList{"DM L 001"};
+    QTest::newRow("empty") << "" << false << QStringList{"DM 0001", "DM 0002", "DM L 001", "DS 0001", "DS 0002", "MS 0001", "MS 0002", "TM 0001"};
+    QTest::newRow("kind name Mess") << "Mess" << true << QStringList{"MS 0001", "MS 0002"};
+    QTest::newRow("kind name mess lower") << "mess" << true << QStringList{"MS 0001", "MS 0002"};
+    QTest::newRow("kind name Dreh") << "Dreh" << true << QStringList{"DS 0001", "DS 0002"};
+    QTest::newRow("kind name with umlaut") << "tiefenmaß" << true << QStringList{"TM 0001"};
+}
+
+void tst_OverviewController::search()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, byName);
+    QFETCH(QStringList, found);
+    m_overview->setSearchText(text);
+    m_overview->setByName(byName);
+    m_overview->search();
+    QCOMPARE(identifiers(), found);
+    QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  %1").arg(found.size()));
+    if (byName && !found.isEmpty())
+        QCOMPARE(m_overview->model()->columns().first(), QStringLiteral("Werkzeugname"));
+}
+
+void tst_OverviewController::hostileSearchTextIsLiteral_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("percent") << "50%" << QStringList{"50% X"};
+    QTest::newRow("underscore") << "A_" << QStringList{"A_B 1"};
+    QTest::newRow("quote") << "O'" << QStringList{"O'BRIEN 1"};
+    QTest::newRow("backslash") << "C\\" << QStringList{"C\\D 1"};
+    QTest::newRow("sql") << "x'; DROP" << QStringList{};
+    QTest::newRow("umlaut case") << "müller" << QStringList{"MÜLLER 1"};
+}
+
+void tst_OverviewController::hostileSearchTextIsLiteral()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    addInstrument(20, QStringLiteral("50% X"));
+    addInstrument(21, QStringLiteral("500 X"));
+    addInstrument(22, QStringLiteral("A_B 1"));
+    addInstrument(23, QStringLiteral("AXB 1"));
+    addInstrument(24, QStringLiteral("O'BRIEN 1"));
+    addInstrument(25, QStringLiteral("C\\D 1"));
+    addInstrument(26, QStringLiteral("MÜLLER 1"));
+    m_overview->setSearchText(text);
+    m_overview->search();
+    QCOMPARE(identifiers(), found);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung")).toInt(), 15);
+}
+
+void tst_OverviewController::unsortedGivesTheSameRows()
+{
+    m_overview->setSorted(false);
+    QStringList unsorted = identifiers();
+    QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  8"));
+    m_overview->setSorted(true);
+    QStringList sorted = identifiers();
+    std::sort(unsorted.begin(), unsorted.end());
+    QCOMPARE(unsorted, sorted);
+}
+
+void tst_OverviewController::searchList()
+{
+    QStringList codes = m_overview->searchList();
+    QCOMPARE(codes.size(), 14);
+    QCOMPARE(codes.first(), QString());
+    QCOMPARE(codes.at(1), QStringLiteral("."));
+    QCOMPARE(codes.at(3), QStringLiteral("MS"));
+    m_overview->setByName(true);
+    QCOMPARE(m_overview->searchList().at(3), QStringLiteral("Messschieber"));
+}
+
+void tst_OverviewController::rowColours()
+{
+    OverviewModel *m = m_overview->model();
+    QVERIFY(!m->data(m->index(0, 0), Qt::BackgroundRole).isValid());
+    m_overview->setColouring(true);
+    m_overview->setReferenceDate(QDate(2013, 11, 13));
+    // 10.11.2012 + 370 days is within 370,8 days; DS 0001 is "Defekt".
+    QCOMPARE(m->data(m->index(rowOf(QStringLiteral("MS 0001")), 3), Qt::BackgroundRole).value<QColor>(),
+             DueDateRule::colour(DueDateRule::Colour::InOrder));
+    QCOMPARE(m->data(m->index(rowOf(QStringLiteral("DS 0001")), 0), Qt::BackgroundRole).value<QColor>(),
+             DueDateRule::colour(DueDateRule::Colour::NotInOrder));
+    m_overview->setReferenceDate(QDate(2013, 11, 16));
+    QCOMPARE(m->data(m->index(rowOf(QStringLiteral("MS 0001")), 0), Qt::BackgroundRole).value<QColor>(),
+             DueDateRule::colour(DueDateRule::Colour::Due));
+    m_overview->setReferenceDate(QDate(2012, 11, 1));
+    QCOMPARE(m->data(m->index(rowOf(QStringLiteral("MS 0001")), 0), Qt::BackgroundRole).value<QColor>(),
+             DueDateRule::colour(DueDateRule::Colour::Implausible));
+}
+
+void tst_OverviewController::detailsOfTheCurrentRecord()
+{
+    m_overview->setCurrentRow(rowOf(QStringLiteral("DS 0001")));
+    const auto &d = m_overview->details();
+    QCOMPARE(d.identifier, QStringLiteral("DS 0001"));
+    QCOMPARE(d.kindName, QStringLiteral("Drehmomentschlüssel"));
+    QCOMPARE(d.kindCode, QStringLiteral("DS"));
+    QCOMPARE(d.holderFirst, QStringLiteral("Abteilung"));
+    QCOMPARE(d.holderSecond, QStringLiteral(" Motorenbau"));
+    QCOMPARE(d.place, QStringLiteral("Werk. Halle2"));
+    QCOMPARE(d.state, QStringLiteral("Defekt"));
+    QCOMPARE(d.rangeId, 1562);
+    QVERIFY(!d.range.isEmpty());
+    QVERIFY(!d.values[0].isEmpty());
+    QCOMPARE(d.addressId, 22);
+    QVERIFY(!d.addressName.isEmpty());
+    QVERIFY(d.warning); // not in order
+    QCOMPARE(d.lastInspection, QStringLiteral("10.11.2012"));
+}
+
+void tst_OverviewController::lockLamps()
+{
+    QCOMPARE(m_overview->lamp(Group::Identifier), Lamp::Off);
+    m_overview->toggleLock(Group::Identifier);
+    QVERIFY(m_overview->groupUnlocked(Group::Identifier));
+    QCOMPARE(m_overview->lamp(Group::Identifier), Lamp::Green);
+    QVERIFY(m_reg->prompter.records().isEmpty());
+    m_overview->toggleLock(Group::Calibration);
+    QCOMPARE(m_reg->prompter.messages(),
+             QStringList{QStringLiteral("Achtung das Ändern der Prüfwerte und des Messbereichs wirkt sich auf \n"
+                                        "alle Messmittel mit den gleichen Prüfschritten aus.")});
+    QVERIFY(m_overview->groupUnlocked(Group::Calibration));
+    m_overview->toggleLock(Group::Calibration); // locking again asks nothing
+    QCOMPARE(m_reg->prompter.messages().size(), 1);
+    QCOMPARE(m_overview->lamp(Group::Calibration), Lamp::Off);
+}
+
+void tst_OverviewController::lookUps()
+{
+    m_overview->setCurrentRow(rowOf(QStringLiteral("DS 0001"))); // held by a department
+    QVector<OverviewController::Item> narrowed = m_overview->holdersBySecondName(true);
+    QCOMPARE(narrowed.size(), 2);
+    QCOMPARE(narrowed.at(0).text, QStringLiteral(" Motorenbau"));
+    QCOMPARE(narrowed.at(1).text, QStringLiteral(" Prüfstand"));
+    QCOMPARE(m_overview->holdersBySecondName(false).size(), 6);
+    m_overview->setCurrentRow(rowOf(QStringLiteral("TM 0001"))); // at "Werk. Halle1"/"Werkbank"
+    const auto compartments = m_overview->compartments();
+    QStringList texts;
+    for (const auto &i : compartments)
+        texts << i.text;
+    QCOMPARE(texts, (QStringList{"Schrank Nr.1/2", "Schrank Nr.2/oben", "Werkbank"}));
+    QCOMPARE(m_overview->places().size(), 5);
+    QCOMPARE(m_overview->states().size(), 8);
+    QCOMPARE(m_overview->kinds().size(), 13);
+}
+
+void tst_OverviewController::changesAreStored()
+{
+    const int row = rowOf(QStringLiteral("MS 0001"));
+    m_overview->setCurrentRow(row);
+    m_overview->setHolder(5);
+    m_overview->setState(7);
+    m_overview->setInterval(6);
+    m_overview->setRemark(QStringLiteral("Neue Bemerkung"));
+    QCOMPARE(m_overview->details().holderSecond, QStringLiteral(" Prüfstand"));
+    QCOMPARE(m_overview->details().state, QStringLiteral("Zur Reparatur"));
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Anwender || '|' || Status || '|' || Intervall || '|' || Bemerkung "
+                                          "FROM Verwaltung WHERE Kennung = 'MS 0001'")).toString(),
+             QStringLiteral("5|7|6|Neue Bemerkung"));
+    // The grid shows the change.
+    QCOMPARE(m_overview->model()->value(row, QStringLiteral("Status")).toInt(), 7);
+    // A remark longer than its column is cut to 200 characters.
+    m_overview->setRemark(QString(250, QLatin1Char('x')));
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT length(Bemerkung) FROM Verwaltung WHERE Kennung = 'MS 0001'")).toInt(), 200);
+}
+
+void tst_OverviewController::readOnlyChangesNothing()
+{
+    m_reg->controller.close();
+    m_reg->controller.open(RegisterController::Group::Direct);
+    QVERIFY(m_reg->logIn(QStringLiteral("Gast"), QStringLiteral("gast")));
+    m_overview->setCurrentRow(0);
+    m_overview->toggleLock(Group::Identifier);
+    QVERIFY(!m_overview->groupUnlocked(Group::Identifier));
+    m_overview->setHolder(5);
+    m_overview->toggleDateMode();
+    QVERIFY(!m_overview->dateMode());
+    QVERIFY(m_reg->prompter.records().isEmpty());
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Anwender FROM Verwaltung WHERE Kennung = 'DM 0001'")).toInt(), 4);
+    QVERIFY(!(m_overview->model()->flags(m_overview->model()->index(0, 0)) & Qt::ItemIsEditable));
+}
+
+void tst_OverviewController::gridEditsFollowWriteProtection()
+{
+    OverviewModel *m = m_overview->model();
+    const QModelIndex remark = m->index(rowOf(QStringLiteral("MS 0002")), m->column(QStringLiteral("Bemerkung")));
+    QVERIFY(m_overview->writeProtected());
+    QVERIFY(!m->setData(remark, QStringLiteral("geschützt")));
+    m_overview->setWriteProtected(false);
+    QVERIFY(m->setData(remark, QStringLiteral("im Raster geändert")));
+    QCOMPARE(m->data(remark).toString(), QStringLiteral("im Raster geändert"));
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Bemerkung FROM Verwaltung WHERE Kennung = 'MS 0002'")).toString(),
+             QStringLiteral("im Raster geändert"));
+    QVERIFY(!(m->flags(m->index(0, m->column(QStringLiteral("ID_Verwaltung")))) & Qt::ItemIsEditable));
+}
+
+void tst_OverviewController::dateMode()
+{
+    m_overview->setCurrentRow(rowOf(QStringLiteral("MS 0001")));
+    QCOMPARE(m_overview->dateModeCaption(), QStringLiteral("Datum bearbeiten"));
+    m_overview->toggleDateMode();
+    QCOMPARE(m_overview->dateModeCaption(), QStringLiteral(" O K "));
+    QCOMPARE(m_overview->lamp(Group::Calibration), Lamp::Blue);
+    m_overview->storeLastInspection(QDate(2026, 12, 1));
+    QCOMPARE(m_overview->details().lastInspection, QStringLiteral("01.12.2026"));
+    m_reg->prompter.answer(Prompter::Answer::No);
+    m_overview->storeFirstInspection(QDate(2020, 1, 2));
+    QCOMPARE(m_reg->prompter.lastMessage(), QStringLiteral("Möchten Sie wirklich erste Prüfung ändern?"));
+    QCOMPARE(m_overview->details().firstInspection, QStringLiteral("01.11.2012"));
+    m_reg->prompter.answer(Prompter::Answer::Yes);
+    m_overview->storeFirstInspection(QDate(2020, 1, 2));
+    QCOMPARE(m_overview->details().firstInspection, QStringLiteral("02.01.2020"));
+    m_overview->toggleDateMode();
+    QCOMPARE(m_overview->lamp(Group::Calibration), Lamp::Off);
+}
+
+void tst_OverviewController::identifierWarning()
+{
+    m_overview->identifierClicked();
+    QCOMPARE(m_reg->prompter.records().size(), 1);
+    QCOMPARE(m_reg->prompter.records().first().kind, Prompter::Kind::Warning);
+    QVERIFY(m_reg->prompter.lastMessage().startsWith(QStringLiteral("Achtung\n\nÄndern Sie die Kennung nur im Notfall.")));
+    QVERIFY(m_reg->prompter.lastMessage().endsWith(QStringLiteral("Messschieber 0002\n\nMS 0002")));
+}
+
+QTEST_GUILESS_MAIN(tst_OverviewController)
+#include "tst_OverviewController.moc"
