@@ -99,8 +99,11 @@ bool InstrumentStore::update(int id, const QVariantMap &values, QString *error)
     return true;
 }
 
-std::optional<int> InstrumentStore::create(const QVariantMap &values, Prompter &prompter, QString *error)
+std::optional<int> InstrumentStore::create(const QVariantMap &values, Prompter &prompter, QString *error,
+                                           bool *counterFailed)
 {
+    if (counterFailed)
+        *counterFailed = false;
     const QStringList known = columns();
     QStringList names{QStringLiteral("[ID_Verwaltung]")}, marks{QStringLiteral("?")};
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -135,6 +138,8 @@ std::optional<int> InstrumentStore::create(const QVariantMap &values, Prompter &
     if (!result.ok()) {
         if (error)
             *error = result.error;
+        if (counterFailed)
+            *counterFailed = result.outcome == IdCounter::Result::Outcome::CounterFailed;
         return std::nullopt;
     }
     return result.id;

@@ -24,8 +24,9 @@ public:
     // Writes the given columns of one record in one statement.
     bool update(int id, const QVariantMap &values, QString *error = nullptr);
     // Stores a new record under the next identifier of VerwaltungInc; the counter's failure is
-    // shown through `prompter`. Returns the new identifier, or nothing.
-    std::optional<int> create(const QVariantMap &values, Prompter &prompter, QString *error = nullptr);
+    // shown through `prompter` (and *counterFailed set). Returns the new identifier, or nothing.
+    std::optional<int> create(const QVariantMap &values, Prompter &prompter, QString *error = nullptr,
+                              bool *counterFailed = nullptr);
 
     // A text cut to its column's width; other values unchanged.
     static QVariant fitted(const QString &column, const QVariant &value);

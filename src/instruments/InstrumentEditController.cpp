@@ -1,0 +1,442 @@
+#include "instruments/InstrumentEditController.h"
+
+#include "common/DateText.h"
+#include "common/NumberText.h"
+#include "instruments/InstrumentStore.h"
+#include "instruments/OverviewController.h"
+#include "instruments/RangeList.h"
+#include "register/RegisterData.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kDuplicate = QStringLiteral(
+    "\n\n\n\nDie Kennung ist schon vorhanden \n\nÄndern Sie die Kennung \nÜberprüfen Sie die Kennung auf dem Messwerkzeug\n\n\n");
+
+std::optional<int> identifier(const QString &text)
+{
+    return NumberText::parseInt(text);
+}
+
+} // namespace
+
+InstrumentEditController::InstrumentEditController(RegisterData &data, OverviewController &overview, RangeList &ranges,
+                                                   Session &session, Prompter &prompter, QObject *parent)
+    : QObject(parent), m_data(data), m_overview(overview), m_ranges(ranges), m_session(session), m_prompter(prompter)
+{
+    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+        m_listModel.clear();
+        m_list = List::None;
+        emit changed();
+    });
+}
+
+bool InstrumentEditController::mayChange() const
+{
+    return m_data.dataSetsOpen() && !m_data.readOnly();
+}
+
+QAbstractItemModel *InstrumentEditController::listModel()
+{
+    switch (m_list) {
+    case List::Ranges: return m_ranges.model();
+    case List::Instruments: return m_overview.model();
+    case List::None: return nullptr;
+    default: return &m_listModel;
+    }
+}
+
+void InstrumentEditController::show(List list, const QString &sql, const QString &status)
+{
+    m_list = list;
+    if (!sql.isEmpty() && m_data.dataSetsOpen()) {
+        QSqlQuery q(m_data.db());
+        q.exec(sql);
+        m_listModel.setQuery(std::move(q));
+    }
+    m_statusLine = status;
+    emit changed();
+}
+
+void InstrumentEditController::startStep(Step step)
+{
+    emit stepStarted(step);
+    switch (step) {
+    case Step::Kind:
+        if (m_mode == Mode::New) {
+            // A placeholder that makes the new instrument due at once.
+            m_draft.lastInspection = placeholderDate();
+            m_draft.firstInspection = QDate::currentDate();
+        }
+        show(List::Kinds, QStringLiteral("SELECT * FROM Werkzeug"), QStringLiteral("Auswahl: - Messwerkzeug - "));
+        break;
+    case Step::Holder:
+        show(List::Persons, QStringLiteral("SELECT * FROM Namen ORDER BY [Name 2] COLLATE DE"),
+             QStringLiteral("Auswahl: - Anwender oder Abteilung -"));
+        break;
+    case Step::Place:
+        show(List::Places, QStringLiteral("SELECT * FROM Lagerort ORDER BY Lagerort COLLATE DE"),
+             QStringLiteral("Auswahl: - Lagerort Lagerfach - "));
+        break;
+    case Step::State:
+        show(List::States, QStringLiteral("SELECT * FROM Zustand"), QStringLiteral("Auswahl:  - Prüfstatus - "));
+        break;
+    case Step::Range:
+        m_list = List::Ranges;
+        m_statusLine = QStringLiteral("Auswahl: - Messbereich Prüfschritte  - ");
+        preselectRanges();
+        emit changed();
+        break;
+    }
+}
+
+void InstrumentEditController::preselectRanges()
+{
+    m_ranges.choose(QStringLiteral("Alles"));
+    m_filterEnabled = true;
+    if (m_autoFilter) {
+        rangeFilter();
+        return;
+    }
+    const QString code = m_draft.kindCode;
+    QString filter = QStringLiteral("Alles");
+    if (code == QLatin1String("MS") || code == QLatin1String("TM")) {
+        const QString question = code == QLatin1String("MS") ? QStringLiteral("Messschieber mit Digitalanzeige")
+                                                             : QStringLiteral("Tiefenmaß mit Digitalanzeige");
+        if (m_prompter.message(Prompter::Kind::Confirmation, question, Prompter::Buttons::YesNo) == Prompter::Answer::Yes) {
+            if (!m_draft.remark.contains(QLatin1String("Digital")))
+                m_draft.remark.prepend(QStringLiteral("Digital "));
+            filter = QStringLiteral("Digital");
+        } else {
+            const qsizetype at = m_draft.remark.indexOf(QLatin1String("Digital"));
+            if (at >= 0)
+                m_draft.remark.remove(at, 8); // the word and the character after it
+            filter = QStringLiteral("0,05 mm");
+        }
+    } else {
+        static const QHash<QString, QString> byCode{
+            {QStringLiteral("MK"), QStringLiteral("Mikrometer")}, {QStringLiteral("DZ"), QStringLiteral("Dehzahlmesser")},
+            {QStringLiteral("MU"), QStringLiteral("Messuhr")},    {QStringLiteral("DM"), QStringLiteral("Bar")},
+            {QStringLiteral("DS"), QStringLiteral("Nm")},         {QStringLiteral("DF"), QStringLiteral("dm³/min")},
+            {QStringLiteral("TP"), QStringLiteral("°C")},         {QStringLiteral("ML"), QStringLiteral("V      Volt")},
+        };
+        filter = byCode.value(code, QStringLiteral("Alles"));
+    }
+    m_ranges.choose(filter);
+}
+
+void InstrumentEditController::rangeFilter()
+{
+    m_ranges.showForText(m_filterText);
+    emit changed();
+}
+
+void InstrumentEditController::chooseAddress()
+{
+    show(List::Addresses, QStringLiteral("SELECT * FROM Adressen"),
+         QStringLiteral("Auswahl: - Externe Adresse für Kalibrier oder Reparaturarbeiten  - "));
+}
+
+void InstrumentEditController::chooseInstrument()
+{
+    if (!mayChange())
+        return;
+    m_list = List::Instruments;
+    m_statusLine = QStringLiteral("Auswahl:Datensatz ändern (Falls Datensatz fehlt!Tab-Übersicht)");
+    emit changed();
+}
+
+QVariant InstrumentEditController::rowValue(int row, const QString &column)
+{
+    if (m_list == List::Ranges) {
+        QSqlQueryModel *m = m_ranges.model();
+        return m->record(row).value(column);
+    }
+    return m_listModel.record(row).value(column);
+}
+
+void InstrumentEditController::chooseRow(int row)
+{
+    if (row < 0)
+        return;
+    auto text = [&](const char *column) { return rowValue(row, QString::fromUtf8(column)).toString(); };
+    switch (m_list) {
+    case List::Kinds:
+        m_draft.kindCode = text("Typ").toUpper();
+        m_draft.kindName = text("Werkzeugname");
+        m_draft.kindId = text("ID_Werkzeug");
+        m_filterText = text("Werkzeug");
+        m_numberRed = true;
+        m_lamps[size_t(Step::Kind)] = Lamp::Green;
+        m_statusLine = QStringLiteral("Oben im roten Feld die Kennung eintragen");
+        break;
+    case List::Persons:
+        m_draft.holderSecond = text("Name 2");
+        m_draft.holderFirst = text("Name 1");
+        m_draft.staffNumber = text("Personalnummer");
+        m_draft.holderId = text("ID_Namen");
+        m_lamps[size_t(Step::Holder)] = Lamp::Green;
+        break;
+    case List::Places:
+        m_draft.place = text("Lagerort");
+        m_draft.compartment = text("Lagerfach");
+        m_draft.placeId = text("ID_Lagerort");
+        m_lamps[size_t(Step::Place)] = Lamp::Green;
+        break;
+    case List::States:
+        m_draft.state = text("Zustand");
+        m_draft.stateId = text("ID_Zustand");
+        m_lamps[size_t(Step::State)] = Lamp::Green;
+        m_statusLine = QStringLiteral("Einstellen: - Datum und Prüfintervall - ");
+        break;
+    case List::Ranges:
+        m_draft.range = text("Messbereich");
+        for (int i = 0; i < 10; ++i)
+            m_draft.values[size_t(i)] = rowValue(row, QStringLiteral("Prüfwert %1").arg(i + 1)).toString();
+        m_draft.rangeId = text("ID_Messwerte");
+        m_draft.tolerance = text("Toleranz");
+        m_lamps[size_t(Step::Range)] = Lamp::Green;
+        break;
+    case List::Addresses:
+        m_draft.addressId = text("Adressen_inc");
+        m_statusLine = text("Vorname") + QStringLiteral("  ") + text("Name");
+        break;
+    case List::Instruments:
+        m_overview.setCurrentRow(row);
+        loadRecord(m_overview.model()->idAt(row), false);
+        return;
+    case List::None:
+        return;
+    }
+    emit changed();
+}
+
+void InstrumentEditController::loadRecord(int id, bool fromOverview)
+{
+    if (id < 0 || !m_data.dataSetsOpen())
+        return;
+    QSqlQuery q(m_data.db());
+    q.prepare(QStringLiteral(
+        "SELECT v.Typ, w.Typ, w.Werkzeugname, v.Kennung, v.Bemerkung, v.Anwender, n.[Name 1], n.[Name 2], n.Personalnummer, "
+        "v.Lagerort, l.Lagerort, l.Lagerfach, v.[Prüfschritte], p.Messbereich, p.Toleranz, v.Status, z.Zustand, v.Intervall, "
+        "v.[Letzte-Prüfung], v.[Erste-Prüfung], v.ID_Adresse, p.[Prüfwert 1], p.[Prüfwert 2], p.[Prüfwert 3], "
+        "p.[Prüfwert 4], p.[Prüfwert 5], p.[Prüfwert 6], p.[Prüfwert 7], p.[Prüfwert 8], p.[Prüfwert 9], p.[Prüfwert 10] "
+        "FROM Verwaltung v LEFT JOIN Werkzeug w ON w.ID_Werkzeug = v.Typ LEFT JOIN Namen n ON n.ID_Namen = v.Anwender "
+        "LEFT JOIN Lagerort l ON l.ID_Lagerort = v.Lagerort LEFT JOIN [Prüfwerte] p ON p.ID_Messwerte = v.[Prüfschritte] "
+        "LEFT JOIN Zustand z ON z.ID_Zustand = v.Status WHERE v.ID_Verwaltung = ?"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return;
+    auto t = [&q](int i) { return q.value(i).toString(); };
+    Draft &d = m_draft;
+    d.kindId = t(0);
+    d.kindCode = t(1);
+    d.kindName = t(2);
+    d.number = t(3).mid(d.kindCode.size() + 1);
+    d.remark = t(4);
+    d.holderId = t(5);
+    d.holderFirst = t(6);
+    d.holderSecond = t(7);
+    d.staffNumber = t(8);
+    d.placeId = t(9);
+    d.place = t(10);
+    d.compartment = t(11);
+    d.rangeId = t(12);
+    d.range = t(13);
+    d.tolerance = t(14);
+    d.stateId = t(15);
+    d.state = t(16);
+    d.interval = t(17);
+    d.lastInspection = DateText::parse(t(18)).value_or(QDate());
+    d.firstInspection = DateText::parse(t(19)).value_or(QDate());
+    d.addressId = t(20);
+    for (int i = 0; i < 10; ++i)
+        d.values[size_t(i)] = t(21 + i);
+    m_editId = id;
+    m_prompter.message(Prompter::Kind::Information,
+                       QStringLiteral("Sie können jetzt den Datensatz bearbeiten.\nVerwenden Sie die Button 1 bis 5 \n\n"
+                                      "Die geänderten Daten speichern Sie mit\neinem  Klick auf\n")
+                           + (fromOverview ? QStringLiteral("6. DATENSATZ - ÄNDERN") : QStringLiteral("DATENSATZ  - ÄNDERN")));
+    m_statusLine = QStringLiteral("Datensatz bearbeiten");
+    m_mode = Mode::Change;
+    emit changed();
+}
+
+void InstrumentEditController::numberTyped(const QString &text)
+{
+    m_draft.number = text;
+    m_numberRed = false;
+}
+
+bool InstrumentEditController::checkIdentifier()
+{
+    if (!m_data.dataSetsOpen())
+        return false;
+    m_numberRed = false;
+    if (m_draft.zeroFill) {
+        QString number = m_draft.number;
+        for (int added = 0; number.size() < 4 && added < 4; ++added)
+            number.prepend(QLatin1Char('0'));
+        m_draft.number = number;
+        if (number.size() > 4) {
+            const qsizetype zero = number.indexOf(QLatin1Char('0'));
+            if (zero == 0 || zero == 1) {
+                const QString shortened = QString(number).remove(zero, number.size() - 4);
+                if (shortened.size() == 4) {
+                    const QString code = m_draft.kindCode;
+                    const auto answer = m_prompter.message(
+                        Prompter::Kind::Confirmation,
+                        QStringLiteral("Die Kennung ist länger als  vier Zeichen soll\nich so ändern ?\n") + code
+                            + QLatin1Char(' ') + number + QLatin1Char('\n') + code + QLatin1Char(' ') + shortened,
+                        Prompter::Buttons::YesNo);
+                    if (answer == Prompter::Answer::Yes)
+                        m_draft.number = shortened;
+                }
+            }
+        }
+    }
+    const bool taken = InstrumentStore(m_data.db()).identifierExists(m_draft.kindCode + QLatin1Char(' ') + m_draft.number);
+    if (taken) {
+        m_numberRed = true;
+        emit changed();
+        m_prompter.message(Prompter::Kind::Warning, kDuplicate);
+        return false;
+    }
+    emit changed();
+    return true;
+}
+
+void InstrumentEditController::cancelChange()
+{
+    m_mode = Mode::New;
+    m_editId = -1;
+    m_draft.addressId = QStringLiteral("0");
+    m_draft.number = QStringLiteral("0");
+    m_lamps.fill(Lamp::Red);
+    m_statusLine = QStringLiteral(" Vorgang abgebrochen ");
+    m_list = List::None;
+    emit changed();
+}
+
+void InstrumentEditController::changeCurrentRecord()
+{
+    cancelChange();
+    chooseInstrument();
+    if (m_list != List::Instruments)
+        return;
+    const int row = m_overview.currentRow();
+    loadRecord(m_overview.model()->idAt(row), true);
+}
+
+void InstrumentEditController::resetAfterStore()
+{
+    m_draft.remark.clear();
+    m_draft.addressId = QStringLiteral("0");
+    m_lamps.fill(Lamp::Red);
+    m_draft.number = QStringLiteral("0");
+}
+
+void InstrumentEditController::store()
+{
+    // 1. Nothing on a read-only connection.
+    if (!mayChange())
+        return;
+    // 2. The number zero is no identifier.
+    if (m_draft.number == QLatin1String("0")) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Ungültige Kennung  0"));
+        return;
+    }
+    // 3. Back to new mode.
+    const Mode mode = m_mode;
+    m_mode = Mode::New;
+    emit changed();
+
+    if (mode == Mode::New) {
+        // 4. A free identifier and every step done.
+        if (!checkIdentifier())
+            return;
+        const struct { const QString &id; const char *message; Step step; } checks[] = {
+            {m_draft.kindId, "Werkzeugname fehlt", Step::Kind}, {m_draft.holderId, "Name fehlt", Step::Holder},
+            {m_draft.placeId, "Lagerort fehlt", Step::Place},   {m_draft.rangeId, "Messbereich fehlt", Step::Range},
+            {m_draft.stateId, "Status fehlt", Step::State},
+        };
+        for (const auto &c : checks) {
+            if (c.id == QLatin1String("x")) {
+                m_prompter.message(Prompter::Kind::Error, QString::fromUtf8(c.message));
+                startStep(c.step);
+                return;
+            }
+        }
+    } else {
+        // 5. A change is confirmed; its identifier and steps are not checked.
+        const auto answer = m_prompter.message(Prompter::Kind::Information, QStringLiteral("Möchten Sie den Datensatz wirklich ändern"),
+                                               Prompter::Buttons::YesNo);
+        if (answer == Prompter::Answer::No)
+            return;
+    }
+
+    // 6. Every value is read before anything is written: an invalid one stores nothing.
+    const auto kind = identifier(m_draft.kindId), holder = identifier(m_draft.holderId),
+               place = identifier(m_draft.placeId), range = identifier(m_draft.rangeId),
+               state = identifier(m_draft.stateId), interval = identifier(m_draft.interval),
+               address = identifier(m_draft.addressId);
+    if (!kind || !holder || !place || !range || !state || !interval || !address || !m_draft.lastInspection.isValid()
+        || !m_draft.firstInspection.isValid()) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Ein Datenfeld ist ungültig"));
+        return;
+    }
+    const QString identifierText = m_draft.kindCode + QLatin1Char(' ') + m_draft.number;
+    QVariantMap values{
+        {QStringLiteral("Letzte-Prüfung"), DateText::format(m_draft.lastInspection)},
+        {QStringLiteral("Erste-Prüfung"), DateText::format(m_draft.firstInspection)},
+        {QStringLiteral("Kennung"), identifierText},
+        {QStringLiteral("Typ"), *kind},
+        {QStringLiteral("Anwender"), *holder},
+        {QStringLiteral("Lagerort"), *place},
+        {QStringLiteral("Prüfschritte"), *range},
+        {QStringLiteral("Status"), *state},
+        {QStringLiteral("Intervall"), *interval},
+        {QStringLiteral("Bemerkung"), m_draft.remark},
+        {QStringLiteral("ID_Adresse"), *address},
+    };
+    InstrumentStore store(m_data.db());
+    int id = -1;
+    if (mode == Mode::New) {
+        m_list = List::None;
+        QString error;
+        bool counterFailed = false;
+        const auto created = store.create(values, m_prompter, &error, &counterFailed);
+        if (!created) {
+            // The counter's own message ("INC Fehler") was shown; a failed row is reported here.
+            if (!counterFailed)
+                m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim anlegen "));
+            emit changed();
+            return;
+        }
+        id = *created;
+    } else {
+        QString error;
+        if (!store.update(m_editId, values, &error)) {
+            m_prompter.message(Prompter::Kind::Error, QStringLiteral("Ein Datenfeld ist ungültig"));
+            emit changed();
+            return;
+        }
+        id = m_editId;
+    }
+
+    // 7. The overview shows the stored record.
+    m_overview.search();
+    const int row = m_overview.model()->rowOf(id);
+    if (row >= 0)
+        m_overview.setCurrentRow(row);
+    // 8. Ready for the next one.
+    const QString number = m_draft.number;
+    resetAfterStore();
+    m_statusLine = m_draft.kindCode + QLatin1Char(' ') + number + QLatin1Char(' ') + m_draft.kindName
+                   + (mode == Mode::New ? QStringLiteral(" ANGELEGT ") : QStringLiteral(" Datensatz überschrieben"));
+    m_editId = -1;
+    emit changed();
+    emit stored(id);
+}
