@@ -5,13 +5,14 @@
 Prompter::Answer ScriptedPrompter::message(Kind kind, const QString &text, Buttons buttons)
 {
     m_records.append({Call::Message, kind, text, buttons, {}});
+    // A box with only OK needs no queued answer.
+    if (m_autoOk && buttons == Buttons::Ok)
+        return Answer::Ok;
     if (!m_answers.empty()) {
         const Answer a = m_answers.front();
         m_answers.pop_front();
         return a;
     }
-    if (m_autoOk && buttons == Buttons::Ok)
-        return Answer::Ok;
     QTest::qFail(qPrintable(QStringLiteral("unexpected message box: %1").arg(text)), __FILE__, __LINE__);
     return Answer::Closed;
 }

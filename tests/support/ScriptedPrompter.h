@@ -23,7 +23,8 @@ public:
     // Answers, taken in order by the calls of the matching sort.
     void answer(Answer answer) { m_answers.push_back(answer); }
     void answerText(std::optional<QString> text) { m_texts.push_back(std::move(text)); }
-    // Messages with only an OK button are answered OK without queueing when this is on (default).
+    // Messages with only an OK button are answered OK without taking a queued answer when this is
+    // on (default).
     void setAutoOk(bool on) { m_autoOk = on; }
 
     Answer message(Kind kind, const QString &text, Buttons buttons = Buttons::Ok) override;
