@@ -6,6 +6,9 @@
 #include "common/Prompter.h"
 #include "common/Session.h"
 #include "common/ui/PathField.h"
+#include "instruments/InstrumentEditController.h"
+#include "instruments/OverviewController.h"
+#include "instruments/RangeList.h"
 #include "instruments/ui/InstrumentEditPage.h"
 #include "instruments/ui/OverviewPage.h"
 #include "masterdata/LoginController.h"
@@ -80,6 +83,20 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
         if (m_session.loggedIn() && !name.isEmpty() && m_loginBox->loginName() != name)
             m_loginBox->setLoginName(name);
     });
+    // The instrument register: the shared range list, the overview and the record page.
+    m_rangeList = new RangeList(m_prompter, this);
+    connect(m_registerData, &RegisterData::dataSetsOpened, m_rangeList, [this] { m_rangeList->setDatabase(m_registerData->db()); });
+    connect(m_registerData, &RegisterData::aboutToClose, m_rangeList, &RangeList::clear);
+    m_overviewController = new OverviewController(*m_registerData, *m_rangeList, m_session, m_prompter, this);
+    m_overview->bind(m_overviewController, m_rangeList);
+    m_instrumentEditController =
+        new InstrumentEditController(*m_registerData, *m_overviewController, *m_rangeList, m_session, m_prompter, this);
+    m_instrumentEdit->bind(m_instrumentEditController, m_rangeList);
+    connect(m_overview, &OverviewPage::changeRecordRequested, this, [this] {
+        jumpTo(PageId::InstrumentEdit);
+        m_instrumentEditController->changeCurrentRecord();
+    });
+
     m_usersController = new UsersController(*m_registerData, m_session, m_prompter, this);
     m_usersTab = new UsersTab(*m_usersController, *m_registerData);
     m_masterData->setTabContent(MasterDataTab::Users, m_usersTab);

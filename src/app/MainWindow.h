@@ -8,6 +8,9 @@
 #include <optional>
 
 class InfoPage;
+class InstrumentEditController;
+class OverviewController;
+class RangeList;
 class LoginBox;
 class LoginController;
 class UsersController;
@@ -50,6 +53,9 @@ public:
     LoginController &loginController() const { return *m_loginController; }
     UsersController &usersController() const { return *m_usersController; }
     UsersTab *usersTab() const { return m_usersTab; }
+    RangeList &rangeList() const { return *m_rangeList; }
+    OverviewController &overviewController() const { return *m_overviewController; }
+    InstrumentEditController &instrumentEditController() const { return *m_instrumentEditController; }
 
     // Opens the start database when "Nach Programmstart sofort öffnen" is on; run once after the
     // window is created (a file named on the command line opens instead).
@@ -103,6 +109,9 @@ private:
     LoginController *m_loginController;
     UsersController *m_usersController;
     UsersTab *m_usersTab;
+    RangeList *m_rangeList;
+    OverviewController *m_overviewController;
+    InstrumentEditController *m_instrumentEditController;
     QTimer *m_argumentTimer = nullptr;
     bool m_argumentGiven = false;
     ShutdownSequence m_shutdown;

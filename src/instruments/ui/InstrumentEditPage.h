@@ -1,20 +1,75 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
+class InstrumentEditController;
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class RangeList;
+class StatusLamp;
 
-// Page "Neu anlegen / ändern": creating and changing instrument records.
+// Page "Neu anlegen / ändern": the draft of an instrument record, its six steps and storing.
 class InstrumentEditPage final : public QWidget {
     Q_OBJECT
 public:
     explicit InstrumentEditPage(QWidget *parent = nullptr);
 
-    QDateEdit *inspectionDate() const { return m_inspectionDate; }
+    void bind(InstrumentEditController *controller, RangeList *ranges);
+    QDateEdit *inspectionDate() const { return m_lastInspection; }
+    QDateEdit *firstInspectionDate() const { return m_firstInspection; }
     QCheckBox *autoFilter() const { return m_autoFilter; }
+    QCheckBox *zeroFill() const { return m_zeroFill; }
+    QLineEdit *numberField() const { return m_number; }
+    QLineEdit *remarkField() const { return m_remark; }
+    QTableView *selectionGrid() const { return m_grid; }
+    QLabel *statusLine() const { return m_status; }
+    QComboBox *intervalField() const { return m_interval; }
+    QPushButton *button(const QString &caption) const;
+    StatusLamp *lamp(int step) const { return m_lamps[static_cast<size_t>(step)]; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QDateEdit *m_inspectionDate;
+    void refresh();
+
+    InstrumentEditController *m_controller = nullptr;
+    RangeList *m_ranges = nullptr;
+    QLabel *m_status;
+    std::array<StatusLamp *, 5> m_lamps{};
+    QLabel *m_kindId;
+    QLineEdit *m_kindName;
+    QLineEdit *m_kindCode;
+    QLineEdit *m_number;
+    QCheckBox *m_zeroFill;
+    QLineEdit *m_remark;
+    QLabel *m_holderId;
+    QLineEdit *m_holderFirst, *m_holderSecond, *m_staffNumber;
+    QLabel *m_placeId;
+    QLineEdit *m_place, *m_compartment;
+    QLabel *m_stateId;
+    QLineEdit *m_state;
+    QComboBox *m_interval;
+    QDateEdit *m_lastInspection;
+    QDateEdit *m_firstInspection;
+    QLabel *m_addressId;
+    QLabel *m_rangeId;
+    QLineEdit *m_range;
+    std::array<QLineEdit *, 10> m_values{};
+    QLineEdit *m_tolerance;
+    QComboBox *m_filter;
+    QPushButton *m_filterButton;
     QCheckBox *m_autoFilter;
+    QStackedWidget *m_stack;
+    QTableView *m_grid;
+    QPushButton *m_storeNew;
+    QPushButton *m_storeChange;
+    bool m_refreshing = false;
 };

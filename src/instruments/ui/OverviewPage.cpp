@@ -1,25 +1,489 @@
 #include "instruments/ui/OverviewPage.h"
 
+#include "common/ui/LookupCombo.h"
+#include "common/ui/StatusLamp.h"
+#include "instruments/DueDateRule.h"
+#include "instruments/OverviewController.h"
+#include "instruments/RangeList.h"
+#include "instruments/ui/RangeFilterMenu.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+QPixmap warningSign()
+{
+    QPixmap pixmap(40, 36);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(20, 2);
+    triangle.lineTo(38, 34);
+    triangle.lineTo(2, 34);
+    triangle.closeSubpath();
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(QColor(0xFF, 0xD0, 0x00));
+    p.drawPath(triangle);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(22);
+    p.setFont(f);
+    p.drawText(QRect(0, 8, 40, 26), Qt::AlignCenter, QStringLiteral("!"));
+    return pixmap;
+}
+
+QLineEdit *readOnlyField(const QString &name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setReadOnly(true);
+    edit->setAccessibleName(name);
+    return edit;
+}
+
+QVector<QPair<int, QString>> pairs(const QVector<OverviewController::Item> &items)
+{
+    QVector<QPair<int, QString>> list;
+    list.reserve(items.size());
+    for (const auto &i : items)
+        list.append({i.id, i.text});
+    return list;
+}
+
+} // namespace
 
 OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    auto *dateLabel = new QLabel(QStringLiteral("Stichtag"), this);
+
+    // Search.
+    auto *searchBar = new QHBoxLayout;
+    m_search = new QComboBox(this);
+    m_search->setEditable(true);
+    m_search->setAccessibleName(QStringLiteral("Suche"));
+    m_search->setMinimumWidth(160);
+    m_search->installEventFilter(this);
+    auto *find = new QPushButton(QStringLiteral("Find"), this);
+    m_sorted = new QCheckBox(QStringLiteral("Sortiert"), this);
+    m_sorted->setChecked(true);
+    m_byName = new QCheckBox(QStringLiteral("Name"), this);
+    m_byName->setToolTip(QStringLiteral("Name = Messmittelname  ohne = Werkzeugkennung   "));
+    m_count = new QLabel(QStringLiteral("Anzahl  "), this);
+    searchBar->addWidget(m_search);
+    searchBar->addWidget(find);
+    searchBar->addWidget(m_sorted);
+    searchBar->addWidget(m_byName);
+    searchBar->addWidget(m_count);
+    searchBar->addStretch();
+    layout->addLayout(searchBar);
+
+    auto *middle = new QHBoxLayout;
+    m_grid = new QTableView(this);
+    m_grid->setAccessibleName(QStringLiteral("Übersicht"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->verticalHeader()->hide();
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *tableMenu = new QMenu(m_grid);
+    tableMenu->addAction(QStringLiteral("Tabelle"))->setEnabled(false);
+    tableMenu->addSeparator();
+    m_writeProtect = tableMenu->addAction(QStringLiteral("Schreibschutz"));
+    m_writeProtect->setCheckable(true);
+    m_writeProtect->setChecked(true);
+    connect(m_grid, &QWidget::customContextMenuRequested, tableMenu,
+            [this, tableMenu](const QPoint &pos) { tableMenu->popup(m_grid->viewport()->mapToGlobal(pos)); });
+    middle->addWidget(m_grid, 3);
+
+    // The three detail groups.
+    auto *details = new QVBoxLayout;
+    const QStringList titles{QStringLiteral("Kennung / Anwender /Rep. Adresse"), QStringLiteral("Gerät / Lagerort"),
+                             QStringLiteral("Kalibrier - Messgrößen")};
+    std::array<QFormLayout *, 3> forms{};
+    for (int i = 0; i < 3; ++i) {
+        auto *row = new QHBoxLayout;
+        m_lamps[size_t(i)] = new StatusLamp(QStringLiteral("Schreibschutz %1").arg(titles[i]), this);
+        m_lamps[size_t(i)]->setState(Lamp::Off);
+        m_lamps[size_t(i)]->setToolTip(QStringLiteral("Klick auf Knopf  für ED Modus  (Schreibschutz entfernen)"));
+        m_lamps[size_t(i)]->installEventFilter(this);
+        m_lamps[size_t(i)]->setFocusPolicy(Qt::StrongFocus);
+        m_groups[size_t(i)] = new QGroupBox(titles[i], this);
+        m_groups[size_t(i)]->setEnabled(false);
+        forms[size_t(i)] = new QFormLayout(m_groups[size_t(i)]);
+        forms[size_t(i)]->setVerticalSpacing(2);
+        row->addWidget(m_lamps[size_t(i)], 0, Qt::AlignTop);
+        row->addWidget(m_groups[size_t(i)], 1);
+        details->addLayout(row);
+    }
+    QGroupBox *g0 = m_groups[0];
+    m_identifier = new QLineEdit(g0);
+    m_identifier->setAccessibleName(QStringLiteral("Kennung"));
+    m_identifier->setMaxLength(20);
+    m_identifier->installEventFilter(this);
+    m_holderFirst = new LookupCombo(QStringLiteral("Name 1"), g0);
+    m_holderSecond = new LookupCombo(QStringLiteral("Name 2"), g0);
+    m_staffNumber = new QLabel(g0);
+    m_remark = new QLineEdit(g0);
+    m_remark->setAccessibleName(QStringLiteral("Bemerkung"));
+    m_remark->setMaxLength(200);
+    m_address = new LookupCombo(QStringLiteral("Rep. Adr."), g0);
+    m_address->setToolTip(QStringLiteral("Die vollständige Adresse finden Sie  > Datenspeicher > Adressen"));
+    forms[0]->addRow(QStringLiteral("Kennung"), m_identifier);
+    forms[0]->addRow(QStringLiteral("Name 1"), m_holderFirst);
+    forms[0]->addRow(QStringLiteral("Name 2"), m_holderSecond);
+    forms[0]->addRow(QStringLiteral("Personalnr."), m_staffNumber);
+    forms[0]->addRow(QStringLiteral("Bemerkung"), m_remark);
+    forms[0]->addRow(QStringLiteral("Rep. Adr."), m_address);
+
+    QGroupBox *g1 = m_groups[1];
+    m_kind = new LookupCombo(QStringLiteral("Werkzeugname"), g1);
+    m_kind->setToolTip(QStringLiteral("Achtung !  wälen Sie ein Werkzeug passend zur Kennung"));
+    m_kindCode = readOnlyField(QStringLiteral("Typ"), g1);
+    m_place = new LookupCombo(QStringLiteral("Lagerort"), g1);
+    m_place->setToolTip(QStringLiteral("Lagerort ändern"));
+    m_compartment = new LookupCombo(QStringLiteral("Lagerfach"), g1);
+    m_compartment->setToolTip(QStringLiteral("Zuerst Lagerort  wählen"));
+    m_state = new LookupCombo(QStringLiteral("Zustand"), g1);
+    forms[1]->addRow(QStringLiteral("Werkzeug"), m_kind);
+    forms[1]->addRow(QStringLiteral("Typ"), m_kindCode);
+    forms[1]->addRow(QStringLiteral("Lagerort"), m_place);
+    forms[1]->addRow(QStringLiteral("Lagerfach"), m_compartment);
+    forms[1]->addRow(QStringLiteral("Zustand"), m_state);
+
+    QGroupBox *g2 = m_groups[2];
+    m_range = new QComboBox(g2);
+    m_range->setAccessibleName(QStringLiteral("Messbereich"));
+    auto *values = new QWidget(g2);
+    auto *valuesGrid = new QGridLayout(values);
+    valuesGrid->setContentsMargins(0, 0, 0, 0);
+    valuesGrid->setSpacing(2);
+    for (int i = 0; i < 10; ++i) {
+        m_values[size_t(i)] = readOnlyField(QStringLiteral("Prüfwert %1").arg(i + 1), values);
+        m_values[size_t(i)]->setMaximumWidth(60);
+        valuesGrid->addWidget(m_values[size_t(i)], i / 5, i % 5);
+    }
+    m_tolerance = readOnlyField(QStringLiteral("Zulässige Abweichung"), g2);
+    m_firstInspection = readOnlyField(QStringLiteral("Erste Prüf."), g2);
+    m_lastInspection = readOnlyField(QStringLiteral("Geprüft am"), g2);
+    auto *intervalRow = new QHBoxLayout;
+    m_interval = new QComboBox(g2);
+    m_interval->setAccessibleName(QStringLiteral("Prüfintervall"));
+    for (int months : OverviewController::intervalChoices())
+        m_interval->addItem(QString::number(months), months);
+    intervalRow->addWidget(m_interval);
+    intervalRow->addWidget(new QLabel(QStringLiteral("Monate"), g2));
+    intervalRow->addStretch();
+    m_statusPanel = new QWidget(this);
+    auto *statusLayout = new QHBoxLayout(m_statusPanel);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->addWidget(new QLabel(QStringLiteral("In Ordnung"), m_statusPanel));
+    m_warning = new QLabel(m_statusPanel);
+    m_warning->setPixmap(warningSign());
+    m_warning->setAccessibleName(QStringLiteral("Warnung: Prüfung fällig"));
+    m_warning->setToolTip(QStringLiteral("Prüfung fällig oder Messmittel nicht in Ordnung"));
+    statusLayout->addWidget(m_warning);
+    statusLayout->addStretch();
+    m_datePanel = new QWidget(g2);
+    auto *dateLayout = new QGridLayout(m_datePanel);
+    dateLayout->setContentsMargins(0, 0, 0, 0);
+    m_lastPicker = new QDateEdit(QDate::currentDate(), m_datePanel);
+    m_lastPicker->setCalendarPopup(true);
+    m_lastPicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_lastPicker->setAccessibleName(QStringLiteral("Letzte Prüfung"));
+    m_firstPicker = new QDateEdit(QDate::currentDate(), m_datePanel);
+    m_firstPicker->setCalendarPopup(true);
+    m_firstPicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_firstPicker->setAccessibleName(QStringLiteral("Erste Prüfung"));
+    auto *storeLast = new QPushButton(QStringLiteral("<< O K "), m_datePanel);
+    storeLast->setAccessibleName(QStringLiteral("Letzte Prüfung speichern"));
+    auto *storeFirst = new QPushButton(QStringLiteral("<< O K "), m_datePanel);
+    storeFirst->setAccessibleName(QStringLiteral("Erste Prüfung speichern"));
+    dateLayout->addWidget(m_lastPicker, 0, 0);
+    dateLayout->addWidget(storeLast, 0, 1);
+    dateLayout->addWidget(m_firstPicker, 1, 0);
+    dateLayout->addWidget(storeFirst, 1, 1);
+    m_datePanel->hide();
+    forms[2]->addRow(QStringLiteral("Messbereich"), m_range);
+    forms[2]->addRow(QStringLiteral("Prüfschritte   1 bis 10"), values);
+    forms[2]->addRow(QStringLiteral("Zulässige Abweichung"), m_tolerance);
+    forms[2]->addRow(QStringLiteral("Erste Prüf."), m_firstInspection);
+    forms[2]->addRow(QStringLiteral("Geprüft am"), m_lastInspection);
+    forms[2]->addRow(QStringLiteral("Prüfintervall"), intervalRow);
+    forms[2]->addRow(m_datePanel);
+    // The state and its warning stay readable while the group is locked.
+    details->addWidget(m_statusPanel);
+    details->addStretch();
+    middle->addLayout(details, 2);
+
+    // Picture panel.
+    m_picturePanel = new QGroupBox(QStringLiteral("Bild"), this);
+    auto *pictureLayout = new QVBoxLayout(m_picturePanel);
+    m_pictureCaption = new QLabel(m_picturePanel);
+    m_picture = new QLabel(QStringLiteral("Kein Bild"), m_picturePanel);
+    m_picture->setAccessibleName(QStringLiteral("Bild"));
+    m_picture->setMinimumSize(160, 120);
+    m_picture->setAlignment(Qt::AlignCenter);
+    pictureLayout->addWidget(m_pictureCaption);
+    pictureLayout->addWidget(m_picture, 1);
+    m_picturePanel->hide();
+    middle->addWidget(m_picturePanel);
+    layout->addLayout(middle, 1);
+
+    // Bottom bar.
+    auto *bar = new QHBoxLayout;
+    m_checken = new QPushButton(QStringLiteral("Checken"), this);
+    m_checken->setCheckable(true);
     m_referenceDate = new QDateEdit(this);
     m_referenceDate->setCalendarPopup(true);
     m_referenceDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_referenceDate->setAccessibleName(dateLabel->text());
-    dateLabel->setBuddy(m_referenceDate);
-    row->addStretch();
-    row->addWidget(dateLabel);
-    row->addWidget(m_referenceDate);
-    layout->addStretch();
-    layout->addLayout(row);
+    m_referenceDate->setAccessibleName(QStringLiteral("Einstellung für das Ablaufdatum"));
+    m_referenceDate->setToolTip(QStringLiteral("Einstellung für das Ablaufdatum"));
+    m_referenceDate->hide();
+    m_legend = new QWidget(this);
+    auto *legendLayout = new QHBoxLayout(m_legend);
+    legendLayout->setContentsMargins(0, 0, 0, 0);
+    using C = DueDateRule::Colour;
+    for (C colour : {C::Due, C::Implausible, C::Missing, C::Repair, C::NotInOrder, C::InOrder}) {
+        auto *label = new QLabel(DueDateRule::caption(colour), m_legend);
+        label->setAutoFillBackground(true);
+        label->setStyleSheet(QStringLiteral("background-color: %1; padding: 2px;").arg(DueDateRule::colour(colour).name()));
+        legendLayout->addWidget(label);
+    }
+    m_legend->hide();
+    m_pictureButton = new QPushButton(QStringLiteral("Bild"), this);
+    m_pictureButton->setCheckable(true);
+    m_dateMode = new QPushButton(QStringLiteral("Datum bearbeiten"), this);
+    m_dateMode->setToolTip(QStringLiteral("Datum einstellen und auf <<OK klicken"));
+    auto *changeRecord = new QPushButton(QStringLiteral("Datensatz ändern"), this);
+    bar->addWidget(m_checken);
+    bar->addWidget(m_referenceDate);
+    bar->addWidget(m_legend);
+    bar->addStretch();
+    bar->addWidget(m_pictureButton);
+    bar->addWidget(m_dateMode);
+    bar->addWidget(changeRecord);
+    layout->addLayout(bar);
+
+    connect(changeRecord, &QPushButton::clicked, this, &OverviewPage::changeRecordRequested);
+    connect(find, &QPushButton::clicked, this, [this] {
+        if (m_controller) {
+            m_controller->setSearchText(m_search->currentText());
+            m_controller->search();
+        }
+    });
+    connect(m_search, &QComboBox::activated, find, &QPushButton::click);
+    connect(m_search->lineEdit(), &QLineEdit::returnPressed, find, &QPushButton::click);
+    connect(storeLast, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->storeLastInspection(m_lastPicker->date());
+    });
+    connect(storeFirst, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->storeFirstInspection(m_firstPicker->date());
+    });
 }
 
-void OverviewPage::hideTechnicalColumns() {}
+QPushButton *OverviewPage::button(const QString &caption) const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+void OverviewPage::bind(OverviewController *controller, RangeList *ranges)
+{
+    m_controller = controller;
+    m_grid->setModel(controller->model());
+    m_range->setModel(ranges->model());
+    auto *menu = new RangeFilterMenu(*ranges, this);
+    menu->attachTo(m_range);
+    connect(ranges, &RangeList::filterChanged, this, [this, ranges] {
+        m_range->setModelColumn(qMax(0, ranges->model()->record().indexOf(QStringLiteral("Messbereich"))));
+        refresh();
+    });
+
+    connect(controller, &OverviewController::changed, this, &OverviewPage::refresh);
+    connect(controller->model(), &QAbstractItemModel::modelReset, this, [this] {
+        const int row = m_controller->currentRow();
+        if (row >= 0)
+            m_grid->setCurrentIndex(m_grid->model()->index(row, 0));
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &OverviewPage::currentChanged);
+    connect(m_sorted, &QCheckBox::toggled, this, [this](bool on) {
+        m_controller->setSearchText(m_search->currentText());
+        m_controller->setSorted(on);
+    });
+    connect(m_byName, &QCheckBox::toggled, controller, &OverviewController::setByName);
+    connect(m_writeProtect, &QAction::toggled, controller, &OverviewController::setWriteProtected);
+    connect(m_checken, &QPushButton::toggled, controller, &OverviewController::setColouring);
+    connect(m_referenceDate, &QDateEdit::dateChanged, controller, &OverviewController::setReferenceDate);
+    connect(m_pictureButton, &QPushButton::toggled, controller, &OverviewController::setPictureShown);
+    connect(m_dateMode, &QPushButton::clicked, controller, &OverviewController::toggleDateMode);
+
+    // Look-ups: fresh entries when entered, the chosen identifier stored at once.
+    connect(m_holderFirst, &LookupCombo::entered, this, [this] {
+        m_controller->enterHolderLookup();
+        m_holderFirst->setEntries(pairs(m_controller->holdersByFirstName()));
+    });
+    connect(m_holderSecond, &LookupCombo::entered, this,
+            [this] { m_holderSecond->setEntries(pairs(m_controller->holdersBySecondName(true))); });
+    connect(m_address, &LookupCombo::entered, this, [this] { m_address->setEntries(pairs(m_controller->addresses())); });
+    connect(m_kind, &LookupCombo::entered, this, [this] { m_kind->setEntries(pairs(m_controller->kinds())); });
+    connect(m_place, &LookupCombo::entered, this, [this] {
+        m_controller->enterPlaceLookup();
+        m_place->setEntries(pairs(m_controller->places()));
+    });
+    connect(m_compartment, &LookupCombo::entered, this,
+            [this] { m_compartment->setEntries(pairs(m_controller->compartments())); });
+    connect(m_state, &LookupCombo::entered, this, [this] { m_state->setEntries(pairs(m_controller->states())); });
+    connect(m_holderFirst, &LookupCombo::chosen, controller, &OverviewController::setHolder);
+    connect(m_holderSecond, &LookupCombo::chosen, controller, &OverviewController::setHolder);
+    connect(m_address, &LookupCombo::chosen, controller, &OverviewController::setAddress);
+    connect(m_kind, &LookupCombo::chosen, controller, &OverviewController::setKind);
+    connect(m_place, &LookupCombo::chosen, controller, &OverviewController::setPlace);
+    connect(m_compartment, &LookupCombo::chosen, controller, &OverviewController::setPlace);
+    connect(m_state, &LookupCombo::chosen, controller, &OverviewController::setState);
+    connect(m_range, &QComboBox::activated, this, [this, ranges](int row) {
+        const QVariant id = ranges->model()->record(row).value(QStringLiteral("ID_Messwerte"));
+        if (id.isValid())
+            m_controller->setRange(id.toInt());
+    });
+    connect(m_interval, &QComboBox::activated, this,
+            [this](int index) { m_controller->setInterval(m_interval->itemData(index).toInt()); });
+    connect(m_remark, &QLineEdit::editingFinished, this, [this] {
+        if (!m_refreshing && m_remark->isModified())
+            m_controller->setRemark(m_remark->text());
+    });
+    connect(m_identifier, &QLineEdit::editingFinished, this, [this] {
+        if (!m_refreshing && m_identifier->isModified())
+            m_controller->setIdentifier(m_identifier->text());
+    });
+    refresh();
+}
+
+void OverviewPage::currentChanged()
+{
+    if (!m_controller || m_refreshing)
+        return;
+    m_controller->setCurrentRow(m_grid->currentIndex().row());
+}
+
+void OverviewPage::hideTechnicalColumns()
+{
+    if (!m_controller)
+        return;
+    for (const char *name : {"ID_Verwaltung", "Typ", "Lagerort", "Prüfschritte", "Status", "Anwender"}) {
+        const int column = m_controller->model()->column(QString::fromUtf8(name));
+        if (column >= 0)
+            m_grid->setColumnHidden(column, true);
+    }
+}
+
+bool OverviewPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_controller && event->type() == QEvent::MouseButtonPress) {
+        for (int i = 0; i < 3; ++i)
+            if (watched == m_lamps[size_t(i)])
+                m_controller->toggleLock(static_cast<OverviewController::Group>(i));
+        if (watched == m_identifier)
+            m_controller->identifierClicked();
+    }
+    if (m_controller && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        for (int i = 0; i < 3; ++i)
+            if (watched == m_lamps[size_t(i)])
+                m_controller->toggleLock(static_cast<OverviewController::Group>(i));
+    }
+    if (m_controller && watched == m_search && event->type() == QEvent::FocusIn) {
+        const QString text = m_search->currentText();
+        const QSignalBlocker block(m_search);
+        m_search->clear();
+        m_search->addItems(m_controller->searchList());
+        m_search->setCurrentText(text);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverviewPage::refresh()
+{
+    if (!m_controller)
+        return;
+    m_refreshing = true;
+    const OverviewController &c = *m_controller;
+    const auto &d = c.details();
+    m_count->setText(c.countText());
+    if (c.currentRow() >= 0 && m_grid->currentIndex().row() != c.currentRow())
+        m_grid->setCurrentIndex(m_grid->model()->index(c.currentRow(), 0));
+    for (int i = 0; i < 3; ++i) {
+        const auto group = static_cast<OverviewController::Group>(i);
+        m_groups[size_t(i)]->setEnabled(c.groupUnlocked(group) || (i == 2 && c.dateMode()));
+        m_lamps[size_t(i)]->setState(c.lamp(group));
+    }
+    if (!m_identifier->hasFocus())
+        m_identifier->setText(d.identifier);
+    m_holderFirst->showId(d.holderId, d.holderFirst);
+    m_holderSecond->showId(d.holderId, d.holderSecond);
+    m_staffNumber->setText(d.staffNumber);
+    if (!m_remark->hasFocus())
+        m_remark->setText(d.remark);
+    m_address->showId(d.addressId, d.addressName);
+    m_kind->showId(d.kindId, d.kindName);
+    m_kindCode->setText(d.kindCode);
+    m_place->showId(d.placeId, d.place);
+    m_compartment->showId(d.placeId, d.compartment);
+    m_state->showId(d.stateId, d.state);
+    {
+        const QSignalBlocker block(m_range);
+        m_range->setCurrentIndex(-1);
+        m_range->setPlaceholderText(d.range);
+    }
+    for (int i = 0; i < 10; ++i)
+        m_values[size_t(i)]->setText(d.values[size_t(i)]);
+    m_tolerance->setText(d.tolerance);
+    m_firstInspection->setText(d.firstInspection);
+    m_lastInspection->setText(d.lastInspection);
+    m_interval->setCurrentIndex(m_interval->findData(d.interval.toInt()));
+    m_warning->setVisible(d.id >= 0 && d.warning);
+    m_range->setEnabled(!c.dateMode());
+    m_interval->setEnabled(!c.dateMode());
+    m_statusPanel->setVisible(!c.dateMode());
+    m_datePanel->setVisible(c.dateMode());
+    m_dateMode->setText(c.dateModeCaption());
+    if (c.dateMode()) {
+        if (const auto last = QDate::fromString(d.lastInspection, QStringLiteral("dd.MM.yyyy")); last.isValid())
+            m_lastPicker->setDate(last);
+        if (const auto first = QDate::fromString(d.firstInspection, QStringLiteral("dd.MM.yyyy")); first.isValid())
+            m_firstPicker->setDate(first);
+    }
+    m_referenceDate->setVisible(c.colouring());
+    m_legend->setVisible(c.colouring());
+    m_picturePanel->setVisible(c.pictureShown());
+    m_pictureCaption->setText(d.identifier + QStringLiteral("   ") + d.place);
+    QPixmap picture;
+    if (c.pictureShown() && !c.picture().isEmpty() && picture.loadFromData(c.picture(), "JPG"))
+        m_picture->setPixmap(picture.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        m_picture->setText(QStringLiteral("Kein Bild"));
+    m_refreshing = false;
+}

@@ -1,19 +1,93 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
+class LookupCombo;
+class OverviewController;
+class QAction;
+class QCheckBox;
+class QComboBox;
 class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class RangeList;
+class StatusLamp;
 
-// Page "Übersicht": the overview grid, search, sort and the detail groups.
+// Page "Übersicht": the overview grid, search and sort, the detail groups of the current
+// record, the lock lamps, the date mode and the picture panel.
 class OverviewPage final : public QWidget {
     Q_OBJECT
 public:
     explicit OverviewPage(QWidget *parent = nullptr);
 
+    void bind(OverviewController *controller, RangeList *ranges);
     QDateEdit *referenceDate() const { return m_referenceDate; }
+    QTableView *grid() const { return m_grid; }
+    QComboBox *searchField() const { return m_search; }
+    QLabel *countLabel() const { return m_count; }
+    QPushButton *button(const QString &caption) const;
+    QWidget *legend() const { return m_legend; }
+    QLabel *warningPicture() const { return m_warning; }
+    QGroupBox *group(int index) const { return m_groups[static_cast<size_t>(index)]; }
+    StatusLamp *lamp(int index) const { return m_lamps[static_cast<size_t>(index)]; }
+    QAction *writeProtectAction() const { return m_writeProtect; }
+    QLineEdit *identifierField() const { return m_identifier; }
+    QLabel *pictureLabel() const { return m_picture; }
     // "Zur Übersicht" on page "Einstellungen" hides the technical columns of the overview first.
     void hideTechnicalColumns();
 
+signals:
+    void changeRecordRequested(); // "Datensatz ändern"
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void refresh();
+    void currentChanged();
+
+    OverviewController *m_controller = nullptr;
+    QComboBox *m_search;
+    QCheckBox *m_sorted;
+    QCheckBox *m_byName;
+    QLabel *m_count;
+    QTableView *m_grid;
+    QAction *m_writeProtect;
+    std::array<QGroupBox *, 3> m_groups{};
+    std::array<StatusLamp *, 3> m_lamps{};
+    QLineEdit *m_identifier;
+    LookupCombo *m_holderFirst;
+    LookupCombo *m_holderSecond;
+    QLabel *m_staffNumber;
+    QLineEdit *m_remark;
+    LookupCombo *m_address;
+    LookupCombo *m_kind;
+    QLineEdit *m_kindCode;
+    LookupCombo *m_place;
+    LookupCombo *m_compartment;
+    LookupCombo *m_state;
+    QComboBox *m_range;
+    std::array<QLineEdit *, 10> m_values{};
+    QLineEdit *m_tolerance;
+    QLineEdit *m_firstInspection;
+    QLineEdit *m_lastInspection;
+    QComboBox *m_interval;
+    QWidget *m_statusPanel;
+    QLabel *m_warning;
+    QWidget *m_datePanel;
+    QDateEdit *m_lastPicker;
+    QDateEdit *m_firstPicker;
+    QPushButton *m_checken;
     QDateEdit *m_referenceDate;
+    QWidget *m_legend;
+    QPushButton *m_pictureButton;
+    QPushButton *m_dateMode;
+    QWidget *m_picturePanel;
+    QLabel *m_pictureCaption;
+    QLabel *m_picture;
+    bool m_refreshing = false;
 };

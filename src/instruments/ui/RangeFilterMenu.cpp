@@ -1,0 +1,21 @@
+#include "instruments/ui/RangeFilterMenu.h"
+
+#include "instruments/RangeList.h"
+
+RangeFilterMenu::RangeFilterMenu(RangeList &ranges, QWidget *parent) : QMenu(parent)
+{
+    QAction *heading = addAction(RangeList::menuHeading());
+    heading->setEnabled(false);
+    addSeparator();
+    for (const auto &entry : RangeList::menuEntries()) {
+        const QString caption = entry.caption;
+        addAction(caption, this, [&ranges, caption] { ranges.choose(caption); });
+    }
+}
+
+void RangeFilterMenu::attachTo(QWidget *widget)
+{
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this,
+            [this, widget](const QPoint &pos) { popup(widget->mapToGlobal(pos)); });
+}

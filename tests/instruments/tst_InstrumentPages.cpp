@@ -1,0 +1,252 @@
+#include "app/MainWindow.h"
+#include "app/SettingsPage.h"
+#include "common/Session.h"
+#include "common/ui/StatusLamp.h"
+#include "instruments/InstrumentEditController.h"
+#include "instruments/OverviewController.h"
+#include "instruments/ui/InstrumentEditPage.h"
+#include "instruments/ui/OverviewPage.h"
+#include "masterdata/ui/LoginBox.h"
+#include "register/RegisterData.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestEnvironment.h"
+#include "support/TestRegister.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+// Pages "Übersicht" and "Neu anlegen / ändern" driven through their widgets.
+class tst_InstrumentPages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void searchThroughTheField_data();
+    void searchThroughTheField();
+    void checkenShowsLegendAndDate();
+    void lockLampOpensTheGroup();
+    void createThroughThePage();
+    void changeRecordFromTheOverview();
+    void readOnlyButtonsDoNothing();
+
+private:
+    void logIn(const QString &name, const QString &password);
+    void clickRow(QTableView *grid, const QString &column, const QString &value);
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Session> m_session;
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<MainWindow> m_window;
+    QString m_file;
+};
+
+void tst_InstrumentPages::initTestCase()
+{
+    m_env = std::make_unique<TestEnvironment>();
+}
+
+void tst_InstrumentPages::init()
+{
+    m_env->clearUserSettings();
+    m_prompter.clear();
+    m_file = m_env->filePath(QStringLiteral("Lager.czw"));
+    QVERIFY(TestRegister::create(m_file));
+    m_session = std::make_unique<Session>();
+    m_window = std::make_unique<MainWindow>(*m_session, m_prompter, m_file);
+    m_window->show();
+    QTRY_VERIFY(m_session->registerOpen());
+}
+
+void tst_InstrumentPages::cleanup()
+{
+    m_window.reset();
+    m_session.reset();
+}
+
+void tst_InstrumentPages::logIn(const QString &name, const QString &password)
+{
+    m_window->loginBox()->setLoginName(name);
+    m_window->loginBox()->passwordField()->setText(password);
+    m_window->loginBox()->okButton()->click();
+    QVERIFY(m_session->loggedIn());
+}
+
+void tst_InstrumentPages::clickRow(QTableView *grid, const QString &column, const QString &value)
+{
+    QAbstractItemModel *m = grid->model();
+    while (m->canFetchMore({}))
+        m->fetchMore({});
+    int c = -1;
+    for (int i = 0; i < m->columnCount(); ++i)
+        if (m->headerData(i, Qt::Horizontal).toString() == column)
+            c = i;
+    QVERIFY2(c >= 0, qPrintable(column));
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->data(m->index(r, c)).toString() == value) {
+            grid->scrollTo(m->index(r, c));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(r, c)).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no row with %1 = %2").arg(column, value)));
+}
+
+void tst_InstrumentPages::searchThroughTheField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("byName");
+    QTest::addColumn<int>("count");
+    QTest::newRow("MS") << "MS" << false << 2;
+    QTest::newRow("d") << "d" << false << 5;
+    QTest::newRow("percent") << "%" << false << 0;
+    QTest::newRow("underscore") << "_" << false << 0;
+    QTest::newRow("quote") << "'" << false << 0;
+    QTest::newRow("Mess by name") << "mess" << true << 2;
+}
+
+void tst_InstrumentPages::searchThroughTheField()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, byName);
+    QFETCH(int, count);
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    OverviewPage *page = m_window->overviewPage();
+    QCOMPARE(m_window->currentPage(), PageId::Overview);
+    for (QCheckBox *box : page->findChildren<QCheckBox *>())
+        if (box->text() == QLatin1String("Name"))
+            box->setChecked(byName);
+    page->searchField()->setFocus();
+    page->searchField()->setEditText(text);
+    page->button(QStringLiteral("Find"))->click();
+    QCOMPARE(page->countLabel()->text(), QStringLiteral("Anzahl  %1").arg(count));
+    QCOMPARE(page->grid()->model()->rowCount(), count);
+    // The search list offers the kind codes (or names) after an empty entry.
+    QCOMPARE(page->searchField()->itemText(0), QString());
+    QCOMPARE(page->searchField()->itemText(3), byName ? QStringLiteral("Messschieber") : QStringLiteral("MS"));
+}
+
+void tst_InstrumentPages::checkenShowsLegendAndDate()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    OverviewPage *page = m_window->overviewPage();
+    QVERIFY(!page->legend()->isVisible());
+    QVERIFY(!page->referenceDate()->isVisible());
+    page->button(QStringLiteral("Checken"))->click();
+    QVERIFY(page->legend()->isVisible());
+    QVERIFY(page->referenceDate()->isVisible());
+    QCOMPARE(page->referenceDate()->date(), QDate::currentDate());
+    // The sample instruments were inspected in 2012: against today they are red (DS 0001 is defect).
+    QAbstractItemModel *m = page->grid()->model();
+    QCOMPARE(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0x00, 0x00));
+    page->referenceDate()->setDate(QDate(2013, 1, 1));
+    QCOMPARE(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(0x00, 0xFF, 0x00));
+    page->button(QStringLiteral("Checken"))->click();
+    QVERIFY(!page->legend()->isVisible());
+    QVERIFY(!m->data(m->index(0, 0), Qt::BackgroundRole).isValid());
+}
+
+void tst_InstrumentPages::lockLampOpensTheGroup()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    OverviewPage *page = m_window->overviewPage();
+    QVERIFY(!page->group(0)->isEnabled());
+    QTest::mouseClick(page->lamp(0), Qt::LeftButton);
+    QVERIFY(page->group(0)->isEnabled());
+    QCOMPARE(page->lamp(0)->state(), Lamp::Green);
+    // The identifier field warns on every click.
+    QTest::mouseClick(page->identifierField(), Qt::LeftButton);
+    QVERIFY(m_prompter.lastMessage().startsWith(QStringLiteral("Achtung\n\nÄndern Sie die Kennung")));
+    // The technical columns are hidden after the login's "Zur Übersicht".
+    QTableView *grid = page->grid();
+    QVERIFY(grid->isColumnHidden(m_window->overviewController().model()->column(QStringLiteral("ID_Verwaltung"))));
+    QVERIFY(!grid->isColumnHidden(m_window->overviewController().model()->column(QStringLiteral("Kennung"))));
+}
+
+void tst_InstrumentPages::createThroughThePage()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    m_window->selectPage(PageId::InstrumentEdit);
+    InstrumentEditPage *page = m_window->instrumentEditPage();
+    QTableView *grid = page->selectionGrid();
+    page->button(QStringLiteral("1. WERKZEUG"))->click();
+    clickRow(grid, QStringLiteral("Typ"), QStringLiteral("MS"));
+    QCOMPARE(page->statusLine()->text(), QStringLiteral("Oben im roten Feld die Kennung eintragen"));
+    page->numberField()->clear();
+    QTest::keyClicks(page->numberField(), QStringLiteral("7"));
+    page->button(QStringLiteral("2.  BESITZER"))->click();
+    clickRow(grid, QStringLiteral("ID_Namen"), QStringLiteral("3"));
+    page->button(QStringLiteral("3. LAGERORT"))->click();
+    clickRow(grid, QStringLiteral("ID_Lagerort"), QStringLiteral("2"));
+    page->button(QStringLiteral("4. STATUS"))->click();
+    clickRow(grid, QStringLiteral("ID_Zustand"), QStringLiteral("1"));
+    m_prompter.answer(Prompter::Answer::Yes); // a digital caliper
+    page->button(QStringLiteral("5. MESSBEREICH"))->click();
+    clickRow(grid, QStringLiteral("Gruppe"), QStringLiteral("0,02 mm Digital"));
+    for (int step = 0; step < 5; ++step)
+        QCOMPARE(page->lamp(step)->state(), Lamp::Green);
+    page->button(QStringLiteral("6. NEU ANLEGEN"))->click();
+    QCOMPARE(page->statusLine()->text(), QStringLiteral("MS 0007 Messschieber ANGELEGT "));
+    QCOMPARE(page->numberField()->text(), QStringLiteral("0"));
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT [Letzte-Prüfung], Bemerkung FROM Verwaltung WHERE Kennung = 'MS 0007'")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("09.09.1999"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Digital "));
+    // A second one with the same number is refused.
+    page->button(QStringLiteral("1. WERKZEUG"))->click();
+    clickRow(grid, QStringLiteral("Typ"), QStringLiteral("MS"));
+    page->numberField()->clear();
+    QTest::keyClicks(page->numberField(), QStringLiteral("7"));
+    QTest::keyClick(page->numberField(), Qt::Key_Return); // Enter runs " ?"
+    QVERIFY(m_prompter.lastMessage().contains(QStringLiteral("Die Kennung ist schon vorhanden")));
+}
+
+void tst_InstrumentPages::changeRecordFromTheOverview()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    OverviewPage *overview = m_window->overviewPage();
+    clickRow(overview->grid(), QStringLiteral("Kennung"), QStringLiteral("DS 0002"));
+    overview->button(QStringLiteral("Datensatz ändern"))->click();
+    QCOMPARE(m_window->currentPage(), PageId::InstrumentEdit);
+    InstrumentEditPage *page = m_window->instrumentEditPage();
+    QCOMPARE(page->numberField()->text(), QStringLiteral("0002"));
+    QVERIFY(page->button(QStringLiteral("6. DATENSATZ  ÄNDERN"))->isEnabled());
+    QVERIFY(!page->button(QStringLiteral("6. NEU ANLEGEN"))->isEnabled());
+    page->intervalField()->setCurrentText(QStringLiteral("6"));
+    m_prompter.answer(Prompter::Answer::Yes);
+    page->button(QStringLiteral("6. DATENSATZ  ÄNDERN"))->click();
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT Intervall FROM Verwaltung WHERE Kennung = 'DS 0002'")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 6);
+    QVERIFY(page->button(QStringLiteral("6. NEU ANLEGEN"))->isEnabled());
+}
+
+void tst_InstrumentPages::readOnlyButtonsDoNothing()
+{
+    logIn(QStringLiteral("Gast"), QStringLiteral("gast"));
+    OverviewPage *overview = m_window->overviewPage();
+    QTest::mouseClick(overview->lamp(0), Qt::LeftButton);
+    QVERIFY(!overview->group(0)->isEnabled());
+    overview->button(QStringLiteral("Datum bearbeiten"))->click();
+    QCOMPARE(overview->button(QStringLiteral("Datum bearbeiten"))->text(), QStringLiteral("Datum bearbeiten"));
+    m_window->selectPage(PageId::InstrumentEdit);
+    InstrumentEditPage *page = m_window->instrumentEditPage();
+    page->button(QStringLiteral("DATENSATZ -AUSWÄHLEN   "))->click();
+    page->button(QStringLiteral("6. NEU ANLEGEN"))->click();
+    QVERIFY(m_prompter.records().isEmpty());
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Verwaltung")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 8);
+}
+
+QTEST_MAIN(tst_InstrumentPages)
+#include "tst_InstrumentPages.moc"
