@@ -32,8 +32,17 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
     m_caliperDepth->setAccessibleName(QStringLiteral("Tief mm"));
     form->addRow(QStringLiteral("Innen mm"), m_caliperInside);
     form->addRow(QStringLiteral("Tief mm"), m_caliperDepth);
-    layout->addWidget(caliper, 0, Qt::AlignLeft);
-    layout->addStretch();
+    m_selectionArea = new QWidget(this);
+    new QVBoxLayout(m_selectionArea);
+    m_selectionArea->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_selectionArea, 1);
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(caliper, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_referenceArea = new QWidget(this);
+    new QVBoxLayout(m_referenceArea);
+    m_referenceArea->layout()->setContentsMargins(0, 0, 0, 0);
+    lower->addWidget(m_referenceArea, 1);
+    layout->addLayout(lower);
 
     auto *bar = new QHBoxLayout;
     auto *toAddresses = new QPushButton(QStringLiteral("Kopfzeile >"), this);

@@ -14,6 +14,10 @@ public:
     QDateEdit *untilDate() const { return m_untilDate; }
     QLineEdit *caliperInside() const { return m_caliperInside; }
     QLineEdit *caliperDepth() const { return m_caliperDepth; }
+    // Room for the reference panel ("ReferenzED" and the reference list).
+    QWidget *referenceArea() const { return m_referenceArea; }
+    // Room for the current selection ("Prüfliste", "Lagerortliste" and their grid).
+    QWidget *selectionArea() const { return m_selectionArea; }
 
 signals:
     void toAddressesRequested();
@@ -23,4 +27,6 @@ private:
     QDateEdit *m_untilDate;
     QLineEdit *m_caliperInside;
     QLineEdit *m_caliperDepth;
+    QWidget *m_referenceArea;
+    QWidget *m_selectionArea;
 };
