@@ -1,5 +1,7 @@
 #include "instruments/InstrumentEditController.h"
 
+#include "db/QueryModels.h"
+
 #include "common/DateText.h"
 #include "common/NumberText.h"
 #include "instruments/InstrumentStore.h"
@@ -27,7 +29,7 @@ InstrumentEditController::InstrumentEditController(RegisterData &data, OverviewC
     : QObject(parent), m_data(data), m_overview(overview), m_ranges(ranges), m_session(session), m_prompter(prompter)
 {
     connect(&m_data, &RegisterData::aboutToClose, this, [this] {
-        m_listModel.clear();
+        releaseQuery(m_listModel);
         m_list = List::None;
         emit changed();
     });

@@ -1,5 +1,7 @@
 #include "instruments/RangeList.h"
 
+#include "db/QueryModels.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -63,7 +65,7 @@ void RangeList::setDatabase(QSqlDatabase db)
 
 void RangeList::clear()
 {
-    m_model.clear();
+    releaseQuery(m_model);
     m_db = QSqlDatabase();
     m_word.clear();
 }

@@ -1,5 +1,7 @@
 #include "register/RegisterData.h"
 
+#include "db/QueryModels.h"
+
 #include "db/ConnectionFactory.h"
 #include "instruments/OverviewModel.h"
 
@@ -142,7 +144,7 @@ void RegisterData::closeDataSets()
         emit aboutToClose();
     for (auto &set : m_dataSets)
         if (set->model)
-            set->model->clear();
+            releaseQuery(*set->model);
     m_dataSets.clear();
     m_overview->clear();
     m_dataSetsOpen = false;

@@ -1,5 +1,7 @@
 #include "masterdata/ui/UsersTab.h"
 
+#include "db/QueryModels.h"
+
 #include "masterdata/UsersController.h"
 #include "register/RegisterData.h"
 
@@ -120,7 +122,7 @@ UsersTab::UsersTab(UsersController &controller, RegisterData &data, QWidget *par
     connect(&m_controller, &UsersController::changed, this, &UsersTab::refresh);
     connect(&m_controller, &UsersController::usersChanged, this, &UsersTab::reload);
     connect(&m_data, &RegisterData::dataSetsOpened, this, &UsersTab::reload);
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] { m_model->clear(); });
+    connect(&m_data, &RegisterData::aboutToClose, this, [this] { releaseQuery(*m_model); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &UsersTab::currentRowChanged);
     refresh();
 }
@@ -138,7 +140,7 @@ QPushButton *UsersTab::button(const QString &caption) const
 void UsersTab::reload()
 {
     if (!m_data.dataSetsOpen()) {
-        m_model->clear();
+        releaseQuery(*m_model);
         return;
     }
     const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;

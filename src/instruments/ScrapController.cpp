@@ -1,0 +1,114 @@
+#include "instruments/ScrapController.h"
+
+#include "common/DateText.h"
+#include "instruments/OverviewController.h"
+#include "register/IdCounter.h"
+#include "register/RegisterData.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+ScrapController::ScrapController(RegisterData &data, OverviewController &overview, Session &session, Prompter &prompter,
+                                 QObject *parent)
+    : QObject(parent), m_data(data), m_overview(overview), m_session(session), m_prompter(prompter)
+{
+    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+        m_open = false;
+        emit changed();
+    });
+}
+
+void ScrapController::openPanel()
+{
+    if (!m_data.dataSetsOpen() || m_data.readOnly() || m_overview.details().id < 0)
+        return;
+    m_id = m_overview.details().id;
+    m_identifier = m_overview.details().identifier;
+    m_date = QDate::currentDate();
+    m_open = true;
+    emit changed();
+}
+
+void ScrapController::closePanel()
+{
+    m_open = false;
+    emit changed();
+}
+
+bool ScrapController::scrap()
+{
+    if (!m_open || m_data.readOnly())
+        return false;
+    QSqlDatabase db = m_data.db();
+    const QString scrapper = m_session.rights().loginName;
+    const auto result = IdCounter::create(
+        db, IdCounter::Counter::Schrott,
+        [&](int id, QString *error) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral(
+                "INSERT INTO Schrott (ID_Schrott, Kennung, Verschrottet, [Erste-Prüfung], [Begründung], Vorgang, Werkzeug, "
+                "[Letzter Anwender], Verschrotter) "
+                "SELECT ?, ?, ?, v.[Erste-Prüfung], ?, ?, substr(w.Werkzeugname, 1, 20), substr(n.[Name 2], 1, 20), ? "
+                "FROM Verwaltung v LEFT JOIN Werkzeug w ON w.ID_Werkzeug = v.Typ "
+                "LEFT JOIN Namen n ON n.ID_Namen = v.Anwender WHERE v.ID_Verwaltung = ?"));
+            q.addBindValue(id);
+            q.addBindValue(m_identifier.left(20));
+            q.addBindValue(DateText::format(m_date));
+            q.addBindValue(m_reason.left(50));
+            q.addBindValue(m_action.left(30));
+            q.addBindValue(scrapper.left(20));
+            q.addBindValue(m_id);
+            if (!q.exec() || q.numRowsAffected() != 1) {
+                *error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("Datensatz fehlt");
+                return false;
+            }
+            return true;
+        },
+        &m_prompter);
+    if (result.outcome == IdCounter::Result::Outcome::CounterFailed)
+        return false;
+    if (!result.ok()) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim anlegen "));
+        return false;
+    }
+    m_prompter.message(Prompter::Kind::Information,
+                       QStringLiteral("Werkzeug in die Verschrottungsliste eingetragen.\n\nFalls das Werkzeug nicht mit der "
+                                      "gleichen Kennung\nersetzt werden soll, löschen Sie die Kennung aus der Liste. "
+                                      "(Datensatz löschen)  "));
+    closePanel();
+    return true;
+}
+
+void ScrapController::deleteRecord()
+{
+    if (!m_data.dataSetsOpen() || m_data.readOnly())
+        return;
+    const auto details = m_overview.details();
+    if (details.id < 0)
+        return;
+    const auto first = m_prompter.message(Prompter::Kind::Information,
+                                          QStringLiteral("Haben Sie das Werkzeug vorher \nin die Verschrottungsliste "
+                                                         "aufgenommen?\n\nKlicken Sie auf Abbrechen, falls Sie dieses\n"
+                                                         "nachholen wollen."),
+                                          Prompter::Buttons::OkCancel);
+    if (first == Prompter::Answer::Cancel) {
+        openPanel();
+        return;
+    }
+    const auto second = m_prompter.message(Prompter::Kind::Warning,
+                                           QStringLiteral("   -  ACHTUNG -\n\nMöchten Sie den Datensatz\n") + details.remark
+                                               + QStringLiteral("\n\nwirklich löschen \n"),
+                                           Prompter::Buttons::YesNo);
+    if (second != Prompter::Answer::Yes)
+        return;
+    QSqlQuery q(m_data.db());
+    q.prepare(QStringLiteral("DELETE FROM Verwaltung WHERE ID_Verwaltung = ?"));
+    q.addBindValue(details.id);
+    if (!q.exec() || q.numRowsAffected() != 1) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
+        return;
+    }
+    const int row = m_overview.currentRow();
+    m_overview.search();
+    m_overview.setCurrentRow(qMin(row, m_overview.model()->rowCount() - 1));
+}

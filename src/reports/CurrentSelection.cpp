@@ -1,0 +1,201 @@
+#include "reports/CurrentSelection.h"
+
+#include "db/QueryModels.h"
+
+#include "register/RegisterData.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString escapedPrefix(const QString &text)
+{
+    QString p = text;
+    p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    p.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    p.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return p + QLatin1Char('%');
+}
+
+QString keyField(CurrentSelection::FilterKey key)
+{
+    using K = CurrentSelection::FilterKey;
+    switch (key) {
+    case K::Kennung: return QStringLiteral("Verwaltung.Kennung");
+    case K::Name2: return QStringLiteral("Namen.[Name 2]");
+    case K::Lagerort: return QStringLiteral("Lagerort.Lagerort");
+    case K::Name1: return QStringLiteral("Namen.[Name 1]");
+    case K::Werkzeugname: return QStringLiteral("Werkzeug.Werkzeugname");
+    }
+    return {};
+}
+
+} // namespace
+
+CurrentSelection::CurrentSelection(RegisterData &data, Prompter &prompter, QObject *parent)
+    : QObject(parent), m_data(data), m_prompter(prompter)
+{
+    // Opening a register shows the selection with its statement (the empty FILTERTA at first).
+    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
+        if (m_kind == Kind::None) {
+            QSqlQuery q(m_data.db());
+            if (q.exec(m_statement))
+                m_model.setQuery(std::move(q));
+        } else {
+            build(m_kind);
+        }
+    });
+    connect(&m_data, &RegisterData::aboutToClose, this, [this] { releaseQuery(m_model); });
+}
+
+QString CurrentSelection::keyLabel() const
+{
+    switch (m_settings.key) {
+    case FilterKey::Kennung: return QStringLiteral("Kennung");
+    case FilterKey::Name2: return QStringLiteral("Name 2");
+    case FilterKey::Lagerort: return QStringLiteral("Lagerort");
+    case FilterKey::Name1: return QStringLiteral("Name 1");
+    case FilterKey::Werkzeugname: return QStringLiteral("Messmittelname");
+    }
+    return {};
+}
+
+QString CurrentSelection::testModuleDateLabel() const
+{
+    return m_settings.dateFilter ? QStringLiteral("Dat. <=  ") + m_settings.date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+void CurrentSelection::settingsChanged()
+{
+    emit settingsApplied();
+}
+
+QString CurrentSelection::sql(Kind kind, QVariantList *values) const
+{
+    QString s;
+    if (kind == Kind::Pruefliste) {
+        s = QStringLiteral(
+            "SELECT Verwaltung.Kennung, Werkzeug.Werkzeugname, Lagerort.Lagerort, Lagerort.Lagerfach, "
+            "[Prüfwerte].Messbereich, Namen.[Name 1], Namen.[Name 2], Verwaltung.Intervall, "
+            "[Prüfwerte].[Prüfwert 1], [Prüfwerte].[Prüfwert 2], [Prüfwerte].[Prüfwert 3], [Prüfwerte].[Prüfwert 4], "
+            "[Prüfwerte].[Prüfwert 5], [Prüfwerte].[Prüfwert 6], [Prüfwerte].[Prüfwert 7], [Prüfwerte].[Prüfwert 8], "
+            "[Prüfwerte].[Prüfwert 9], [Prüfwerte].[Prüfwert 10], [Prüfwerte].Toleranz, "
+            "Adressen.Anrede, Adressen.Vorname, Adressen.Name, Adressen.Ort, Adressen.Strasse, Adressen.Telefon, "
+            "Verwaltung.Bemerkung, Verwaltung.[Letzte-Prüfung] "
+            "FROM Verwaltung "
+            "LEFT JOIN Adressen ON Adressen.Adressen_inc = Verwaltung.ID_Adresse "
+            "LEFT JOIN Werkzeug ON Werkzeug.ID_Werkzeug = Verwaltung.Typ "
+            "LEFT JOIN [Prüfwerte] ON [Prüfwerte].ID_Messwerte = Verwaltung.[Prüfschritte] "
+            "LEFT JOIN Namen ON Namen.ID_Namen = Verwaltung.Anwender "
+            "LEFT JOIN Lagerort ON Lagerort.ID_Lagerort = Verwaltung.Lagerort");
+    } else {
+        s = QStringLiteral(
+            "SELECT Verwaltung.Kennung, Werkzeug.Werkzeugname, [Prüfwerte].Messbereich, Namen.[Name 1], Namen.[Name 2], "
+            "Lagerort.Lagerort, Lagerort.Lagerfach, Bilder.Bild, Verwaltung.Bemerkung, Verwaltung.[Letzte-Prüfung] "
+            "FROM Verwaltung "
+            "LEFT JOIN Werkzeug ON Werkzeug.ID_Werkzeug = Verwaltung.Typ "
+            "LEFT JOIN Bilder ON Bilder.ID_Bilder = Verwaltung.Bild "
+            "LEFT JOIN [Prüfwerte] ON [Prüfwerte].ID_Messwerte = Verwaltung.[Prüfschritte] "
+            "LEFT JOIN Namen ON Namen.ID_Namen = Verwaltung.Anwender "
+            "LEFT JOIN Lagerort ON Lagerort.ID_Lagerort = Verwaltung.Lagerort");
+    }
+    QStringList conditions;
+    if (!m_settings.value.isEmpty()) {
+        conditions << keyField(m_settings.key) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        values->append(escapedPrefix(m_settings.value));
+    }
+    if (m_settings.dateFilter) {
+        // Compared as dates: a record without a readable last inspection never qualifies.
+        conditions << QStringLiteral("todate(Verwaltung.[Letzte-Prüfung]) <= ?");
+        values->append(m_settings.date.toString(Qt::ISODate));
+    }
+    if (!conditions.isEmpty())
+        s += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    QStringList order;
+    if (m_settings.sortKennung)
+        order << QStringLiteral("Verwaltung.Kennung");
+    if (m_settings.sortLagerort)
+        order << QStringLiteral("Lagerort.Lagerort COLLATE DE");
+    if (m_settings.sortName1 && kind == Kind::Pruefliste)
+        order << QStringLiteral("Namen.[Name 1] COLLATE DE");
+    if (m_settings.sortName2)
+        order << QStringLiteral("Namen.[Name 2] COLLATE DE");
+    if (!order.isEmpty())
+        s += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    return s;
+}
+
+bool CurrentSelection::build(Kind kind)
+{
+    if (kind == Kind::None)
+        return false;
+    releaseQuery(m_model);
+    QVariantList values;
+    const QString statement = sql(kind, &values);
+    bool ok = m_data.dataSetsOpen();
+    QSqlQuery q(m_data.db());
+    ok = ok && q.prepare(statement);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    QString error = q.lastError().text();
+    if (ok) {
+        // The count comes from a count query, not from fetching every row.
+        QSqlQuery count(m_data.db());
+        ok = count.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(statement));
+        for (const QVariant &v : values)
+            count.addBindValue(v);
+        ok = ok && count.exec() && count.next();
+        if (ok)
+            m_count = count.value(0).toInt();
+        else
+            error = count.lastError().text();
+    }
+    if (ok) {
+        m_model.setQuery(std::move(q));
+        m_statement = statement;
+    }
+    // The captions and labels are set also after a failure.
+    m_kind = kind;
+    if (kind == Kind::Pruefliste) {
+        m_listLabel = QStringLiteral("Prüfliste");
+        m_reportLabel = QStringLiteral("Bitte eine Prüfliste auswählen");
+        m_reportText = QStringLiteral(">>  PRÜFLISTE");
+    } else {
+        m_listLabel = QStringLiteral("Lagerortliste");
+        m_reportLabel = QStringLiteral("Bitte Lagerortliste auswählen");
+        m_reportText = QStringLiteral(">>  LAGERORTLISTE");
+        m_lagerortCaption = QStringLiteral("Lagerordliste");
+    }
+    if (!ok) {
+        releaseQuery(m_model);
+        m_count = 0;
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Liste kann nicht erstellt werden.\n\n%1").arg(error));
+        emit built(kind);
+        return false;
+    }
+    m_countLabel = QStringLiteral("Daten %1").arg(m_count);
+    emit built(kind);
+    return true;
+}
+
+QStringList CurrentSelection::filterEntries() const
+{
+    QStringList entries{QString()};
+    if (!m_data.dataSetsOpen())
+        return entries;
+    QString sql;
+    switch (m_settings.key) {
+    case FilterKey::Kennung: sql = QStringLiteral("SELECT Typ FROM Werkzeug ORDER BY ID_Werkzeug"); break;
+    case FilterKey::Werkzeugname: sql = QStringLiteral("SELECT Werkzeugname FROM Werkzeug ORDER BY ID_Werkzeug"); break;
+    case FilterKey::Name2: sql = QStringLiteral("SELECT [Name 2] FROM Namen ORDER BY [Name 2] COLLATE DE"); break;
+    case FilterKey::Name1: sql = QStringLiteral("SELECT [Name 1] FROM Namen ORDER BY [Name 2] COLLATE DE"); break;
+    case FilterKey::Lagerort: sql = QStringLiteral("SELECT Lagerort FROM Lagerort ORDER BY Lagerort COLLATE DE"); break;
+    }
+    QSqlQuery q(m_data.db());
+    q.exec(sql);
+    while (q.next())
+        entries << q.value(0).toString();
+    return entries;
+}

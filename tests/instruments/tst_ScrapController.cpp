@@ -1,0 +1,145 @@
+#include "instruments/OverviewController.h"
+#include "instruments/RangeList.h"
+#include "instruments/ScrapController.h"
+#include "support/OpenRegister.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+// Scrapping instruments and deleting instrument records.
+class tst_ScrapController : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void scrapTwiceGivesTwoEntries();
+    void deleteAfterCancelOpensThePanel();
+    void deleteAsksAndDeletes();
+    void readOnlyDoesNothing();
+    void counterFailure();
+
+private:
+    void select(const QString &identifier);
+    std::unique_ptr<OpenRegister> m_reg;
+    std::unique_ptr<RangeList> m_ranges;
+    std::unique_ptr<OverviewController> m_overview;
+    std::unique_ptr<ScrapController> m_scrap;
+};
+
+void tst_ScrapController::init()
+{
+    m_reg = std::make_unique<OpenRegister>();
+    m_ranges = std::make_unique<RangeList>(m_reg->prompter);
+    m_overview = std::make_unique<OverviewController>(m_reg->data, *m_ranges, m_reg->session, m_reg->prompter);
+    m_scrap = std::make_unique<ScrapController>(m_reg->data, *m_overview, m_reg->session, m_reg->prompter);
+    QVERIFY(m_reg->open());
+    QVERIFY(m_reg->logIn(QStringLiteral("Admin"), QStringLiteral("lumpi")));
+}
+
+void tst_ScrapController::cleanup()
+{
+    m_scrap.reset();
+    m_overview.reset();
+    m_ranges.reset();
+    m_reg.reset();
+}
+
+void tst_ScrapController::select(const QString &identifier)
+{
+    OverviewModel *m = m_overview->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->value(r, QStringLiteral("Kennung")).toString() == identifier)
+            m_overview->setCurrentRow(r);
+    QCOMPARE(m_overview->details().identifier, identifier);
+}
+
+void tst_ScrapController::scrapTwiceGivesTwoEntries()
+{
+    select(QStringLiteral("DS 0001"));
+    m_scrap->openPanel();
+    QVERIFY(m_scrap->panelOpen());
+    QCOMPARE(m_scrap->identifier(), QStringLiteral("DS 0001"));
+    QCOMPARE(m_scrap->reason(), QStringLiteral("Verschlissen"));
+    QCOMPARE(m_scrap->action(), QStringLiteral("Werkzeug  ersetzt."));
+    m_scrap->setDate(QDate(2026, 12, 1));
+    m_scrap->setReason(QString(60, QLatin1Char('r')));
+    QVERIFY(m_scrap->scrap());
+    QVERIFY(!m_scrap->panelOpen());
+    QVERIFY(m_reg->prompter.lastMessage().startsWith(QStringLiteral("Werkzeug in die Verschrottungsliste eingetragen.")));
+    m_scrap->openPanel();
+    QVERIFY(m_scrap->scrap());
+    QSqlQuery q(m_reg->data.db());
+    QVERIFY(q.exec(QStringLiteral("SELECT ID_Schrott, Kennung, Verschrottet, [Erste-Prüfung], Werkzeug, [Letzter Anwender], "
+                                  "Verschrotter, length([Begründung]), Vorgang FROM Schrott ORDER BY ID_Schrott")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("DS 0001"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("01.12.2026"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("27.10.2012"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("Drehmomentschlüssel"));
+    QCOMPARE(q.value(5).toString(), QStringLiteral(" Motorenbau"));
+    QCOMPARE(q.value(6).toString(), QStringLiteral("Admin"));
+    QCOMPARE(q.value(7).toInt(), 49);
+    QCOMPARE(q.value(8).toString(), QStringLiteral("Werkzeug  ersetzt."));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+    // The record itself is unchanged.
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE Kennung = 'DS 0001'")).toInt(), 1);
+}
+
+void tst_ScrapController::deleteAfterCancelOpensThePanel()
+{
+    select(QStringLiteral("MS 0002"));
+    m_reg->prompter.answer(Prompter::Answer::Cancel);
+    m_scrap->deleteRecord();
+    QCOMPARE(m_reg->prompter.records().first().buttons, Prompter::Buttons::OkCancel);
+    QVERIFY(m_reg->prompter.lastMessage().startsWith(QStringLiteral("Haben Sie das Werkzeug vorher \nin die Verschrottungsliste")));
+    QVERIFY(m_scrap->panelOpen());
+    QCOMPARE(m_scrap->identifier(), QStringLiteral("MS 0002"));
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung")).toInt(), 8);
+}
+
+void tst_ScrapController::deleteAsksAndDeletes()
+{
+    select(QStringLiteral("MS 0002"));
+    m_reg->prompter.answer(Prompter::Answer::Ok);
+    m_reg->prompter.answer(Prompter::Answer::No);
+    m_scrap->deleteRecord();
+    QCOMPARE(m_reg->prompter.lastMessage(),
+             QStringLiteral("   -  ACHTUNG -\n\nMöchten Sie den Datensatz\nMusterdatensatz  -  MUSTER LÖSCHEN\n\nwirklich löschen \n"));
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung")).toInt(), 8);
+    m_reg->prompter.answer(Prompter::Answer::Ok);
+    m_reg->prompter.answer(Prompter::Answer::Yes);
+    m_scrap->deleteRecord();
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE Kennung = 'MS 0002'")).toInt(), 0);
+    QCOMPARE(m_overview->model()->rowCount(), 7);
+    QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  7"));
+    // Nothing else is deleted.
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Namen")).toInt(), 6);
+}
+
+void tst_ScrapController::readOnlyDoesNothing()
+{
+    m_reg->controller.close();
+    m_reg->controller.open(RegisterController::Group::Direct);
+    QVERIFY(m_reg->logIn(QStringLiteral("Gast"), QStringLiteral("gast")));
+    m_overview->setCurrentRow(0);
+    m_scrap->openPanel();
+    QVERIFY(!m_scrap->panelOpen());
+    m_scrap->deleteRecord();
+    QVERIFY(m_reg->prompter.records().isEmpty());
+}
+
+void tst_ScrapController::counterFailure()
+{
+    QVERIFY(m_reg->exec(QStringLiteral("DELETE FROM Inc")));
+    m_overview->setCurrentRow(0);
+    m_scrap->openPanel();
+    QVERIFY(!m_scrap->scrap());
+    QCOMPARE(m_reg->prompter.messages(), QStringList{QStringLiteral("INC Fehler")});
+    QVERIFY(m_scrap->panelOpen());
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Schrott")).toInt(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_ScrapController)
+#include "tst_ScrapController.moc"
