@@ -62,3 +62,14 @@ void TestModulePage::showTab(TestModuleTab tab)
 {
     m_tabs->setCurrentIndex(static_cast<int>(tab));
 }
+
+void TestModulePage::setTabContent(TestModuleTab tab, QWidget *content)
+{
+    QWidget *holder = m_tabs->widget(static_cast<int>(tab));
+    if (!holder->layout()) {
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(4, 4, 4, 4);
+    }
+    content->setParent(holder);
+    holder->layout()->addWidget(content);
+}

@@ -18,6 +18,8 @@ public:
     QTabWidget *tabs() const { return m_tabs; }
     QTabWidget *moduleTabs() const { return m_moduleTabs; }
     void showTab(TestModuleTab tab);
+    // Puts a sub-page's content into its tab.
+    void setTabContent(TestModuleTab tab, QWidget *content);
 
     QDateEdit *testDate() const { return m_testDate; }
     QComboBox *inspectorName() const { return m_inspectorName; }

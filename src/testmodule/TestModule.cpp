@@ -1,0 +1,55 @@
+#include "testmodule/TestModule.h"
+
+#include "db/ConnectionFactory.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+TestModule::TestModule(QObject *parent) : QObject(parent) {}
+
+TestModule::~TestModule()
+{
+    close();
+}
+
+TestModule::Open TestModule::open(const QString &path, const QString &password, QString *error)
+{
+    close();
+    ConnectionFactory::Failure failure = ConnectionFactory::Failure::None;
+    auto connection = ConnectionFactory::open(path, Connection::Mode::ReadWrite, password, &failure, error);
+    if (!connection)
+        return failure == ConnectionFactory::Failure::Missing ? Open::Missing : Open::CannotOpen;
+    // The record list, the calibration table, the reference list and the address table.
+    for (const char *statement : {"SELECT * FROM Kalibrierliste LIMIT 0", "SELECT * FROM Referenzliste LIMIT 0",
+                                  "SELECT * FROM Adresse LIMIT 0", "SELECT IDKB, Kennung, Ergebnis FROM Kalibrierliste LIMIT 0",
+                                  "SELECT ReferenzID, [Satz Nr] FROM Referenzliste LIMIT 0"}) {
+        QSqlQuery q(connection->db());
+        if (!q.exec(QString::fromUtf8(statement))) {
+            if (error)
+                *error = q.lastError().text();
+            return Open::FormatError;
+        }
+    }
+    m_connection = std::move(connection);
+    emit opened();
+    return Open::Opened;
+}
+
+void TestModule::close()
+{
+    if (!m_connection)
+        return;
+    emit aboutToClose();
+    m_connection.reset();
+    emit closed();
+}
+
+int TestModule::recordCount() const
+{
+    if (!m_connection)
+        return 0;
+    QSqlQuery q(m_connection->db());
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste")) || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}

@@ -1,0 +1,518 @@
+#include "testmodule/TestModuleController.h"
+
+#include "common/SettingsStore.h"
+#include "db/ConnectionFactory.h"
+#include "db/QueryModels.h"
+#include "db/Transaction.h"
+#include "register/NewRegister.h"
+#include "register/RegisterData.h"
+#include "testmodule/TestModule.h"
+#include "testmodule/TestModuleSchema.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kFilter = QStringLiteral("Prüfmodul|*.kbb|Alles|*");
+const QString kNotFound = QStringLiteral("Kann die Datenbank nicht finden.\n\nBitte wählen Sie eine Datenbank.");
+const QString kCannotOpen = QStringLiteral("Die Datenbank kann nicht geöffnet werden.\n");
+const QString kFormatError = QStringLiteral("Fehler  Datenbank   \n\n---   Formatfehler---");
+const QString kClosed = QStringLiteral("Modul geschlossen");
+
+} // namespace
+
+TestModuleController::TestModuleController(TestModule &module, RegisterData &data, Prompter &prompter, QObject *parent)
+    : QObject(parent), m_module(module), m_data(data), m_prompter(prompter),
+      m_password([] { return SettingsStore::databasePassword(); }), m_clientAddress([] { return std::nullopt; }),
+      m_filterText([] { return QString(); })
+{
+    connect(&m_module, &TestModule::aboutToClose, this, &TestModuleController::releaseDataSets);
+}
+
+void TestModuleController::setCopyFolder(const QString &folder)
+{
+    m_copyFolder = folder;
+    emit changed();
+}
+
+bool TestModuleController::isOpen() const
+{
+    return m_module.isOpen();
+}
+
+QString TestModuleController::stateText() const
+{
+    return m_module.isOpen() ? QStringLiteral("Modul geöffnet") : kClosed;
+}
+
+QString TestModuleController::protocolName() const
+{
+    return m_module.isOpen() ? m_module.path() : kClosed;
+}
+
+std::optional<TestModuleFile::Address> TestModuleController::moduleAddress(QString *telephone) const
+{
+    if (!m_module.isOpen())
+        return std::nullopt;
+    QSqlQuery q(m_module.db());
+    if (!q.exec(QStringLiteral("SELECT Anrede, Vorname, Nachname, Ort, Strasse, Telefon FROM Adresse LIMIT 1")) || !q.next())
+        return std::nullopt;
+    if (telephone)
+        *telephone = q.value(5).toString();
+    return TestModuleFile::Address{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                   q.value(3).toString(), q.value(4).toString()};
+}
+
+void TestModuleController::releaseDataSets()
+{
+    m_records.release();
+    if (m_references) {
+        releaseQuery(*m_references);
+        m_references.reset();
+    }
+}
+
+void TestModuleController::bindDataSets()
+{
+    m_records.showAll(m_module.db());
+    m_references = std::make_unique<QSqlTableModel>(nullptr, m_module.db());
+    m_references->setTable(QStringLiteral("Referenzliste"));
+    m_references->setEditStrategy(QSqlTableModel::OnRowChange);
+    readReferences(true);
+}
+
+bool TestModuleController::readReferences(bool sorted)
+{
+    if (!m_references)
+        return false;
+    const int column = m_references->record().indexOf(QStringLiteral("Satz Nr"));
+    if (sorted && column >= 0)
+        m_references->setSort(column, Qt::AscendingOrder);
+    else
+        m_references->setSort(-1, Qt::AscendingOrder);
+    return m_references->select();
+}
+
+bool TestModuleController::openModule()
+{
+    // 1. The dialog starts with the current module.
+    const auto chosen = m_prompter.openFile(QStringLiteral("Prüfmodul öffnen"), kFilter, m_currentPath);
+    if (!chosen)
+        return false;
+    // 2.-3.
+    m_databaseName = QDir::toNativeSeparators(*chosen);
+    emit changed();
+    if (!QFileInfo(*chosen).isFile()) {
+        m_prompter.message(Prompter::Kind::Error, kNotFound);
+        return false;
+    }
+    // 4.-6. Opening a module closes the one open.
+    closeModule();
+    QString error;
+    switch (m_module.open(*chosen, password(), &error)) {
+    case TestModule::Open::Opened:
+        break;
+    case TestModule::Open::Missing:
+        m_prompter.message(Prompter::Kind::Error, kNotFound);
+        return false;
+    case TestModule::Open::CannotOpen:
+        m_prompter.message(Prompter::Kind::Information, kCannotOpen);
+        return false;
+    case TestModule::Open::FormatError:
+        m_prompter.message(Prompter::Kind::Error, kFormatError);
+        return false;
+    }
+    bindDataSets();
+    // 7. Labels.
+    m_databaseName = QDir::toNativeSeparators(*chosen);
+    m_referencePath = m_databaseName;
+    m_recordCount = m_module.recordCount();
+    m_currentPath = *chosen;
+    m_summaryDatabase = QStringLiteral("Datenbankmodul:   ") + QFileInfo(*chosen).fileName();
+    emit changed();
+    return true;
+}
+
+void TestModuleController::closeModule()
+{
+    m_module.close();
+    emit changed();
+}
+
+void TestModuleController::chooseCopyFolder()
+{
+    const auto folder = m_prompter.chooseFolder(QStringLiteral("Ordner für die Prüfmodulkopie"), m_copyFolder);
+    if (!folder)
+        return;
+    m_copyFolder = QDir::toNativeSeparators(*folder);
+    emit changed();
+}
+
+void TestModuleController::copyModule()
+{
+    // 1. A module to copy.
+    QString source = QDir::fromNativeSeparators(m_databaseName);
+    if (!QFileInfo(source).isFile()) {
+        m_prompter.message(Prompter::Kind::Information, QStringLiteral("Bitte laden Sie das Prüfmodul."));
+        openModule();
+        source = QDir::fromNativeSeparators(m_databaseName);
+        if (!QFileInfo(source).isFile())
+            return;
+    }
+    // 2. A folder for it.
+    if (m_copyFolder.isEmpty() || !QFileInfo(m_copyFolder).isDir()) {
+        m_prompter.message(Prompter::Kind::Plain, QStringLiteral("Bitte wählen Sie ein Dateiordner für die Kopie"));
+        chooseCopyFolder();
+        if (m_copyFolder.isEmpty() || !QFileInfo(m_copyFolder).isDir()) {
+            m_copyResult = QStringLiteral(" Fehler keine Kopie erstellt");
+            emit changed();
+            return;
+        }
+    }
+    // 3.-4. The dated copy, from the closed file.
+    const QString target = QDir(QDir::fromNativeSeparators(m_copyFolder)).filePath(TestModuleFile::copyName(source, QDate::currentDate()));
+    closeModule();
+    QString error;
+    if (TestModuleFile::copy(source, target, &error)) {
+        m_copyResult = QStringLiteral(" Kopie erstellt >  ") + QFileInfo(target).fileName();
+        emit changed();
+    } else {
+        m_copyResult = QStringLiteral(" Fehler keine Kopie erstellt");
+        emit changed();
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler \n\nKeine Kopie erstellt\n"));
+    }
+    // 5. The user opens the module again.
+    m_currentPath = source;
+    openModule();
+}
+
+void TestModuleController::createModule()
+{
+    emit showTab(Tab::ModuleSetup);
+    const QString question = QStringLiteral(" Diese Funktion erstellt ein Prüfmodul \n\nWählen Sie zunächst ein Ordner für die "
+                                            "Datenbankdatei.\n\nDanach geben Sie ein Dateiname für das Modul ein.\n\nZ. B. ")
+                             + m_filterText()
+                             + QStringLiteral(" Prüfbericht 2012 \n\nDanach öffnet sich das Protokoll .\n\n\n Haben Sie die "
+                                              "Auftraggeberadresse ausgewählt ? \n");
+    if (m_prompter.message(Prompter::Kind::Confirmation, question, Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+        return;
+    const auto folder = m_prompter.chooseFolder(QStringLiteral("Ordner für das Prüfmodul"));
+    if (!folder)
+        return;
+    const auto name = m_prompter.inputText(QStringLiteral("Bitte Datenbankname eingeben "), QStringLiteral("Prüfprotokll - Datenbank"));
+    if (!name)
+        return;
+    if (name->isEmpty()) {
+        m_prompter.beep();
+        return;
+    }
+    const QString path = QDir(*folder).filePath(TestModuleFile::withSuffix(*name));
+    if (QFileInfo::exists(path)) {
+        m_prompter.message(Prompter::Kind::Warning,
+                           QStringLiteral("Die Datei\n") + QDir::toNativeSeparators(path)
+                               + QStringLiteral("\nist schon vorhanden \nWählen Sie ein anderen Ordner oder Dateiname"),
+                           Prompter::Buttons::Cancel);
+        return;
+    }
+    m_databaseName = QDir::toNativeSeparators(path);
+    emit changed();
+    // The client's address goes into the new file itself, never into another open module.
+    const TestModuleFile::Address address = m_clientAddress().value_or(TestModuleFile::Address{});
+    const QString error = TestModuleFile::create(path, password(), address);
+    if (!error.isEmpty()) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Das Prüfmodul kann nicht angelegt werden.\n\n") + error);
+        return;
+    }
+    m_currentPath = path;
+    openModule();
+    m_prompter.message(
+        Prompter::Kind::Information,
+        QStringLiteral("Die folgenden Arbeitsschritte sind nicht\nzwingen  erforderlich, machen aber den Kalibrierreport\n"
+                       "ein wenig Professioneller.\n\nÜberprüfen Sie die Aufraggeberadesse.\n\nGeben Sie die Referenzprüfmittel "
+                       "ein.\nFassen Sie nach Möglichkeit die Referenzen \nin eine Spalte zusammen die für eine Kalibrierung \n"
+                       "von einem Messwerkzeugtyp verwendet werden.\n\nz.B. Keramikendmaß   41,3, + 131,4 +  243,5\nBei der "
+                       "Kalibrierung verwenden Sie dann die ReferenzID \nals  Normal Nr. (ReferenzID)\nSie können danach "
+                       "zusätzlich die Endmaße einzelt\nauflisten.\n\nFalls Sie schon ein Kalibriermodul erstellt haben, können "
+                       "Sie die\nReferenzdaten z.B. aus dem Vorjahr  importieren und manuell Aktuallisieren.\n\nTesten Sie nach "
+                       "Möglichkeit die Kalibrierschritte mit einer Testdatenbank."));
+    emit showTab(Tab::ModuleManagement);
+}
+
+void TestModuleController::changeAddress()
+{
+    if (!m_module.isOpen()) {
+        m_prompter.message(Prompter::Kind::Information,
+                           QStringLiteral("Diese Funktion ändert die Adresse nachträglich.\n\nFalls Sie ein neues Modul "
+                                          "erstellen möchten, markieren Sie eine Adresse und danach  klicken Sie auf > "
+                                          "Prüfmodul anlegen<\n\nFalls Sie die Adresse noch nicht angelegt haben klicken Sie auf  "
+                                          ">Neue Adresse anlegen< "));
+        return;
+    }
+    if (m_prompter.message(Prompter::Kind::Warning,
+                           QStringLiteral("Möchten Sie die Auftraggeberadresse für dieses Prüfmodul wirklich ändern."),
+                           Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+        return;
+    const auto address = m_clientAddress();
+    if (!address)
+        return;
+    QSqlQuery q(m_module.db());
+    auto fit = [](const QString &column, const QString &text) {
+        return text.left(TestModuleSchema::width(QStringLiteral("Adresse"), column));
+    };
+    q.prepare(QStringLiteral("UPDATE Adresse SET Anrede = ?, Vorname = ?, Nachname = ?, Ort = ?, Strasse = ? "
+                             "WHERE rowid = (SELECT MIN(rowid) FROM Adresse)"));
+    q.addBindValue(fit(QStringLiteral("Anrede"), address->salutation));
+    q.addBindValue(fit(QStringLiteral("Vorname"), address->firstName));
+    q.addBindValue(fit(QStringLiteral("Nachname"), address->name));
+    q.addBindValue(fit(QStringLiteral("Ort"), address->town));
+    q.addBindValue(fit(QStringLiteral("Strasse"), address->street));
+    if (!q.exec())
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler"));
+    emit changed();
+}
+
+void TestModuleController::masterDataStored()
+{
+    if (!m_module.isOpen())
+        return;
+    emit quickSelectionRequested();
+    m_updated = QStringLiteral("UPDATET");
+    emit changed();
+}
+
+void TestModuleController::setWriteProtected(bool on)
+{
+    m_records.setWriteProtected(on);
+    emit changed();
+}
+
+void TestModuleController::deleteRecord(int row)
+{
+    if (!m_module.isOpen() || m_records.writeProtected() || row < 0 || row >= m_records.rowCount())
+        return;
+    if (m_prompter.message(Prompter::Kind::Warning, QStringLiteral("Möchten Sie den Datensatz wirklich löschen."),
+                           Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+        return;
+    if (m_prompter.message(Prompter::Kind::Warning, QStringLiteral("Bitte bestätigen\n\nDatensatz löschen"),
+                           Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
+        return;
+    QSqlQuery q(m_module.db());
+    q.prepare(QStringLiteral("DELETE FROM Kalibrierliste WHERE IDKB = ?"));
+    q.addBindValue(m_records.idAt(row));
+    if (!q.exec())
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
+    m_records.refresh();
+    m_recordCount = m_module.recordCount();
+    emit changed();
+}
+
+QStringList TestModuleController::identifierFilterEntries() const
+{
+    QStringList entries{QStringLiteral("DS"), QStringLiteral("DM"), QStringLiteral("DZ"), QStringLiteral("TM"),
+                        QStringLiteral("MS"), QStringLiteral("MK"), QString()};
+    if (!m_module.isOpen() || !m_data.dataSetsOpen())
+        return entries;
+    entries = {QString()};
+    QSqlQuery q(m_data.db());
+    q.exec(QStringLiteral("SELECT Typ FROM Werkzeug ORDER BY ID_Werkzeug"));
+    while (q.next())
+        entries << q.value(0).toString();
+    return entries;
+}
+
+void TestModuleController::filterIdentifier(const QString &prefix)
+{
+    if (!m_module.isOpen() || !m_records.showIdentifier(m_module.db(), prefix)) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Vermutlich haben Sie die Kalibrierdatei nicht geöffnet."));
+        openModule();
+        return;
+    }
+    while (m_records.canFetchMore())
+        m_records.fetchMore();
+    m_identifierCount = QStringLiteral("Anzahl  ") + prefix + QLatin1Char(' ') + QString::number(m_records.rowCount());
+    emit changed();
+}
+
+void TestModuleController::filterResult(const QString &result)
+{
+    if (!m_module.isOpen()) {
+        m_prompter.message(Prompter::Kind::Warning, QStringLiteral("Bitte öffnen Sie die Prüfliste (Datenbank)"));
+        openModule();
+        return;
+    }
+    m_records.showResult(m_module.db(), result);
+    emit changed();
+}
+
+void TestModuleController::toggleOrder()
+{
+    if (!m_module.isOpen())
+        return;
+    readReferences(m_sorted);
+    m_sorted = !m_sorted;
+    emit changed();
+}
+
+void TestModuleController::takeReference(int row)
+{
+    if (m_avoidDoubleClick || !m_references || row < 0 || row >= m_references->rowCount())
+        return;
+    const QSqlRecord r = m_references->record(row);
+    emit referenceTaken(r.value(QStringLiteral("ReferenzID")).toInt(), r.value(QStringLiteral("Bezeichnung")).toString(),
+                        r.value(QStringLiteral("Nenngröße")).toString());
+    emit showTab(Tab::Bench);
+}
+
+std::optional<QString> TestModuleController::chooseSource()
+{
+    const auto chosen = m_prompter.openFile(QStringLiteral("Prüfmodul auswählen"), kFilter, m_currentPath);
+    if (!chosen)
+        return std::nullopt;
+    if (!QFileInfo(*chosen).isFile()) {
+        m_prompter.message(Prompter::Kind::Error, kNotFound);
+        return std::nullopt;
+    }
+    // Importing the open module into itself would double its rows.
+    if (NewRegister::isOpenFile(*chosen, {m_module.path()})) {
+        m_prompter.message(Prompter::Kind::Error,
+                           QStringLiteral("Das geöffnete Prüfmodul kann nicht in sich selbst importiert werden.\n\n"
+                                          "Bitte wählen Sie ein anderes Prüfmodul."));
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+namespace {
+
+// Copies the rows of `table` from `source` into the open module by column name, in one
+// transaction: every row arrives or none. Columns the source lacks stay empty; `skip` is left
+// to the engine.
+bool copyRows(QSqlDatabase source, QSqlDatabase target, const QString &table, const QStringList &columns,
+              const QString &skip, QString *error, int *copied)
+{
+    const QSqlRecord available = source.record(table);
+    QStringList names;
+    for (const QString &c : columns)
+        if (c != skip && available.indexOf(c) >= 0)
+            names << c;
+    if (names.isEmpty()) {
+        *copied = 0;
+        return true;
+    }
+    QStringList quoted, marks;
+    for (const QString &c : names) {
+        quoted << QStringLiteral("[%1]").arg(c);
+        marks << QStringLiteral("?");
+    }
+    Transaction transaction(target);
+    if (!transaction.active()) {
+        *error = transaction.error();
+        return false;
+    }
+    QSqlQuery read(source);
+    read.setForwardOnly(true);
+    if (!read.exec(QStringLiteral("SELECT %1 FROM [%2]").arg(quoted.join(QStringLiteral(", ")), table))) {
+        *error = read.lastError().text();
+        return false;
+    }
+    QSqlQuery write(target);
+    if (!write.prepare(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                           .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
+        *error = write.lastError().text();
+        return false;
+    }
+    int count = 0;
+    while (read.next()) {
+        for (int i = 0; i < names.size(); ++i) {
+            QVariant v = read.value(i);
+            const int width = TestModuleSchema::width(table, names[i]);
+            if (width > 0 && !v.isNull())
+                v = v.toString().left(width);
+            write.bindValue(i, v);
+        }
+        if (!write.exec()) {
+            *error = write.lastError().text();
+            return false;
+        }
+        ++count;
+    }
+    write.finish();
+    if (!transaction.commit()) {
+        *error = transaction.error();
+        return false;
+    }
+    *copied = count;
+    return true;
+}
+
+} // namespace
+
+void TestModuleController::importReferences()
+{
+    if (!m_module.isOpen()) {
+        m_prompter.message(Prompter::Kind::Warning,
+                           QStringLiteral("Bitte öffnen Sie das Prüfmodul (Datenbank) mit > Prüfmodul laden < \ndanach können "
+                                          "Sie mit dieser Funktion aus einer anderen Prüfliste die Referenliste hinzufügen"));
+        return;
+    }
+    const auto source = chooseSource();
+    if (!source)
+        return;
+    auto other = ConnectionFactory::open(*source, Connection::Mode::ReadOnly, password());
+    if (!other) {
+        m_prompter.message(Prompter::Kind::Information, kCannotOpen);
+        return;
+    }
+    QString error;
+    int copied = 0;
+    if (m_references)
+        m_references->revertAll();
+    if (!copyRows(other->db(), m_module.db(), QStringLiteral("Referenzliste"), TestModuleSchema::referenceColumns(),
+                  QStringLiteral("ReferenzID"), &error, &copied))
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Import.\n\nEs wurde nichts übernommen.\n\n") + error);
+    other.reset();
+    readReferences(!m_sorted ? false : true);
+    emit changed();
+}
+
+void TestModuleController::importRecords()
+{
+    if (!m_module.isOpen()) {
+        m_prompter.message(Prompter::Kind::Warning,
+                           QStringLiteral("Bitte öffnen Sie das Prüfmodul (Datenbank) mit > Prüfmodul laden < \ndanach können "
+                                          "Sie mit dieser Funktion aus einer anderen Prüfliste die Prüfdaten hinzufügen"));
+        return;
+    }
+    const auto source = chooseSource();
+    if (!source)
+        return;
+    auto other = ConnectionFactory::open(*source, Connection::Mode::ReadOnly, password());
+    if (!other) {
+        m_prompter.message(Prompter::Kind::Information, kCannotOpen);
+        return;
+    }
+    int sourceRecords = 0;
+    {
+        QSqlQuery count(other->db());
+        if (count.exec(QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste")) && count.next())
+            sourceRecords = count.value(0).toInt();
+    }
+    const int sourceColumns = other->db().record(QStringLiteral("Kalibrierliste")).count();
+    const int ownColumns = m_module.db().record(QStringLiteral("Kalibrierliste")).count();
+    m_prompter.message(Prompter::Kind::Warning,
+                       QStringLiteral("%1   %2   %3").arg(sourceRecords).arg(sourceColumns).arg(ownColumns));
+    QString error;
+    int copied = 0;
+    if (!copyRows(other->db(), m_module.db(), QStringLiteral("Kalibrierliste"), TestModuleSchema::recordColumns(),
+                  QStringLiteral("IDKB"), &error, &copied))
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Import.\n\nEs wurde nichts übernommen.\n\n") + error);
+    other.reset();
+    m_records.refresh();
+    m_recordCount = m_module.recordCount();
+    emit changed();
+}
