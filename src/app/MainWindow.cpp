@@ -2,6 +2,15 @@
 
 #include "app/SettingsPage.h"
 #include "app/WindowFitting.h"
+#include "db/QueryModels.h"
+#include "instruments/ScrapController.h"
+#include "reports/CurrentSelection.h"
+#include "reports/InfoController.h"
+#include "reports/StatisticsController.h"
+#include "reports/ui/SelectionPanel.h"
+#include "reports/ui/StatisticsTab.h"
+#include "testmodule/TestModule.h"
+#include "testmodule/TestModuleController.h"
 #include "common/PageGate.h"
 #include "common/Prompter.h"
 #include "common/Session.h"
@@ -11,9 +20,22 @@
 #include "instruments/RangeList.h"
 #include "instruments/ui/InstrumentEditPage.h"
 #include "instruments/ui/OverviewPage.h"
+#include "masterdata/AddressesController.h"
+#include "masterdata/KindsController.h"
 #include "masterdata/LoginController.h"
+#include "masterdata/MasterData.h"
+#include "masterdata/PersonsController.h"
+#include "masterdata/PlacesController.h"
+#include "masterdata/StatesController.h"
 #include "masterdata/UsersController.h"
+#include "masterdata/ui/AddressesTab.h"
+#include "masterdata/ui/KindsTab.h"
 #include "masterdata/ui/LoginBox.h"
+#include "masterdata/ui/PersonsTab.h"
+#include "masterdata/ui/PlacesTab.h"
+#include "masterdata/ui/PrintAddressBox.h"
+#include "masterdata/ui/ReferencePanel.h"
+#include "masterdata/ui/StatesTab.h"
 #include "masterdata/ui/UsersTab.h"
 #include "masterdata/ui/MasterDataPage.h"
 #include "register/RegisterController.h"
@@ -32,6 +54,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -108,6 +133,9 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
         if (index == static_cast<int>(MasterDataTab::Users))
             m_usersTab->entered();
     });
+    installMasterData();
+    installLists();
+    installTestModule();
 
     // Page jumps: made by the program, so not subject to the gate.
     connect(m_settings->toOverview(), &QPushButton::clicked, this, [this] {
@@ -204,6 +232,63 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
 
 MainWindow::~MainWindow() = default;
 
+// Tabs "Beigeordnet", "Lagerorte", "Werkzeuge", "Zustand", "Adressen", the reference panel of
+// "Druck - Prüfvorlage", and the hooks between them and the instrument pages.
+void MainWindow::installMasterData()
+{
+    m_masterDataSets = new MasterData(*m_registerData, m_session, m_prompter, this);
+    MasterData &md = *m_masterDataSets;
+    m_personsTab = new PersonsTab(md.persons());
+    m_placesTab = new PlacesTab(md.places());
+    m_kindsTab = new KindsTab(md.kinds());
+    m_statesTab = new StatesTab(md.states());
+    m_addressesTab = new AddressesTab(md.addresses());
+    m_masterData->setTabContent(MasterDataTab::Persons, m_personsTab);
+    m_masterData->setTabContent(MasterDataTab::StoragePlaces, m_placesTab);
+    m_masterData->setTabContent(MasterDataTab::Kinds, m_kindsTab);
+    m_masterData->setTabContent(MasterDataTab::States, m_statesTab);
+    m_masterData->setTabContent(MasterDataTab::Addresses, m_addressesTab);
+    m_printAddressBox = new PrintAddressBox(md.addresses());
+    m_referencePanel = new ReferencePanel(md.references());
+    m_print->referenceArea()->layout()->addWidget(m_printAddressBox);
+    m_print->referenceArea()->layout()->addWidget(m_referencePanel);
+
+    // A closed panel: the current record shows the changed (or deleted) master data.
+    connect(&md, &MasterData::instrumentViewStale, this, [this] {
+        const int row = m_overviewController->currentRow();
+        if (row >= 0)
+            m_overviewController->setCurrentRow(row);
+    });
+    // The overview's holder and place look-ups put the sort toggles back.
+    connect(m_overviewController, &OverviewController::holderLookupEntered, &md.persons(), &PersonsController::resetSort);
+    connect(m_overviewController, &OverviewController::placeLookupEntered, &md.places(), &PlacesController::resetSort);
+    // A step button of "Neu anlegen / ändern" first cancels an unfinished edit of its table.
+    connect(m_instrumentEditController, &InstrumentEditController::stepStarted, this, [this](InstrumentEditController::Step step) {
+        MasterDataController *table = nullptr;
+        switch (step) {
+        case InstrumentEditController::Step::Kind: table = &m_masterDataSets->kinds(); break;
+        case InstrumentEditController::Step::Holder: table = &m_masterDataSets->persons(); break;
+        case InstrumentEditController::Step::Place: table = &m_masterDataSets->places(); break;
+        case InstrumentEditController::Step::State: table = &m_masterDataSets->states(); break;
+        case InstrumentEditController::Step::Range: break;
+        }
+        if (table && table->panel().visible())
+            table->cancel();
+    });
+    // Entering "Lagerorte" reads its list again.
+    connect(m_masterData->tabs(), &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == static_cast<int>(MasterDataTab::StoragePlaces))
+            m_masterDataSets->places().entered();
+    });
+    connect(this, &MainWindow::pageEntered, this, [this](PageId page) {
+        if (page == PageId::MasterData && m_masterData->tabs()->currentIndex() == static_cast<int>(MasterDataTab::StoragePlaces))
+            m_masterDataSets->places().entered();
+        // Entering "Druck - Prüfvorlage": the address list goes to the print address.
+        if (page == PageId::Print)
+            m_masterDataSets->addresses().moveToPrintAddress();
+    });
+}
+
 QString MainWindow::defaultCaption()
 {
     return QStringLiteral("Kalidor %1").arg(QDate::currentDate().year());
@@ -259,8 +344,8 @@ StoredSettings MainWindow::collectSettings() const
     s.load = m_settings->loadOnStart()->isChecked();
     s.autoBac = m_settings->autoBackup()->isChecked();
     s.bacDat = m_settings->dateInName()->isChecked();
-    s.pruefModul = m_lastTestModule;
-    s.pruefModulBac = m_testModule->backupFolder()->text();
+    s.pruefModul = m_testModuleController ? m_testModuleController->currentPath() : m_lastTestModule;
+    s.pruefModulBac = m_testModuleController ? m_testModuleController->copyFolder() : m_testModule->backupFolder()->text();
     s.msInnen = m_print->caliperInside()->text();
     s.msTief = m_print->caliperDepth()->text();
     const QComboBox *inspectors = m_testModule->inspectorName();
@@ -281,6 +366,10 @@ void MainWindow::applySettings(const StoredSettings &s)
     m_lastTestModule = s.pruefModul;
     // 3. the test-module backup folder in its field.
     m_testModule->backupFolder()->setText(s.pruefModulBac);
+    if (m_testModuleController) {
+        m_testModuleController->setCurrentPath(s.pruefModul);
+        m_testModuleController->setCopyFolder(s.pruefModulBac);
+    }
     m_print->caliperInside()->setText(s.msInnen);
     m_print->caliperDepth()->setText(s.msTief);
     QComboBox *inspectors = m_testModule->inspectorName();
@@ -325,4 +414,64 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_shutdown.run();
     }
     event->accept();
+}
+
+void MainWindow::installLists()
+{
+    m_infoController = new InfoController(*m_registerData, m_session, m_prompter, this);
+    m_info->bind(m_infoController);
+    m_currentSelection = new CurrentSelection(*m_registerData, m_prompter, this);
+    m_print->selectionPanel()->bind(m_currentSelection);
+    m_statisticsController = new StatisticsController(*m_registerData, *m_infoController, m_prompter, this);
+    m_statisticsTab = new StatisticsTab;
+    m_testModule->setTabContent(TestModuleTab::Statistics, m_statisticsTab);
+    m_statisticsTab->bind(m_statisticsController);
+    m_scrapController = new ScrapController(*m_registerData, *m_overviewController, m_session, m_prompter, this);
+    m_overview->bindScrapping(m_scrapController);
+}
+
+void MainWindow::installTestModule()
+{
+    m_moduleConnection = new TestModule(this);
+    m_testModuleController = new TestModuleController(*m_moduleConnection, *m_registerData, m_prompter, this);
+    // The client address is chosen from the register's address list on "Prüfmodul einrichten ".
+    m_clientAddresses = new QSqlQueryModel(this);
+    connect(m_registerData, &RegisterData::dataSetsOpened, m_clientAddresses, [this] {
+        QSqlQuery q(m_registerData->db());
+        q.exec(QStringLiteral("SELECT * FROM Adressen"));
+        m_clientAddresses->setQuery(std::move(q));
+    });
+    connect(m_registerData, &RegisterData::aboutToClose, m_clientAddresses, [this] { releaseQuery(*m_clientAddresses); });
+    m_testModule->bind(m_testModuleController, m_clientAddresses);
+    m_testModuleController->setClientAddressSource([this]() -> std::optional<TestModuleFile::Address> {
+        const int row = m_testModule->selectedAddressRow();
+        if (row < 0)
+            return std::nullopt;
+        const QSqlRecord r = m_clientAddresses->record(row);
+        return TestModuleFile::Address{r.value(QStringLiteral("Anrede")).toString(), r.value(QStringLiteral("Vorname")).toString(),
+                                       r.value(QStringLiteral("Name")).toString(), r.value(QStringLiteral("Ort")).toString(),
+                                       r.value(QStringLiteral("Strasse")).toString()};
+    });
+    m_testModuleController->setFilterTextSource([this] { return m_print->selectionPanel()->filterField()->currentText(); });
+    m_testModuleController->setCurrentPath(m_lastTestModule);
+    m_testModuleController->setCopyFolder(m_testModule->backupFolder()->text());
+    connect(m_testModuleController, &TestModuleController::changed, this, [this] {
+        m_lastTestModule = m_testModuleController->currentPath();
+    });
+    // A master-data row stored while a module is open: the quick selection runs again ("UPDATET").
+    connect(m_masterDataSets, &MasterData::rowStored, m_testModuleController, &TestModuleController::masterDataStored);
+    connect(m_testModuleController, &TestModuleController::quickSelectionRequested, this,
+            [this] { m_currentSelection->build(CurrentSelection::Kind::Pruefliste); });
+    // "Prüfmodulanlegen" on page "Druck - Prüfvorlage".
+    auto *create = new QPushButton(QStringLiteral("Prüfmodulanlegen"), m_print);
+    m_print->referenceArea()->layout()->addWidget(create);
+    connect(create, &QPushButton::clicked, m_testModuleController, &TestModuleController::createModule);
+    m_shutdown.add(ShutdownSequence::Stage::TestModule, [this] { m_testModuleController->closeModule(); });
+}
+
+void MainWindow::setLastTestModule(const QString &path)
+{
+    m_lastTestModule = path;
+    if (m_testModuleController)
+        m_testModuleController->setCurrentPath(path);
 }

@@ -7,7 +7,23 @@
 #include <QMainWindow>
 #include <optional>
 
+class AddressesTab;
 class InfoPage;
+class CurrentSelection;
+class InfoController;
+class ScrapController;
+class StatisticsController;
+class StatisticsTab;
+class TestModule;
+class TestModuleController;
+class QSqlQueryModel;
+class KindsTab;
+class MasterData;
+class PersonsTab;
+class PlacesTab;
+class PrintAddressBox;
+class ReferencePanel;
+class StatesTab;
 class InstrumentEditController;
 class OverviewController;
 class RangeList;
@@ -56,6 +72,15 @@ public:
     RangeList &rangeList() const { return *m_rangeList; }
     OverviewController &overviewController() const { return *m_overviewController; }
     InstrumentEditController &instrumentEditController() const { return *m_instrumentEditController; }
+    // Master data: the controllers (and the after-store hook rowStored()), the tabs, the panels.
+    MasterData &masterData() const { return *m_masterDataSets; }
+    PersonsTab *personsTab() const { return m_personsTab; }
+    PlacesTab *placesTab() const { return m_placesTab; }
+    KindsTab *kindsTab() const { return m_kindsTab; }
+    StatesTab *statesTab() const { return m_statesTab; }
+    AddressesTab *addressesTab() const { return m_addressesTab; }
+    ReferencePanel *referencePanel() const { return m_referencePanel; }
+    PrintAddressBox *printAddressBox() const { return m_printAddressBox; }
 
     // Opens the start database when "Nach Programmstart sofort öffnen" is on; run once after the
     // window is created (a file named on the command line opens instead).
@@ -74,7 +99,7 @@ public:
     StoredSettings collectSettings() const;
     void applySettings(const StoredSettings &settings);
     QString lastTestModule() const { return m_lastTestModule; }
-    void setLastTestModule(const QString &path) { m_lastTestModule = path; }
+    void setLastTestModule(const QString &path);
 
     static QString defaultCaption();
     bool helpAttached() const { return m_helpAttached; }
@@ -87,11 +112,33 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+public:
+    // The lists (Info page, current selection, statistics, scrapping) and the test module.
+    InfoController &infoController() const { return *m_infoController; }
+    CurrentSelection &currentSelection() const { return *m_currentSelection; }
+    StatisticsController &statisticsController() const { return *m_statisticsController; }
+    StatisticsTab *statisticsTab() const { return m_statisticsTab; }
+    ScrapController &scrapController() const { return *m_scrapController; }
+    TestModule &testModule() const { return *m_moduleConnection; }
+    TestModuleController &testModuleController() const { return *m_testModuleController; }
+
 private:
+    void installLists();
+    void installTestModule();
+    InfoController *m_infoController = nullptr;
+    CurrentSelection *m_currentSelection = nullptr;
+    StatisticsController *m_statisticsController = nullptr;
+    StatisticsTab *m_statisticsTab = nullptr;
+    ScrapController *m_scrapController = nullptr;
+    TestModule *m_moduleConnection = nullptr;
+    TestModuleController *m_testModuleController = nullptr;
+    QSqlQueryModel *m_clientAddresses = nullptr;
+
     void onCurrentChanged(int index);
     void enterPage(PageId page);
     void buildShutdown();
     void refreshFromRegister();
+    void installMasterData();
 
     Session &m_session;
     Prompter &m_prompter;
@@ -112,6 +159,14 @@ private:
     RangeList *m_rangeList;
     OverviewController *m_overviewController;
     InstrumentEditController *m_instrumentEditController;
+    MasterData *m_masterDataSets = nullptr;
+    PersonsTab *m_personsTab = nullptr;
+    PlacesTab *m_placesTab = nullptr;
+    KindsTab *m_kindsTab = nullptr;
+    StatesTab *m_statesTab = nullptr;
+    AddressesTab *m_addressesTab = nullptr;
+    ReferencePanel *m_referencePanel = nullptr;
+    PrintAddressBox *m_printAddressBox = nullptr;
     QTimer *m_argumentTimer = nullptr;
     bool m_argumentGiven = false;
     ShutdownSequence m_shutdown;

@@ -38,8 +38,7 @@ bool LoginController::login(const QString &name, const QString &password)
         return false;
     }
     // 3. The name, exactly as typed.
-    UserStore users(m_data.db());
-    const auto user = users.findExact(name);
+    const auto user = UserStore(m_data.db()).findExact(name);
     if (!user) {
         m_prompter.message(Prompter::Kind::Information,
                            QStringLiteral("Der Name ist unbekannt\n\nAchten Sie auf groß und klein\nSchreibung"));
@@ -66,7 +65,7 @@ bool LoginController::login(const QString &name, const QString &password)
         if (!hashed.isEmpty())
             newHash = hashed;
     }
-    users.recordLogin(user->id, QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), newHash);
+    UserStore(m_data.db()).recordLogin(user->id, QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), newHash);
 
     Rights rights;
     rights.level = Rights::levelOf(user->rights);

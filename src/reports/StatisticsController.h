@@ -30,6 +30,8 @@ public:
     // The text document.
     QStringList memo() const { return m_memo; }
     QString memoText() const { return m_memo.join(QLatin1Char('\n')); }
+    // The memo as the user edited it.
+    void setMemoText(const QString &text) { m_memo = text.split(QLatin1Char('\n')); }
     QString heading() const { return m_heading; }
     void setHeading(const QString &text) { m_heading = text; }
     QString minimumLength() const { return m_minimumLength; }

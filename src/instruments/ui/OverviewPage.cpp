@@ -5,7 +5,9 @@
 #include "instruments/DueDateRule.h"
 #include "instruments/OverviewController.h"
 #include "instruments/RangeList.h"
+#include "instruments/ScrapController.h"
 #include "instruments/ui/RangeFilterMenu.h"
+#include "instruments/ui/ScrapPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -276,15 +278,22 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     m_dateMode = new QPushButton(QStringLiteral("Datum bearbeiten"), this);
     m_dateMode->setToolTip(QStringLiteral("Datum einstellen und auf <<OK klicken"));
     auto *changeRecord = new QPushButton(QStringLiteral("Datensatz ändern"), this);
+    m_scrapButton = new QPushButton(QStringLiteral("Werkzeug verschrotten         "), this);
+    m_scrapButton->setToolTip(QStringLiteral("Werkzeug in die Verschrottungsliste eintragen"));
+    m_deleteButton = new QPushButton(QStringLiteral("Datensatz löschen"), this);
+    m_deleteButton->setToolTip(QStringLiteral("Werkzeug aus der Liste entfernen"));
     bar->addWidget(m_checken);
     bar->addWidget(m_referenceDate);
     bar->addWidget(m_legend);
     bar->addStretch();
     bar->addWidget(m_pictureButton);
+    bar->addWidget(m_scrapButton);
+    bar->addWidget(m_deleteButton);
     bar->addWidget(m_dateMode);
     bar->addWidget(changeRecord);
     layout->addLayout(bar);
 
+    m_scrapPanel = new ScrapPanel(this);
     connect(changeRecord, &QPushButton::clicked, this, &OverviewPage::changeRecordRequested);
     connect(find, &QPushButton::clicked, this, [this] {
         if (m_controller) {
@@ -381,6 +390,15 @@ void OverviewPage::bind(OverviewController *controller, RangeList *ranges)
             m_controller->setIdentifier(m_identifier->text());
     });
     refresh();
+}
+
+void OverviewPage::bindScrapping(ScrapController *scrap)
+{
+    m_scrapPanel->bind(scrap);
+    connect(m_scrapButton, &QPushButton::clicked, scrap, &ScrapController::openPanel);
+    connect(m_deleteButton, &QPushButton::clicked, scrap, &ScrapController::deleteRecord);
+    // The current record cannot change while the panel is open.
+    connect(scrap, &ScrapController::changed, this, [this, scrap] { m_grid->setEnabled(!scrap->panelOpen()); });
 }
 
 void OverviewPage::currentChanged()

@@ -15,6 +15,8 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class RangeList;
+class ScrapController;
+class ScrapPanel;
 class StatusLamp;
 
 // Page "Übersicht": the overview grid, search and sort, the detail groups of the current
@@ -25,6 +27,8 @@ public:
     explicit OverviewPage(QWidget *parent = nullptr);
 
     void bind(OverviewController *controller, RangeList *ranges);
+    void bindScrapping(ScrapController *scrap);
+    ScrapPanel *scrapPanel() const { return m_scrapPanel; }
     QDateEdit *referenceDate() const { return m_referenceDate; }
     QTableView *grid() const { return m_grid; }
     QComboBox *searchField() const { return m_search; }
@@ -89,5 +93,8 @@ private:
     QWidget *m_picturePanel;
     QLabel *m_pictureCaption;
     QLabel *m_picture;
+    ScrapPanel *m_scrapPanel;
+    QPushButton *m_scrapButton;
+    QPushButton *m_deleteButton;
     bool m_refreshing = false;
 };

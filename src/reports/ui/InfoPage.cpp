@@ -1,32 +1,173 @@
 #include "reports/ui/InfoPage.h"
 
+#include "reports/InfoController.h"
+
+#include <QAction>
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 InfoPage::InfoPage(QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
     auto *bar = new QHBoxLayout;
-    auto *dateLabel = new QLabel(QStringLiteral("Markierung bis"), this);
-    m_markingDate = new QDateEdit(this);
+    auto *status = new QPushButton(QStringLiteral("Status"), this);
+    m_marking = new QCheckBox(this);
+    m_marking->setAccessibleName(QStringLiteral("Markieren"));
+    m_marking->setToolTip(QStringLiteral("Prüfstatus farbig markieren"));
+    auto *users = new QPushButton(QStringLiteral("Anwender"), this);
+    auto *scrap = new QPushButton(QStringLiteral("Werkzeuge verschrottet"), this);
+    scrap->setToolTip(QStringLiteral("Liste anzeigen"));
+    auto *count = new QPushButton(QStringLiteral("Anzahl nach Typ"), this);
+    auto *findLabel = new QLabel(QStringLiteral("Find >"), this);
+    m_find = new QLineEdit(this);
+    m_find->setAccessibleName(QStringLiteral("Find"));
+    m_find->setToolTip(QStringLiteral("Kennung eingeben und doppelt klicken (oder Enter)"));
+    m_find->setStyleSheet(QStringLiteral("background-color: #FFFF00;"));
+    m_find->setMaximumWidth(140);
+    m_find->installEventFilter(this);
+    findLabel->setBuddy(m_find);
+    bar->addWidget(status);
+    bar->addWidget(m_marking);
+    bar->addWidget(users);
+    bar->addWidget(scrap);
+    bar->addWidget(count);
+    bar->addStretch();
+    bar->addWidget(findLabel);
+    bar->addWidget(m_find);
+    left->addLayout(bar);
+
+    m_grid = new QTableView(this);
+    m_grid->setAccessibleName(QStringLiteral("Info-Liste"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *menu = new QMenu(m_grid);
+    menu->addAction(QStringLiteral("- Datensatz -"))->setEnabled(false);
+    m_delete = menu->addAction(QStringLiteral("Löschen"));
+    m_delete->setVisible(false);
+    connect(m_grid, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint &pos) { menu->popup(m_grid->viewport()->mapToGlobal(pos)); });
+    left->addWidget(m_grid, 1);
+
+    auto *jumps = new QHBoxLayout;
+    auto *toAddresses = new QPushButton(QStringLiteral("Formularkopfadr."), this);
+    toAddresses->setToolTip(QStringLiteral("Kopfadresse auswählen"));
+    auto *toOverview = new QPushButton(QStringLiteral("Zur Übersicht"), this);
+    jumps->addStretch();
+    jumps->addWidget(toAddresses);
+    jumps->addWidget(toOverview);
+    left->addLayout(jumps);
+    layout->addLayout(left, 1);
+
+    // The legend of the marking.
+    m_legend = new QGroupBox(QStringLiteral("Prüfintervall"), this);
+    m_legend->setStyleSheet(QStringLiteral("QGroupBox { background-color: #79BCFF; }"));
+    auto *legend = new QVBoxLayout(m_legend);
+    using M = InfoListModel::Mark;
+    for (M mark : {M::StillValid, M::Overdue, M::Implausible, M::NoEvaluation}) {
+        auto *label = new QLabel(InfoListModel::caption(mark), m_legend);
+        label->setStyleSheet(QStringLiteral("background-color: %1; padding: 2px;").arg(InfoListModel::colour(mark).name()));
+        legend->addWidget(label);
+    }
+    m_markingDate = new QDateEdit(m_legend);
     m_markingDate->setCalendarPopup(true);
     m_markingDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_markingDate->setAccessibleName(dateLabel->text());
-    dateLabel->setBuddy(m_markingDate);
-    auto *toOverview = new QPushButton(QStringLiteral("Zur Übersicht"), this);
-    auto *toAddresses = new QPushButton(QStringLiteral("Formularkopfadr."), this);
-    bar->addWidget(dateLabel);
-    bar->addWidget(m_markingDate);
-    bar->addStretch();
-    bar->addWidget(toAddresses);
-    bar->addWidget(toOverview);
-    layout->addLayout(bar);
-    layout->addStretch();
+    m_markingDate->setAccessibleName(QStringLiteral("Markierungsdatum"));
+    auto *test = new QPushButton(QStringLiteral("TEST"), m_legend);
+    auto *allFine = new QLabel(InfoListModel::caption(M::InOrder), m_legend);
+    allFine->setStyleSheet(QStringLiteral("background-color: %1; padding: 2px;").arg(InfoListModel::colour(M::InOrder).name()));
+    legend->addWidget(m_markingDate);
+    legend->addWidget(test);
+    legend->addWidget(allFine);
+    legend->addStretch();
+    m_legend->hide();
+    layout->addWidget(m_legend);
+
     connect(toOverview, &QPushButton::clicked, this, &InfoPage::toOverviewRequested);
     connect(toAddresses, &QPushButton::clicked, this, &InfoPage::toAddressesRequested);
+    connect(status, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->showStatus();
+    });
+    connect(users, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->showUsers();
+    });
+    connect(scrap, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->showScrap();
+    });
+    connect(count, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->showCountByKind();
+    });
+    connect(m_marking, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_controller)
+            m_controller->setMarking(on);
+    });
+    connect(test, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->setMarking(!m_controller->marking());
+    });
+    connect(m_markingDate, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+        if (m_controller)
+            m_controller->setMarkingDate(date);
+    });
+    connect(m_find, &QLineEdit::returnPressed, this, [this] {
+        if (!m_controller)
+            return;
+        const int row = m_controller->find(m_find->text());
+        if (row >= 0)
+            m_grid->selectRow(row);
+    });
+    connect(m_delete, &QAction::triggered, this, [this] {
+        if (m_controller)
+            m_controller->deleteScrapEntry(m_grid->currentIndex().row());
+    });
+}
+
+QPushButton *InfoPage::button(const QString &caption) const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+void InfoPage::bind(InfoController *controller)
+{
+    m_controller = controller;
+    m_grid->setModel(controller->model());
+    connect(controller, &InfoController::changed, this, &InfoPage::refresh);
+    m_controller->setMarkingDate(m_markingDate->date());
+    refresh();
+}
+
+bool InfoPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_find && event->type() == QEvent::MouseButtonDblClick)
+        emit m_find->returnPressed();
+    return QWidget::eventFilter(watched, event);
+}
+
+void InfoPage::refresh()
+{
+    m_marking->setChecked(m_controller->marking());
+    m_legend->setVisible(m_controller->marking());
+    m_delete->setVisible(m_controller->deleteVisible());
 }
 
 void InfoPage::closePicturePanel() {}

@@ -1,5 +1,7 @@
 #include "reports/ui/PrintPage.h"
 
+#include "reports/ui/SelectionPanel.h"
+
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,17 +14,6 @@
 PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    auto *untilLabel = new QLabel(QStringLiteral("Bis zum Datum"), this);
-    m_untilDate = new QDateEdit(this);
-    m_untilDate->setCalendarPopup(true);
-    m_untilDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_untilDate->setAccessibleName(untilLabel->text());
-    untilLabel->setBuddy(m_untilDate);
-    row->addWidget(untilLabel);
-    row->addWidget(m_untilDate);
-    row->addStretch();
-    layout->addLayout(row);
 
     auto *caliper = new QGroupBox(QStringLiteral("Messschieber  Form A1  - Zusatzmessung"), this);
     auto *form = new QFormLayout(caliper);
@@ -35,6 +26,8 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
     m_selectionArea = new QWidget(this);
     new QVBoxLayout(m_selectionArea);
     m_selectionArea->layout()->setContentsMargins(0, 0, 0, 0);
+    m_selectionPanel = new SelectionPanel(m_selectionArea);
+    m_selectionArea->layout()->addWidget(m_selectionPanel);
     layout->addWidget(m_selectionArea, 1);
     auto *lower = new QHBoxLayout;
     lower->addWidget(caliper, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -53,4 +46,9 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
     layout->addLayout(bar);
     connect(toAddresses, &QPushButton::clicked, this, &PrintPage::toAddressesRequested);
     connect(toBench, &QPushButton::clicked, this, &PrintPage::toBenchRequested);
+}
+
+QDateEdit *PrintPage::untilDate() const
+{
+    return m_selectionPanel->untilDate();
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QDateEdit;
+class SelectionPanel;
 class QLineEdit;
 
 // Page "Druck - Prüfvorlage": the current selection, printed lists and inspection templates.
@@ -11,7 +12,8 @@ class PrintPage final : public QWidget {
 public:
     explicit PrintPage(QWidget *parent = nullptr);
 
-    QDateEdit *untilDate() const { return m_untilDate; }
+    QDateEdit *untilDate() const;
+    SelectionPanel *selectionPanel() const { return m_selectionPanel; }
     QLineEdit *caliperInside() const { return m_caliperInside; }
     QLineEdit *caliperDepth() const { return m_caliperDepth; }
     // Room for the reference panel ("ReferenzED" and the reference list).
@@ -24,7 +26,7 @@ signals:
     void toBenchRequested();
 
 private:
-    QDateEdit *m_untilDate;
+    SelectionPanel *m_selectionPanel;
     QLineEdit *m_caliperInside;
     QLineEdit *m_caliperDepth;
     QWidget *m_referenceArea;

@@ -1,0 +1,89 @@
+#include "masterdata/AddressesController.h"
+
+#include "register/RegisterData.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+AddressesController::AddressesController(RegisterData &data, Prompter &prompter, QObject *parent)
+    : MasterDataController(
+          data, prompter,
+          MasterTable{QStringLiteral("Adressen"), QStringLiteral("Adressen_inc"), IdCounter::Counter::Adressen,
+                      {QStringLiteral("Anrede"), QStringLiteral("Vorname"), QStringLiteral("Name"), QStringLiteral("Strasse"),
+                       QStringLiteral("Ort"), QStringLiteral("Telefon")}},
+          {Field{QStringLiteral("Anrede"), QStringLiteral("Anrede"), 25, true, true,
+                 {QStringLiteral("Frau"), QStringLiteral("Herr"), QStringLiteral("Firma")}},
+           Field{QStringLiteral("Vorname"), QStringLiteral("Vorname"), 25},
+           Field{QStringLiteral("Name"), QStringLiteral("Name"), 25},
+           Field{QStringLiteral("Strasse"), QStringLiteral("Strasse"), 30},
+           Field{QStringLiteral("Ort"), QStringLiteral("Plz. Ort"), 25},
+           // The telephone number is stored as typed, empty included, and not shown for deletion.
+           Field{QStringLiteral("Telefon"), QStringLiteral("Telefon Nr."), 30, false, false}},
+          tableOrder(), parent)
+{
+}
+
+QString AddressesController::tableOrder()
+{
+    return QStringLiteral("SELECT * FROM Adressen");
+}
+
+QString AddressesController::nameOrder()
+{
+    return QStringLiteral("SELECT * FROM Adressen ORDER BY Name COLLATE DE");
+}
+
+void AddressesController::sortByName()
+{
+    setStatement(nameOrder());
+}
+
+void AddressesController::changeFailed(const QString &)
+{
+    showFixedFailure(QStringLiteral("Fehler "));
+}
+
+void AddressesController::usePrintAddress()
+{
+    if (!mayChange())
+        return;
+    const int id = currentId();
+    if (id < 0)
+        return;
+    QSqlQuery q(data().db());
+    if (!q.prepare(QStringLiteral("UPDATE Inc SET Druckadresse = ? WHERE ID_Tabellen = (SELECT MIN(ID_Tabellen) FROM Inc)")))
+        return;
+    q.addBindValue(id);
+    q.exec();
+}
+
+int AddressesController::printAddressId() const
+{
+    if (!data().dataSetsOpen())
+        return -1;
+    QSqlQuery q(data().db());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT Druckadresse FROM Inc ORDER BY ID_Tabellen LIMIT 1")) || !q.next() || q.value(0).isNull())
+        return -1;
+    return q.value(0).toInt();
+}
+
+void AddressesController::moveToPrintAddress()
+{
+    const int row = rowOf(printAddressId());
+    if (row >= 0)
+        setCurrentRow(row);
+    emit currentMoved();
+}
+
+QStringList AddressesController::currentAddressLines() const
+{
+    const int row = currentRow();
+    if (row < 0)
+        return {};
+    const QSqlRecord record = model()->record(row);
+    QStringList lines;
+    for (const char *column : {"Anrede", "Vorname", "Name", "Ort", "Strasse"})
+        lines << record.value(QString::fromLatin1(column)).toString();
+    return lines;
+}

@@ -1,0 +1,132 @@
+#include "masterdata/MasterTableStore.h"
+
+#include "register/template/RegisterSchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString bracketed(const QStringList &columns)
+{
+    QStringList list;
+    for (const QString &c : columns)
+        list << QStringLiteral("[%1]").arg(c);
+    return list.join(QStringLiteral(", "));
+}
+
+QString engineText(const QSqlQuery &q)
+{
+    const QSqlError e = q.lastError();
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+} // namespace
+
+QString MasterTableStore::fitted(const QString &column, const QString &text) const
+{
+    const int width = RegisterSchema::width(m_table.name, column);
+    return width > 0 ? text.left(width) : text;
+}
+
+std::optional<QStringList> MasterTableStore::row(int id) const
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT %1 FROM [%2] WHERE [%3] = ?").arg(bracketed(m_table.columns), m_table.name, m_table.key)))
+        return std::nullopt;
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    QStringList texts;
+    for (int i = 0; i < m_table.columns.size(); ++i)
+        texts << q.value(i).toString();
+    return texts;
+}
+
+IdCounter::Result MasterTableStore::create(const QStringList &texts, Prompter *prompter) const
+{
+    QSqlDatabase db = m_db;
+    return IdCounter::create(
+        m_db, m_table.counter,
+        [&](int id, QString *error) {
+            QSqlQuery q(db);
+            QStringList marks(m_table.columns.size() + 1, QStringLiteral("?"));
+            if (!q.prepare(QStringLiteral("INSERT INTO [%1] ([%2], %3) VALUES (%4)")
+                               .arg(m_table.name, m_table.key, bracketed(m_table.columns), marks.join(QStringLiteral(", "))))) {
+                *error = engineText(q);
+                return false;
+            }
+            q.addBindValue(id);
+            for (int i = 0; i < m_table.columns.size(); ++i)
+                q.addBindValue(fitted(m_table.columns.at(i), texts.value(i)));
+            if (!q.exec()) {
+                *error = engineText(q);
+                return false;
+            }
+            return true;
+        },
+        prompter);
+}
+
+bool MasterTableStore::update(int id, const QStringList &texts, QString *error) const
+{
+    QStringList assignments;
+    for (const QString &c : m_table.columns)
+        assignments << QStringLiteral("[%1] = ?").arg(c);
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("UPDATE [%1] SET %2 WHERE [%3] = ?")
+                       .arg(m_table.name, assignments.join(QStringLiteral(", ")), m_table.key))) {
+        if (error)
+            *error = engineText(q);
+        return false;
+    }
+    for (int i = 0; i < m_table.columns.size(); ++i)
+        q.addBindValue(fitted(m_table.columns.at(i), texts.value(i)));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        if (error)
+            *error = engineText(q);
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        if (error)
+            *error = QStringLiteral("Der Datensatz ist nicht mehr vorhanden.");
+        return false;
+    }
+    return true;
+}
+
+bool MasterTableStore::remove(int id, QString *error) const
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("DELETE FROM [%1] WHERE [%2] = ?").arg(m_table.name, m_table.key))) {
+        if (error)
+            *error = engineText(q);
+        return false;
+    }
+    q.addBindValue(id);
+    if (!q.exec()) {
+        if (error)
+            *error = engineText(q);
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        if (error)
+            *error = QStringLiteral("Der Datensatz ist nicht mehr vorhanden.");
+        return false;
+    }
+    return true;
+}
+
+bool MasterTableStore::exists(const QString &column, const QString &text, int exceptId) const
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE upper([%2]) = upper(?) AND [%3] <> ?")
+                       .arg(m_table.name, column, m_table.key)))
+        return false;
+    q.addBindValue(text);
+    q.addBindValue(exceptId);
+    return q.exec() && q.next() && q.value(0).toInt() > 0;
+}

@@ -1,0 +1,220 @@
+#include "reports/ui/SelectionPanel.h"
+
+#include "reports/CurrentSelection.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using Key = CurrentSelection::FilterKey;
+
+SelectionPanel::SelectionPanel(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    m_pruefListe = new QPushButton(QStringLiteral("Prüfliste"), this);
+    m_lagerortListe = new QPushButton(QStringLiteral("Lagerortliste"), this);
+    m_key = new QLabel(QStringLiteral("Kennung:"), this);
+    m_filter = new QComboBox(this);
+    m_filter->setEditable(true);
+    m_filter->setAccessibleName(QStringLiteral("Filter"));
+    m_filter->setToolTip(QStringLiteral("FILTER  hier setzen und auf  Lagerort oder Prüfliste klicken"));
+    m_filter->setMinimumWidth(140);
+    m_filter->installEventFilter(this);
+    m_value = new QLabel(QStringLiteral("..."), this);
+    m_untilLabel = new QLabel(QStringLiteral("+ bis Prüfdatum"), this);
+    m_untilLabel->hide();
+    m_list = new QLabel(QStringLiteral("............."), this);
+    m_count = new QLabel(QStringLiteral("....."), this);
+    auto *order = new QPushButton(QStringLiteral("Ordnen / Filtern"), this);
+    auto *fit = new QPushButton(QStringLiteral("> Zellen<<<<"), this);
+    fit->setAccessibleName(QStringLiteral("Spaltenbreiten anpassen"));
+    m_exportBox = new QCheckBox(QStringLiteral("Exportmodul "), this);
+    bar->addWidget(m_pruefListe);
+    bar->addWidget(m_lagerortListe);
+    bar->addWidget(m_key);
+    bar->addWidget(m_filter);
+    bar->addWidget(m_value);
+    bar->addWidget(m_untilLabel);
+    bar->addStretch();
+    bar->addWidget(m_list);
+    bar->addWidget(m_count);
+    layout->addLayout(bar);
+    auto *bar2 = new QHBoxLayout;
+    bar2->addWidget(order);
+    bar2->addWidget(fit);
+    bar2->addWidget(m_exportBox);
+    bar2->addStretch();
+    layout->addLayout(bar2);
+
+    m_exportPanel = new QGroupBox(QStringLiteral("Aktuelle Auswahl exportieren"), this);
+    new QHBoxLayout(m_exportPanel);
+    m_exportPanel->hide();
+    layout->addWidget(m_exportPanel, 0, Qt::AlignLeft);
+
+    m_orderBox = new QGroupBox(QStringLiteral("Ordnen        und      Filtern "), this);
+    auto *box = new QGridLayout(m_orderBox);
+    const QStringList keys{QStringLiteral("Kennung"), QStringLiteral("Name 2"), QStringLiteral("Lagerort"),
+                           QStringLiteral("Name 1"), QStringLiteral("Werkzeugname")};
+    box->addWidget(new QLabel(QStringLiteral("Filter"), m_orderBox), 0, 0);
+    for (int i = 0; i < 5; ++i) {
+        m_keys[size_t(i)] = new QRadioButton(keys[i], m_orderBox);
+        box->addWidget(m_keys[size_t(i)], i + 1, 0);
+    }
+    m_keys[0]->setChecked(true);
+    box->addWidget(new QLabel(QStringLiteral("Sortieren"), m_orderBox), 0, 1);
+    m_sortKennung = new QCheckBox(QStringLiteral("Kennung"), m_orderBox);
+    m_sortKennung->setChecked(true);
+    m_sortLagerort = new QCheckBox(QStringLiteral("Lagerort"), m_orderBox);
+    m_sortName2 = new QCheckBox(QStringLiteral("Name 2"), m_orderBox);
+    m_sortName1 = new QCheckBox(QStringLiteral("Name 1"), m_orderBox);
+    box->addWidget(m_sortKennung, 1, 1);
+    box->addWidget(m_sortLagerort, 2, 1);
+    box->addWidget(m_sortName2, 3, 1);
+    box->addWidget(m_sortName1, 4, 1);
+    m_dateFilter = new QCheckBox(QStringLiteral("Bis zum Datum"), m_orderBox);
+    m_date = new QDateEdit(m_orderBox);
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_date->setAccessibleName(QStringLiteral("Bis zum Datum"));
+    m_date->hide();
+    auto *close = new QPushButton(QStringLiteral("X"), m_orderBox);
+    close->setAccessibleName(QStringLiteral("Ordnen und Filtern schließen"));
+    box->addWidget(m_dateFilter, 0, 2);
+    box->addWidget(m_date, 1, 2);
+    box->addWidget(close, 0, 3, Qt::AlignRight);
+    m_orderBox->hide();
+    layout->addWidget(m_orderBox, 0, Qt::AlignLeft);
+
+    m_grid = new QTableView(this);
+    m_grid->setAccessibleName(QStringLiteral("Aktuelle Auswahl"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    layout->addWidget(m_grid, 1);
+
+    connect(order, &QPushButton::clicked, m_orderBox, &QWidget::show);
+    connect(close, &QPushButton::clicked, m_orderBox, &QWidget::hide);
+    connect(fit, &QPushButton::clicked, this, &SelectionPanel::fitColumns);
+    connect(m_exportBox, &QCheckBox::toggled, m_exportPanel, &QWidget::setVisible);
+}
+
+QCheckBox *SelectionPanel::sortBox(const QString &caption) const
+{
+    for (QCheckBox *b : {m_sortKennung, m_sortLagerort, m_sortName2, m_sortName1})
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+void SelectionPanel::bind(CurrentSelection *selection)
+{
+    m_selection = selection;
+    m_grid->setModel(selection->model());
+    auto build = [this](CurrentSelection::Kind kind) {
+        QPushButton *button = kind == CurrentSelection::Kind::Pruefliste ? m_pruefListe : m_lagerortListe;
+        button->setText(QStringLiteral("Bitte warten"));
+        button->repaint();
+        applySettings();
+        m_grid->setUpdatesEnabled(false);
+        m_selection->build(kind);
+        m_grid->setUpdatesEnabled(true);
+        refreshLabels();
+    };
+    connect(m_pruefListe, &QPushButton::clicked, this, [build] { build(CurrentSelection::Kind::Pruefliste); });
+    connect(m_lagerortListe, &QPushButton::clicked, this, [build] { build(CurrentSelection::Kind::Lagerortliste); });
+    for (auto *radio : m_keys)
+        connect(radio, &QRadioButton::clicked, this, [this] {
+            applySettings();
+            refreshLabels();
+        });
+    connect(m_dateFilter, &QCheckBox::clicked, this, [this] {
+        applySettings();
+        refreshLabels();
+    });
+    connect(m_date, &QDateEdit::editingFinished, this, [this] {
+        applySettings();
+        m_value->setText(QStringLiteral("Alle anzeigen vor ") + m_date->date().toString(QStringLiteral("dd.MM.yyyy")));
+    });
+    connect(m_filter, &QComboBox::activated, this, [this] { m_value->setText(m_filter->currentText()); });
+    connect(selection, &CurrentSelection::built, this, [this] { refreshLabels(); });
+    refreshLabels();
+}
+
+void SelectionPanel::applySettings()
+{
+    if (!m_selection)
+        return;
+    auto &s = m_selection->settings();
+    for (int i = 0; i < 5; ++i)
+        if (m_keys[size_t(i)]->isChecked())
+            s.key = static_cast<Key>(i);
+    s.value = m_filter->currentText();
+    s.sortKennung = m_sortKennung->isChecked();
+    s.sortLagerort = m_sortLagerort->isChecked();
+    s.sortName2 = m_sortName2->isChecked();
+    s.sortName1 = m_sortName1->isChecked();
+    s.dateFilter = m_dateFilter->isChecked();
+    s.date = m_date->date();
+    m_selection->settingsChanged();
+}
+
+void SelectionPanel::refreshLabels()
+{
+    if (!m_selection)
+        return;
+    m_key->setText(m_selection->keyLabel());
+    const bool dateFilter = m_selection->settings().dateFilter;
+    m_date->setVisible(dateFilter);
+    m_untilLabel->setVisible(dateFilter);
+    m_list->setText(m_selection->listLabel());
+    m_count->setText(m_selection->countLabel());
+    m_pruefListe->setText(m_selection->pruefListeCaption());
+    m_lagerortListe->setText(m_selection->lagerortListeCaption());
+}
+
+bool SelectionPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_filter && event->type() == QEvent::FocusIn && m_selection) {
+        applySettings();
+        const QString text = m_filter->currentText();
+        const QSignalBlocker block(m_filter);
+        m_filter->clear();
+        m_filter->addItems(m_selection->filterEntries());
+        m_filter->setCurrentText(text);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SelectionPanel::fitColumns()
+{
+    QAbstractItemModel *model = m_grid->model();
+    if (!model)
+        return;
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    const QFontMetrics metrics(m_grid->font());
+    const int columns = std::min(model->columnCount(), 31);
+    for (int c = 0; c < columns; ++c) {
+        int width = metrics.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 5;
+        for (int r = 0; r < model->rowCount(); ++r)
+            width = std::max(width, metrics.horizontalAdvance(model->data(model->index(r, c)).toString().trimmed()) + 5);
+        if (width > 0)
+            m_grid->setColumnWidth(c, width);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class CurrentSelection;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+// The current selection on page "Druck - Prüfvorlage": the two list buttons, the filter field,
+// the labels, the box "Ordnen        und      Filtern " and the grid.
+class SelectionPanel final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SelectionPanel(QWidget *parent = nullptr);
+
+    void bind(CurrentSelection *selection);
+    QDateEdit *untilDate() const { return m_date; }
+    QComboBox *filterField() const { return m_filter; }
+    QTableView *grid() const { return m_grid; }
+    QGroupBox *orderBox() const { return m_orderBox; }
+    QGroupBox *exportPanel() const { return m_exportPanel; }
+    QPushButton *pruefListe() const { return m_pruefListe; }
+    QPushButton *lagerortListe() const { return m_lagerortListe; }
+    QLabel *countLabel() const { return m_count; }
+    QLabel *listLabel() const { return m_list; }
+    QLabel *keyLabel() const { return m_key; }
+    QLabel *valueLabel() const { return m_value; }
+    QLabel *untilLabel() const { return m_untilLabel; }
+    QRadioButton *keyButton(int key) const { return m_keys[static_cast<size_t>(key)]; }
+    QCheckBox *sortBox(const QString &caption) const;
+    QCheckBox *dateFilterBox() const { return m_dateFilter; }
+    QCheckBox *exportBox() const { return m_exportBox; }
+    // "> Zellen<<<<": every column as wide as its widest text.
+    void fitColumns();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applySettings();
+    void refreshLabels();
+
+    CurrentSelection *m_selection = nullptr;
+    QPushButton *m_pruefListe;
+    QPushButton *m_lagerortListe;
+    QComboBox *m_filter;
+    QLabel *m_key;
+    QLabel *m_value;
+    QLabel *m_untilLabel;
+    QLabel *m_list;
+    QLabel *m_count;
+    QGroupBox *m_orderBox;
+    std::array<QRadioButton *, 5> m_keys{};
+    QCheckBox *m_sortKennung, *m_sortLagerort, *m_sortName2, *m_sortName1;
+    QCheckBox *m_dateFilter;
+    QDateEdit *m_date;
+    QCheckBox *m_exportBox;
+    QGroupBox *m_exportPanel;
+    QTableView *m_grid;
+};

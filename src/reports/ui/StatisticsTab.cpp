@@ -1,0 +1,109 @@
+#include "reports/ui/StatisticsTab.h"
+
+#include "reports/StatisticsController.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+StatisticsTab::StatisticsTab(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Noch im Versuchsstadium"), this));
+    m_grid = new QTableView(this);
+    m_grid->setAccessibleName(QStringLiteral("Statistik"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    left->addWidget(m_grid, 1);
+    auto *register_ = new QGroupBox(QStringLiteral("Messmittel - Datenbank"), this);
+    auto *registerLayout = new QHBoxLayout(register_);
+    registerLayout->addWidget(new QPushButton(QStringLiteral("Anzahl der Messmittel"), register_));
+    registerLayout->addWidget(new QPushButton(QStringLiteral("Prüfstatus"), register_));
+    left->addWidget(register_);
+    auto *module = new QGroupBox(QStringLiteral("Prüfmodul"), this);
+    new QHBoxLayout(module);
+    left->addWidget(module);
+    layout->addLayout(left, 1);
+
+    auto *document = new QGroupBox(QStringLiteral("Einfaches Textdokument  "), this);
+    auto *docLayout = new QVBoxLayout(document);
+    auto *form = new QFormLayout;
+    m_heading = new QLineEdit(document);
+    m_heading->setAccessibleName(QStringLiteral("Überschrift"));
+    m_heading->setToolTip(QStringLiteral("Druckdokument -  Überschrift"));
+    m_length = new QLineEdit(document);
+    m_length->setAccessibleName(QStringLiteral("Mindest Feldlänge"));
+    m_length->setToolTip(QStringLiteral("Mindest Feldlänge"));
+    m_length->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_length));
+    m_length->setMaximumWidth(60);
+    form->addRow(QStringLiteral("Überschrift >"), m_heading);
+    form->addRow(QStringLiteral("Mindest Feldlänge"), m_length);
+    docLayout->addLayout(form);
+    m_memo = new QPlainTextEdit(document);
+    m_memo->setAccessibleName(QStringLiteral("Textdokument"));
+    m_memo->setToolTip(QStringLiteral("Einfache Druckvorlage"));
+    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    m_memo->setFont(mono);
+    docLayout->addWidget(m_memo, 1);
+    auto *buttons = new QHBoxLayout;
+    for (const char *caption : {"Einfügen >", "Alles >> >", "Löschen >"})
+        buttons->addWidget(new QPushButton(QString::fromUtf8(caption), document));
+    docLayout->addLayout(buttons);
+    layout->addWidget(document, 1);
+}
+
+QPushButton *StatisticsTab::button(const QString &caption) const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
+void StatisticsTab::bind(StatisticsController *controller)
+{
+    m_controller = controller;
+    connect(button(QStringLiteral("Anzahl der Messmittel")), &QPushButton::clicked, controller,
+            &StatisticsController::countInstruments);
+    connect(button(QStringLiteral("Prüfstatus")), &QPushButton::clicked, controller, &StatisticsController::countStates);
+    connect(button(QStringLiteral("Einfügen >")), &QPushButton::clicked, this,
+            [this] { m_controller->insertRow(m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0); });
+    connect(button(QStringLiteral("Alles >> >")), &QPushButton::clicked, controller, &StatisticsController::insertAll);
+    connect(button(QStringLiteral("Löschen >")), &QPushButton::clicked, controller, &StatisticsController::clearMemo);
+    connect(m_heading, &QLineEdit::textEdited, controller, &StatisticsController::setHeading);
+    connect(m_length, &QLineEdit::textEdited, controller, &StatisticsController::setMinimumLength);
+    connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_refreshing)
+            m_controller->setMemoText(m_memo->toPlainText());
+    });
+    connect(controller, &StatisticsController::changed, this, &StatisticsTab::refresh);
+    refresh();
+}
+
+void StatisticsTab::refresh()
+{
+    m_refreshing = true;
+    QSqlQueryModel *model = m_controller->gridModel();
+    if (m_grid->model() != model)
+        m_grid->setModel(model);
+    if (m_memo->toPlainText() != m_controller->memoText())
+        m_memo->setPlainText(m_controller->memoText());
+    if (m_heading->text() != m_controller->heading())
+        m_heading->setText(m_controller->heading());
+    if (m_length->text() != m_controller->minimumLength())
+        m_length->setText(m_controller->minimumLength());
+    m_refreshing = false;
+}

@@ -1,0 +1,137 @@
+#include "testmodule/BenchStore.h"
+
+#include "common/DateText.h"
+#include "db/Transaction.h"
+#include "testmodule/TestModuleSchema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 127)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<int> BenchStore::countRecords(QSqlDatabase module, const QString &identifier)
+{
+    QSqlQuery q(module);
+    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste WHERE upper(Kennung) = upper(?)")))
+        return std::nullopt;
+    q.addBindValue(identifier);
+    if (!q.exec() || !q.next())
+        return std::nullopt;
+    return q.value(0).toInt();
+}
+
+bool BenchStore::appendRecord(QSqlDatabase module, const QVariantMap &values, QString *error)
+{
+    const QString table = QStringLiteral("Kalibrierliste");
+    const QStringList known = TestModuleSchema::recordColumns();
+    QStringList names, marks;
+    QVariantList bound;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!known.contains(it.key()) || it.key() == QLatin1String("IDKB")) {
+            if (error)
+                *error = QStringLiteral("Unbekannte Spalte %1").arg(it.key());
+            return false;
+        }
+        names << QStringLiteral("[%1]").arg(it.key());
+        marks << QStringLiteral("?");
+        QVariant v = it.value();
+        const int width = TestModuleSchema::width(table, it.key());
+        if (v.typeId() == QMetaType::QString) {
+            // A text is written even when it is empty; only a missing value stays NULL.
+            QString text = v.toString();
+            if (width > 0)
+                text.truncate(width);
+            v = text.isNull() ? QStringLiteral("") : text;
+        }
+        bound << v;
+    }
+    QSqlQuery q(module);
+    if (!q.prepare(QStringLiteral("INSERT INTO Kalibrierliste (%1) VALUES (%2)")
+                       .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant &v : bound)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QList<int>> BenchStore::matchingInstruments(QSqlDatabase registerDb, const QString &identifier)
+{
+    QSqlQuery q(registerDb);
+    // ASCII identifiers go through the case-free index; others compare every letter.
+    const bool prepared = isAscii(identifier)
+        ? q.prepare(QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE Kennung = ? COLLATE NOCASE LIMIT 2"))
+        : q.prepare(QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE upper(Kennung) = upper(?) LIMIT 2"));
+    if (!prepared)
+        return std::nullopt;
+    q.addBindValue(identifier);
+    if (!q.exec())
+        return std::nullopt;
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+BenchStore::UpdateResult BenchStore::updateInstrument(QSqlDatabase registerDb, const QString &identifier,
+                                                      const QDate &testDate, int status)
+{
+    UpdateResult result;
+    if (!registerDb.isOpen()) {
+        result.outcome = Update::ReadFailed;
+        result.error = QStringLiteral("Keine Verbindung zur Messmittel-Datenbank");
+        return result;
+    }
+    const auto ids = matchingInstruments(registerDb, identifier);
+    if (!ids) {
+        result.outcome = Update::ReadFailed;
+        return result;
+    }
+    result.matches = int(ids->size());
+    if (ids->size() != 1) {
+        result.outcome = Update::NotFound;
+        return result;
+    }
+    Transaction transaction(registerDb);
+    if (!transaction.active()) {
+        result.error = transaction.error();
+        return result;
+    }
+    QSqlQuery q(registerDb);
+    q.prepare(QStringLiteral("UPDATE Verwaltung SET [Letzte-Prüfung] = ?, Status = ? WHERE ID_Verwaltung = ?"));
+    q.addBindValue(DateText::format(testDate));
+    q.addBindValue(status);
+    q.addBindValue(ids->first());
+    if (!q.exec()) {
+        result.error = q.lastError().text();
+        return result;
+    }
+    if (q.numRowsAffected() != 1) {
+        result.error = QStringLiteral("Der Datensatz wurde nicht geändert.");
+        return result;
+    }
+    q.finish();
+    if (!transaction.commit()) {
+        result.error = transaction.error();
+        return result;
+    }
+    result.outcome = Update::Updated;
+    return result;
+}

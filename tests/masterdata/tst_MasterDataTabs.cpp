@@ -1,0 +1,406 @@
+#include "app/MainWindow.h"
+#include "common/Session.h"
+#include "instruments/OverviewController.h"
+#include "instruments/ui/InstrumentEditPage.h"
+#include "instruments/ui/OverviewPage.h"
+#include "masterdata/AddressesController.h"
+#include "masterdata/KindsController.h"
+#include "masterdata/MasterData.h"
+#include "masterdata/PersonsController.h"
+#include "masterdata/ReferencesController.h"
+#include "masterdata/StatesController.h"
+#include "masterdata/ui/AddressesTab.h"
+#include "masterdata/ui/KindsTab.h"
+#include "masterdata/ui/LoginBox.h"
+#include "masterdata/ui/MasterDataPage.h"
+#include "masterdata/ui/PersonsTab.h"
+#include "masterdata/ui/PlacesTab.h"
+#include "masterdata/ui/PrintAddressBox.h"
+#include "masterdata/ui/ReferencePanel.h"
+#include "masterdata/ui/StatesTab.h"
+#include "register/RegisterData.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestEnvironment.h"
+#include "support/TestRegister.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// Types text key by key, umlauts included (QTest::keyClicks knows only ASCII).
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void clear(QLineEdit *edit)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+}
+
+// Clicks the grid row whose key column holds `id`.
+void clickRow(QTableView *grid, const QString &key, int id)
+{
+    auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
+    const int column = model->record().indexOf(key);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->index(r, column).data().toInt() == id) {
+            const QModelIndex index = model->index(r, 0);
+            grid->scrollTo(index);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+            return;
+        }
+    }
+    QFAIL("row not found");
+}
+
+int keyAt(QTableView *grid, const QString &key)
+{
+    auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
+    return model->record(grid->currentIndex().row()).value(key).toInt();
+}
+
+} // namespace
+
+// The master-data tabs and the reference panel, driven through the real main window.
+class tst_MasterDataTabs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void personsPanelCreateChangeDelete();
+    void deletingAPersonInUseEmptiesTheHolderShown();
+    void readOnlyOpeningButtonsDoNothing();
+    void stepButtonCancelsAnUnfinishedEdit();
+    void holderLookUpResetsTheToggles();
+    void placesTabSortsAndReadsAgainWhenEntered();
+    void kindPanelShowsCheckAndWarning();
+    void printPageShowsThePrintAddress();
+    void referencePanelCreatesFromAChosenRow();
+
+private:
+    void logIn(const QString &name, const QString &password);
+    void showTab(MasterDataTab tab);
+    QVariant scalar(const QString &sql);
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Session> m_session;
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_MasterDataTabs::initTestCase()
+{
+    m_env = std::make_unique<TestEnvironment>();
+}
+
+void tst_MasterDataTabs::init()
+{
+    m_env->clearUserSettings();
+    m_prompter.clear();
+    const QString file = m_env->filePath(QStringLiteral("Lager.czw"));
+    QFile::remove(file);
+    QVERIFY(TestRegister::create(file));
+    m_session = std::make_unique<Session>();
+    m_window = std::make_unique<MainWindow>(*m_session, m_prompter, file);
+    m_window->show();
+    QTRY_VERIFY(m_session->registerOpen());
+}
+
+void tst_MasterDataTabs::cleanup()
+{
+    m_window.reset();
+    m_session.reset();
+}
+
+void tst_MasterDataTabs::logIn(const QString &name, const QString &password)
+{
+    m_window->loginBox()->setLoginName(name);
+    m_window->loginBox()->passwordField()->setText(password);
+    m_window->loginBox()->okButton()->click();
+    QVERIFY(m_session->loggedIn());
+    m_prompter.clear();
+}
+
+void tst_MasterDataTabs::showTab(MasterDataTab tab)
+{
+    m_window->selectPage(PageId::MasterData);
+    QCOMPARE(m_window->currentPage(), PageId::MasterData);
+    m_window->masterDataPage()->showTab(tab);
+}
+
+QVariant tst_MasterDataTabs::scalar(const QString &sql)
+{
+    QSqlQuery q(m_window->registerData().db());
+    if (!q.exec(sql) || !q.next())
+        return {};
+    return q.value(0);
+}
+
+void tst_MasterDataTabs::personsPanelCreateChangeDelete()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    showTab(MasterDataTab::Persons);
+    PersonsTab *tab = m_window->personsTab();
+    QVERIFY(tab->isVisible());
+    QCOMPARE(tab->grid()->model()->rowCount(), 6);
+    QVERIFY(!tab->panel()->isVisible());
+
+    // Create.
+    tab->openCreateButton()->click();
+    QVERIFY(tab->panel()->isVisible());
+    QCOMPARE(tab->panel()->title(), QStringLiteral(" NEU ANLEGEN"));
+    QVERIFY(tab->createButton()->isEnabled());
+    QVERIFY(!tab->changeButton()->isEnabled() && !tab->deleteButton()->isEnabled());
+    QVERIFY(tab->grid()->isEnabled());
+    QCOMPARE(tab->lineEdit(PersonsController::Name2)->maxLength(), 20);
+    QCOMPARE(tab->lineEdit(PersonsController::Number)->maxLength(), 15);
+    type(tab->lineEdit(PersonsController::Name1), QStringLiteral("Jürgen"));
+    type(tab->lineEdit(PersonsController::Name2), QStringLiteral("Müller"));
+    m_prompter.answer(Prompter::Answer::No); // no department
+    m_prompter.answer(Prompter::Answer::No); // no further rows
+    tab->createButton()->click();
+    QVERIFY(!tab->panel()->isVisible());
+    QCOMPARE(tab->grid()->model()->rowCount(), 7);
+    QCOMPARE(keyAt(tab->grid(), QStringLiteral("ID_Namen")), 6);
+    QCOMPARE(scalar(QStringLiteral("SELECT [Name 2] || '/' || Personalnummer FROM Namen WHERE ID_Namen = 6")).toString(),
+             QStringLiteral("Müller/."));
+
+    // Change the row just made.
+    tab->openChangeButton()->click();
+    QCOMPARE(tab->panel()->title(), QStringLiteral("ÄNDERN"));
+    QVERIFY(!tab->grid()->isEnabled());
+    QVERIFY(tab->changeButton()->isEnabled() && !tab->createButton()->isEnabled());
+    QCOMPARE(tab->lineEdit(PersonsController::Name1)->text(), QStringLiteral("Jürgen"));
+    clear(tab->lineEdit(PersonsController::Number));
+    type(tab->lineEdit(PersonsController::Number), QStringLiteral("4711"));
+    m_prompter.answer(Prompter::Answer::No);
+    tab->changeButton()->click();
+    QVERIFY(!tab->panel()->isVisible());
+    QVERIFY(tab->grid()->isEnabled());
+    QCOMPARE(scalar(QStringLiteral("SELECT Personalnummer FROM Namen WHERE ID_Namen = 6")).toString(), QStringLiteral("4711"));
+
+    // Delete it.
+    clickRow(tab->grid(), QStringLiteral("ID_Namen"), 6);
+    tab->openDeleteButton()->click();
+    QCOMPARE(tab->panel()->title(), QStringLiteral("LÖSCHEN"));
+    QVERIFY(tab->deleteButton()->isEnabled() && !tab->changeButton()->isEnabled());
+    QVERIFY(!tab->lineEdit(PersonsController::Name1)->isEnabled());
+    m_prompter.answer(Prompter::Answer::Yes);
+    tab->deleteButton()->click();
+    QCOMPARE(m_prompter.lastMessage(), MasterDataController::deleteWarning());
+    QVERIFY(!tab->panel()->isVisible());
+    QCOMPARE(tab->grid()->model()->rowCount(), 6);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Namen WHERE ID_Namen = 6")).toInt(), 0);
+
+    // Row 0 does not open for deletion.
+    clickRow(tab->grid(), QStringLiteral("ID_Namen"), 0);
+    tab->openDeleteButton()->click();
+    QVERIFY(!tab->panel()->isVisible());
+    QVERIFY(m_prompter.allAnswersUsed());
+}
+
+void tst_MasterDataTabs::deletingAPersonInUseEmptiesTheHolderShown()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    OverviewController &overview = m_window->overviewController();
+    overview.setCurrentRow(overview.model()->rowOf(3)); // DS 0001, held by " Motorenbau"
+    QList<QComboBox *> holders;
+    for (QComboBox *combo : m_window->overviewPage()->findChildren<QComboBox *>())
+        if (combo->accessibleName() == QLatin1String("Name 2"))
+            holders << combo;
+    QCOMPARE(holders.size(), 1);
+    QComboBox *holder = holders.first();
+    QCOMPARE(holder->currentText(), QStringLiteral(" Motorenbau"));
+
+    showTab(MasterDataTab::Persons);
+    PersonsTab *tab = m_window->personsTab();
+    clickRow(tab->grid(), QStringLiteral("ID_Namen"), 4);
+    tab->openDeleteButton()->click();
+    m_prompter.answer(Prompter::Answer::Yes);
+    tab->deleteButton()->click();
+
+    QCOMPARE(overview.details().identifier, QStringLiteral("DS 0001"));
+    QVERIFY(overview.details().holderSecond.isEmpty());
+    QVERIFY(holder->currentText().isEmpty());
+    QCOMPARE(scalar(QStringLiteral("SELECT Anwender FROM Verwaltung WHERE ID_Verwaltung = 3")).toInt(), 4);
+}
+
+void tst_MasterDataTabs::readOnlyOpeningButtonsDoNothing()
+{
+    logIn(QStringLiteral("Gast"), QStringLiteral("gast"));
+    QVERIFY(m_window->registerData().readOnly());
+    const QList<std::pair<MasterDataTab, MasterTableTab *>> tabs{
+        {MasterDataTab::Persons, m_window->personsTab()},     {MasterDataTab::StoragePlaces, m_window->placesTab()},
+        {MasterDataTab::Kinds, m_window->kindsTab()},         {MasterDataTab::States, m_window->statesTab()},
+        {MasterDataTab::Addresses, m_window->addressesTab()},
+    };
+    for (const auto &[id, tab] : tabs) {
+        showTab(id);
+        QVERIFY(tab->grid()->model()->rowCount() > 1);
+        tab->grid()->setCurrentIndex(tab->grid()->model()->index(1, 0));
+        for (QPushButton *b : {tab->openCreateButton(), tab->openChangeButton(), tab->openDeleteButton()})
+            b->click();
+        QVERIFY(!tab->panel()->isVisible());
+    }
+    m_window->addressesTab()->usePrintAddressButton()->click();
+    QCOMPARE(scalar(QStringLiteral("SELECT Druckadresse FROM Inc")).toInt(), 21);
+    QVERIFY(m_prompter.records().isEmpty());
+}
+
+void tst_MasterDataTabs::stepButtonCancelsAnUnfinishedEdit()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    showTab(MasterDataTab::Kinds);
+    KindsTab *kinds = m_window->kindsTab();
+    kinds->openChangeButton()->click();
+    QVERIFY(kinds->panel()->isVisible());
+    QVERIFY(!kinds->grid()->isEnabled());
+    showTab(MasterDataTab::States);
+    m_window->statesTab()->openCreateButton()->click();
+
+    m_window->selectPage(PageId::InstrumentEdit);
+    m_window->instrumentEditPage()->button(QStringLiteral("1. WERKZEUG"))->click();
+    QVERIFY(!m_window->masterData().kinds().panel().visible());
+    QVERIFY(m_window->masterData().states().panel().visible()); // another step's table stays
+    showTab(MasterDataTab::Kinds);
+    QVERIFY(!kinds->panel()->isVisible());
+    QVERIFY(kinds->grid()->isEnabled());
+    QVERIFY(m_prompter.records().isEmpty());
+}
+
+void tst_MasterDataTabs::holderLookUpResetsTheToggles()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    showTab(MasterDataTab::Persons);
+    PersonsTab *persons = m_window->personsTab();
+    QCOMPARE(persons->name2Toggle()->text(), QStringLiteral("Unsortiert"));
+    QCOMPARE(persons->name1Toggle()->text(), QStringLiteral("Unsortiert "));
+    persons->name2Toggle()->click();
+    persons->name1Toggle()->click();
+    QCOMPARE(persons->name2Toggle()->text(), QStringLiteral("Sortier Name2"));
+    QCOMPARE(persons->name1Toggle()->text(), QStringLiteral("Sortier Name1"));
+    showTab(MasterDataTab::StoragePlaces);
+    m_window->placesTab()->sortToggle()->click();
+    QCOMPARE(m_window->placesTab()->sortToggle()->text(), QStringLiteral("Sortier Lagerort"));
+
+    m_window->selectPage(PageId::Overview);
+    m_window->overviewController().enterHolderLookup();
+    QCOMPARE(persons->name2Toggle()->text(), QStringLiteral("Unsortiert"));
+    QCOMPARE(persons->name1Toggle()->text(), QStringLiteral("Unsortiert "));
+    QCOMPARE(m_window->masterData().persons().statement(), PersonsController::sortedByName2());
+    QCOMPARE(m_window->placesTab()->sortToggle()->text(), QStringLiteral("Sortier Lagerort"));
+    m_window->overviewController().enterPlaceLookup();
+    QCOMPARE(m_window->placesTab()->sortToggle()->text(), QStringLiteral("Unsortiert"));
+}
+
+void tst_MasterDataTabs::placesTabSortsAndReadsAgainWhenEntered()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    showTab(MasterDataTab::StoragePlaces);
+    PlacesTab *tab = m_window->placesTab();
+    auto *model = qobject_cast<QSqlQueryModel *>(tab->grid()->model());
+    const int compartment = model->record().indexOf(QStringLiteral("Lagerfach"));
+    QTest::mouseClick(tab->grid()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(tab->grid()->horizontalHeader()->sectionViewportPosition(compartment) + 5, 5));
+    QCOMPARE(model->index(1, compartment).data().toString(), QStringLiteral("Schrank Nr.1/1"));
+    QCOMPARE(tab->sortToggle()->text(), QStringLiteral("Unsortiert"));
+
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO Lagerort (ID_Lagerort, Lagerort, Lagerfach) VALUES (9, 'Aussenlager', 'Container')")));
+    QCOMPARE(model->rowCount(), 5);
+    showTab(MasterDataTab::Kinds);
+    showTab(MasterDataTab::StoragePlaces);
+    QCOMPARE(model->rowCount(), 6);
+}
+
+void tst_MasterDataTabs::kindPanelShowsCheckAndWarning()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    showTab(MasterDataTab::Kinds);
+    KindsTab *tab = m_window->kindsTab();
+    tab->openCreateButton()->click();
+    QVERIFY(tab->codeCheckButton()->isVisible());
+    type(tab->lineEdit(KindsController::Code), QStringLiteral("ms"));
+    tab->codeCheckButton()->click();
+    QCOMPARE(m_prompter.lastMessage(), KindsController::codeTakenByCheck());
+    tab->cancelButton()->click();
+    QVERIFY(!tab->panel()->isVisible());
+    clickRow(tab->grid(), QStringLiteral("ID_Werkzeug"), 103);
+    tab->openDeleteButton()->click();
+    QVERIFY(!tab->codeCheckButton()->isVisible());
+    QVERIFY(tab->warningLine()->isVisible());
+    QCOMPARE(tab->warningLine()->text(), QStringLiteral("Vermeiden Sie bitte nach Möglichkeit das löschen!"));
+    tab->cancelButton()->click();
+    QVERIFY(tab->warningLine()->text().isEmpty());
+}
+
+void tst_MasterDataTabs::printPageShowsThePrintAddress()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    showTab(MasterDataTab::Addresses);
+    AddressesTab *tab = m_window->addressesTab();
+    clickRow(tab->grid(), QStringLiteral("Adressen_inc"), 22);
+    tab->usePrintAddressButton()->click();
+    QCOMPARE(scalar(QStringLiteral("SELECT Druckadresse FROM Inc")).toInt(), 22);
+    clickRow(tab->grid(), QStringLiteral("Adressen_inc"), 2);
+    // The jump of the page's bar leads to "Druck - Prüfvorlage".
+    for (QPushButton *b : m_window->masterDataPage()->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Zur Druckvorlage"))
+            b->click();
+    QCOMPARE(m_window->currentPage(), PageId::Print);
+    QCOMPARE(m_window->masterData().addresses().currentId(), 22);
+    QCOMPARE(keyAt(tab->grid(), QStringLiteral("Adressen_inc")), 22);
+    QVERIFY(m_window->printAddressBox()->addressLabel()->text().contains(QStringLiteral("Werkzeugservice Süd")));
+    QVERIFY(m_prompter.records().isEmpty());
+}
+
+void tst_MasterDataTabs::referencePanelCreatesFromAChosenRow()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    m_window->selectPage(PageId::Print);
+    ReferencePanel *panel = m_window->referencePanel();
+    QVERIFY(!panel->panel()->isVisible());
+    panel->toggleButton()->click();
+    QVERIFY(panel->panel()->isVisible());
+    QCOMPARE(panel->list()->model()->rowCount(), 1);
+    const QRect cell = panel->list()->visualRect(panel->list()->model()->index(0, 0));
+    QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(panel->list()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(panel->originField()->text(), QStringLiteral("Eigen"));
+    QVERIFY(panel->referenceField()->currentText().startsWith(QStringLiteral("Drei Referenz-Manometer")));
+    clear(panel->originField());
+    type(panel->originField(), QStringLiteral("Extern"));
+    panel->referenceField()->setCurrentIndex(1); // "Endmasskasten "
+    panel->createButton()->click();
+    QVERIFY(m_prompter.records().isEmpty());
+    QCOMPARE(panel->list()->model()->rowCount(), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT Referenz || '|' || Herkunft || '|' || Name FROM Referenzen WHERE ID_Referenz = 2"))
+                 .toString(),
+             QStringLiteral("Endmasskasten |Extern|Herr"));
+    QCOMPARE(m_window->masterData().references().reference(), QStringLiteral("Endmasskasten "));
+    panel->closeButton()->click();
+    QVERIFY(!panel->panel()->isVisible());
+}
+
+QTEST_MAIN(tst_MasterDataTabs)
+#include "tst_MasterDataTabs.moc"

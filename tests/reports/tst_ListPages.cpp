@@ -1,0 +1,185 @@
+#include "app/MainWindow.h"
+#include "common/Session.h"
+#include "instruments/ui/OverviewPage.h"
+#include "instruments/ui/ScrapPanel.h"
+#include "masterdata/ui/LoginBox.h"
+#include "register/RegisterData.h"
+#include "reports/CurrentSelection.h"
+#include "reports/InfoController.h"
+#include "reports/ui/InfoPage.h"
+#include "reports/ui/PrintPage.h"
+#include "reports/ui/SelectionPanel.h"
+#include "reports/ui/StatisticsTab.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestEnvironment.h"
+#include "support/TestRegister.h"
+#include "testmodule/ui/TestModulePage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+// Pages "Info" and "Druck - Prüfvorlage", the scrapping panel and the statistics sub-page,
+// driven through their widgets.
+class tst_ListPages : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void infoListsAndMarking();
+    void scrapThroughTheOverview();
+    void selectionThroughThePage();
+    void statisticsThroughTheTab();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Session> m_session;
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_ListPages::initTestCase()
+{
+    m_env = std::make_unique<TestEnvironment>();
+}
+
+void tst_ListPages::init()
+{
+    m_env->clearUserSettings();
+    m_prompter.clear();
+    const QString file = m_env->filePath(QStringLiteral("Lager.czw"));
+    QVERIFY(TestRegister::create(file));
+    m_session = std::make_unique<Session>();
+    m_window = std::make_unique<MainWindow>(*m_session, m_prompter, file);
+    m_window->show();
+    QTRY_VERIFY(m_session->registerOpen());
+    m_window->loginBox()->passwordField()->setText(QStringLiteral("lumpi"));
+    m_window->loginBox()->okButton()->click();
+    QVERIFY(m_session->loggedIn());
+}
+
+void tst_ListPages::cleanup()
+{
+    m_window.reset();
+    m_session.reset();
+}
+
+void tst_ListPages::infoListsAndMarking()
+{
+    m_window->selectPage(PageId::Info);
+    InfoPage *page = m_window->infoPage();
+    QCOMPARE(page->grid()->model()->rowCount(), 8);
+    QVERIFY(!page->legend()->isVisible());
+    page->markingBox()->click();
+    QVERIFY(page->legend()->isVisible());
+    page->button(QStringLiteral("TEST"))->click();
+    QVERIFY(!page->legend()->isVisible());
+    page->button(QStringLiteral("Anwender"))->click();
+    QCOMPARE(page->grid()->model()->columnCount(), 4);
+    page->button(QStringLiteral("Werkzeuge verschrottet"))->click();
+    QVERIFY(page->deleteAction()->isVisible());
+    page->button(QStringLiteral("Status"))->click();
+    QVERIFY(!page->deleteAction()->isVisible());
+    page->findField()->setText(QStringLiteral("ms 0001"));
+    QTest::keyClick(page->findField(), Qt::Key_Return);
+    QCOMPARE(page->grid()->currentIndex().row(), 5);
+    QVERIFY(m_prompter.records().isEmpty());
+    page->findField()->setText(QStringLiteral("XY 1"));
+    QTest::mouseDClick(page->findField(), Qt::LeftButton);
+    QCOMPARE(m_prompter.lastMessage(), QStringLiteral("Datensatz nicht gefunden "));
+}
+
+void tst_ListPages::scrapThroughTheOverview()
+{
+    OverviewPage *page = m_window->overviewPage();
+    QCOMPARE(m_window->currentPage(), PageId::Overview);
+    page->button(QStringLiteral("Werkzeug verschrotten         "))->click();
+    ScrapPanel *panel = page->scrapPanel();
+    QVERIFY(panel->isVisible());
+    QVERIFY(!page->grid()->isEnabled());
+    QCOMPARE(panel->identifierField()->text(), QStringLiteral("DM 0001"));
+    QCOMPARE(panel->dateField()->date(), QDate::currentDate());
+    panel->reasonField()->setCurrentText(QStringLiteral("Verbogen"));
+    panel->scrapButton()->click();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(page->grid()->isEnabled());
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT Kennung, [Begründung], Verschrotter FROM Schrott")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("DM 0001"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Verbogen"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Admin"));
+    q.finish();
+    // The scrap list shows it on page "Info".
+    m_window->selectPage(PageId::Info);
+    m_window->infoPage()->button(QStringLiteral("Werkzeuge verschrottet"))->click();
+    QCOMPARE(m_window->infoPage()->grid()->model()->rowCount(), 1);
+}
+
+void tst_ListPages::selectionThroughThePage()
+{
+    m_window->selectPage(PageId::Print);
+    SelectionPanel *panel = m_window->printPage()->selectionPanel();
+    QCOMPARE(panel->grid()->model()->rowCount(), 0); // the empty FILTERTA
+    panel->filterField()->setFocus();
+    QCOMPARE(panel->filterField()->itemText(3), QStringLiteral("MS"));
+    panel->filterField()->setEditText(QStringLiteral("MS"));
+    panel->pruefListe()->click();
+    QCOMPARE(panel->countLabel()->text(), QStringLiteral("Daten 2"));
+    QCOMPARE(panel->listLabel()->text(), QStringLiteral("Prüfliste"));
+    QCOMPARE(panel->grid()->model()->rowCount(), 2);
+    QCOMPARE(panel->pruefListe()->text(), QStringLiteral("Prüfliste"));
+    panel->filterField()->setEditText(QString());
+    panel->lagerortListe()->click();
+    QCOMPARE(panel->lagerortListe()->text(), QStringLiteral("Lagerordliste"));
+    QCOMPARE(panel->countLabel()->text(), QStringLiteral("Daten 8"));
+    // The date filter shows its picker and label; the key label follows the key.
+    QVERIFY(!panel->untilLabel()->isVisible());
+    panel->orderBox()->show();
+    panel->dateFilterBox()->click();
+    QVERIFY(panel->untilLabel()->isVisible());
+    QVERIFY(panel->untilDate()->isVisible());
+    QCOMPARE(m_window->currentSelection().testModuleDateLabel(),
+             QStringLiteral("Dat. <=  ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    panel->keyButton(4)->click();
+    QCOMPARE(panel->keyLabel()->text(), QStringLiteral("Messmittelname"));
+    // "Exportmodul " shows the (empty) export panel.
+    QVERIFY(!panel->exportPanel()->isVisible());
+    panel->exportBox()->click();
+    QVERIFY(panel->exportPanel()->isVisible());
+    // "> Zellen<<<<" makes a column at least as wide as its widest text.
+    panel->grid()->setColumnWidth(0, 5);
+    panel->fitColumns();
+    QVERIFY(panel->grid()->columnWidth(0) >= panel->grid()->fontMetrics().horizontalAdvance(QStringLiteral("DM L 001")));
+}
+
+void tst_ListPages::statisticsThroughTheTab()
+{
+    m_window->selectPage(PageId::TestModule);
+    m_window->testModulePage()->showTab(TestModuleTab::Statistics);
+    StatisticsTab *tab = m_window->statisticsTab();
+    tab->button(QStringLiteral("Prüfstatus"))->click();
+    QCOMPARE(tab->grid()->model()->rowCount(), 2);
+    tab->button(QStringLiteral("Löschen >"))->click();
+    QVERIFY(tab->memo()->toPlainText().isEmpty());
+    tab->button(QStringLiteral("Alles >> >"))->click();
+    QCOMPARE(tab->memo()->toPlainText().split(QLatin1Char('\n')).size(), 2);
+    tab->button(QStringLiteral("Anzahl der Messmittel"))->click();
+    QCOMPARE(tab->grid()->model()->rowCount(), 4);
+    // Both grids show the Info list now.
+    QCOMPARE(m_window->infoPage()->grid()->model(), tab->grid()->model());
+}
+
+QTEST_MAIN(tst_ListPages)
+#include "tst_ListPages.moc"
