@@ -9,7 +9,10 @@
 #include "reports/StatisticsController.h"
 #include "reports/ui/SelectionPanel.h"
 #include "reports/ui/StatisticsTab.h"
+#include "testmodule/BenchController.h"
+#include "testmodule/ModuleRecordsModel.h"
 #include "testmodule/TestModule.h"
+#include "testmodule/ui/BenchPanel.h"
 #include "testmodule/TestModuleController.h"
 #include "common/PageGate.h"
 #include "common/Prompter.h"
@@ -53,6 +56,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -136,6 +140,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     installMasterData();
     installLists();
     installTestModule();
+    installBench();
 
     // Page jumps: made by the program, so not subject to the gate.
     connect(m_settings->toOverview(), &QPushButton::clicked, this, [this] {
@@ -474,4 +479,50 @@ void MainWindow::setLastTestModule(const QString &path)
     m_lastTestModule = path;
     if (m_testModuleController)
         m_testModuleController->setCurrentPath(path);
+}
+
+void MainWindow::installBench()
+{
+    m_bench = new BenchController(*m_moduleConnection, *m_registerData, *m_currentSelection, m_prompter, this);
+    m_benchPanel = new BenchPanel(m_testModule->benchArea());
+    m_testModule->benchArea()->layout()->addWidget(m_benchPanel);
+    m_benchPanel->bind(m_bench, m_currentSelection->model());
+    m_bench->setOpenModuleAction([this] { return m_testModuleController->openModule(); });
+    m_bench->setRecordList(m_testModuleController->records());
+    connect(m_testModuleController, &TestModuleController::referenceTaken, m_bench, &BenchController::takeReference);
+    connect(m_bench, &BenchController::showTab, this, [this](TestModuleController::Tab tab) { m_testModule->showControllerTab(int(tab)); });
+    connect(m_bench, &BenchController::printPageRequested, this, [this] { jumpTo(PageId::Print); });
+    connect(m_bench, &BenchController::recordStored, m_testModuleController, &TestModuleController::recordsChanged);
+    connect(m_bench, &BenchController::registerUpdated, this, [this] {
+        const int row = m_overviewController->currentRow();
+        m_overviewController->search();
+        m_overviewController->setCurrentRow(qMin(row, m_overviewController->model()->rowCount() - 1));
+    });
+    connect(m_bench, &BenchController::changed, this, [this] {
+        m_testModule->updateLog()->setPlainText(m_bench->updateLog().isEmpty() ? QStringLiteral("Übergabeprotokoll:")
+                                                                               : m_bench->updateLog().join(QLatin1Char('\n')));
+        const QColor colour = m_bench->inspector().color;
+        if (colour.isValid())
+            m_testModule->inspectorName()->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
+    });
+    connect(m_testModule->button(QStringLiteral("Messmitteldatenbank  mit Prüfmodul aktualisieren")), &QPushButton::clicked,
+            m_bench, &BenchController::updateRegisterFromModule);
+    // The test date and the inspector live on the bench tab of the page.
+    connect(m_testModule->testDate(), &QDateEdit::dateChanged, m_bench, &BenchController::setTestDate);
+    m_bench->setTestDate(m_testModule->testDate()->date());
+    connect(m_testModule->inspectorName(), &QComboBox::currentTextChanged, m_bench, &BenchController::setInspector);
+    m_bench->setInspector(m_testModule->inspectorName()->currentText());
+    // The client address of the open module in the bench's info box.
+    connect(m_testModuleController, &TestModuleController::changed, this, [this] {
+        QString telephone;
+        const auto address = m_testModuleController->moduleAddress(&telephone);
+        m_benchPanel->setInfobox(address ? QStringList{address->salutation + QLatin1Char(' ') + address->firstName + QLatin1Char(' ') + address->name,
+                                                       address->street, address->town, telephone}.join(QLatin1Char('\n'))
+                                         : QString());
+    });
+    // The quick selection: its text goes into the selection's filter field and "Prüfliste" runs.
+    connect(m_benchPanel, &BenchPanel::quickSelectionChosen, this, [this](const QString &text) {
+        m_print->selectionPanel()->filterField()->setEditText(text);
+        m_print->selectionPanel()->pruefListe()->click();
+    });
 }

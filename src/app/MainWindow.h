@@ -9,6 +9,8 @@
 
 class AddressesTab;
 class InfoPage;
+class BenchController;
+class BenchPanel;
 class CurrentSelection;
 class InfoController;
 class ScrapController;
@@ -121,10 +123,15 @@ public:
     ScrapController &scrapController() const { return *m_scrapController; }
     TestModule &testModule() const { return *m_moduleConnection; }
     TestModuleController &testModuleController() const { return *m_testModuleController; }
+    BenchController &benchController() const { return *m_bench; }
+    BenchPanel *benchPanel() const { return m_benchPanel; }
 
 private:
     void installLists();
     void installTestModule();
+    void installBench();
+    BenchController *m_bench = nullptr;
+    BenchPanel *m_benchPanel = nullptr;
     InfoController *m_infoController = nullptr;
     CurrentSelection *m_currentSelection = nullptr;
     StatisticsController *m_statisticsController = nullptr;

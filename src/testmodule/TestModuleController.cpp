@@ -516,3 +516,12 @@ void TestModuleController::importRecords()
     m_recordCount = m_module.recordCount();
     emit changed();
 }
+
+void TestModuleController::recordsChanged()
+{
+    if (!m_module.isOpen())
+        return;
+    m_records.refresh();
+    m_recordCount = m_module.recordCount();
+    emit changed();
+}

@@ -56,6 +56,8 @@ public:
     void changeAddress(); // "Adresse ändern"
     // A master-data row was stored: while a module is open, the quick selection runs again.
     void masterDataStored();
+    // A calibration record was added elsewhere (the bench): the list and the count read it again.
+    void recordsChanged();
 
     // The record list.
     ModuleRecordsModel *records() { return &m_records; }

@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlQueryModel>
@@ -199,7 +201,20 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     toolsLayout->addWidget(new QPushButton(QStringLiteral("Prüfmodulkopie  start > "), tools), 1, 0);
     toolsLayout->addWidget(m_copyResult, 1, 1, 1, 2);
     toolsLayout->addWidget(new QPushButton(QStringLiteral("Kalibrierdaten aus einem anderen Prüfmodul hinzufügen."), tools), 2, 0, 1, 2);
-    toolsLayout->setRowStretch(3, 1);
+    auto *update = new QPushButton(QStringLiteral("Messmitteldatenbank  mit Prüfmodul aktualisieren"), tools);
+    update->setToolTip(QStringLiteral("Übernimmt das Prüfdatum und den Befund  aus einem externen Modul"));
+    update->setContextMenuPolicy(Qt::CustomContextMenu);
+    toolsLayout->addWidget(update, 3, 0, 1, 2);
+    auto *hints = new QLabel(QStringLiteral("Aktualisiert werden i. d. Kalidor\nPrüfdatum:  Datum\nZustand:     In Ordnung oder Defekt\n"
+                                            "Verwenden Sie diese Funktion nur im Ausnahmefall"), tools);
+    toolsLayout->addWidget(hints, 4, 0, 1, 2);
+    m_updateLog = new QPlainTextEdit(tools);
+    m_updateLog->setReadOnly(true);
+    m_updateLog->setAccessibleName(QStringLiteral("Übergabeprotokoll"));
+    m_updateLog->setToolTip(QStringLiteral("Alle Messmittel die nicht freigegeben wurden werden als Defekt  eingetragen."));
+    m_updateLog->setPlainText(QStringLiteral("Übergabeprotokoll:"));
+    toolsLayout->addWidget(m_updateLog, 0, 3, 6, 1);
+    toolsLayout->setRowStretch(5, 1);
     m_moduleTabs->addTab(tools, QStringLiteral("Prüfmodul Tools   "));
     moduleLayout->addWidget(m_moduleTabs, 1);
     m_tabs->addTab(module, QStringLiteral(" - PRÜFMODUL - VERWALTUNG  -"));
@@ -292,7 +307,22 @@ void TestModulePage::bind(TestModuleController *controller, QSqlQueryModel *addr
             m->revert();
     });
     connect(controller, &TestModuleController::changed, this, &TestModulePage::refresh);
-    connect(controller, &TestModuleController::showTab, this, [this](TestModuleController::Tab tab) {
+    connect(controller, &TestModuleController::showTab, this, [this](TestModuleController::Tab tab) { showControllerTab(int(tab)); });
+    // The bulk update's context menu holds the two imports.
+    QPushButton *update = button(QStringLiteral("Messmitteldatenbank  mit Prüfmodul aktualisieren"));
+    connect(update, &QWidget::customContextMenuRequested, this, [this, update](const QPoint &pos) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Import Messdaten"), m_controller, &TestModuleController::importRecords);
+        menu.addAction(QStringLiteral("Import Referenz"), m_controller, &TestModuleController::importReferences);
+        menu.exec(update->mapToGlobal(pos));
+    });
+    refresh();
+}
+
+void TestModulePage::showControllerTab(int which)
+{
+    const auto tab = static_cast<TestModuleController::Tab>(which);
+    {
         switch (tab) {
         case TestModuleController::Tab::Bench: showTab(TestModuleTab::Bench); break;
         case TestModuleController::Tab::References: showTab(TestModuleTab::References); break;
@@ -301,8 +331,7 @@ void TestModulePage::bind(TestModuleController *controller, QSqlQueryModel *addr
         case TestModuleController::Tab::ModuleTools: showTab(TestModuleTab::Module); m_moduleTabs->setCurrentIndex(2); break;
         case TestModuleController::Tab::ModuleManagement: showTab(TestModuleTab::Module); break;
         }
-    });
-    refresh();
+    }
 }
 
 bool TestModulePage::eventFilter(QObject *watched, QEvent *event)

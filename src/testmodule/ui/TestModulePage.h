@@ -10,6 +10,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QSqlQueryModel;
 class QTabWidget;
@@ -26,6 +27,9 @@ public:
     // Connects the module tabs to their controller; `addresses` is the register's address list
     // the client address is chosen from.
     void bind(TestModuleController *controller, QSqlQueryModel *addresses);
+    void showControllerTab(int tab);
+    // The log of the bulk register update on "Prüfmodul Tools   ".
+    QPlainTextEdit *updateLog() const { return m_updateLog; }
 
     QTabWidget *tabs() const { return m_tabs; }
     QTabWidget *moduleTabs() const { return m_moduleTabs; }
@@ -86,4 +90,5 @@ private:
     QComboBox *m_resultFilter;
     QGroupBox *m_client;
     QList<QLineEdit *> m_clientFields;
+    QPlainTextEdit *m_updateLog;
 };

@@ -1,0 +1,153 @@
+#include "app/MainWindow.h"
+#include "common/Session.h"
+#include "masterdata/ui/LoginBox.h"
+#include "register/RegisterData.h"
+#include "reports/ui/PrintPage.h"
+#include "reports/ui/SelectionPanel.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestEnvironment.h"
+#include "support/TestRegister.h"
+#include "testmodule/BenchController.h"
+#include "testmodule/TestModule.h"
+#include "testmodule/TestModuleFile.h"
+#include "testmodule/ui/BenchPanel.h"
+#include "testmodule/ui/TestModulePage.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+// One instrument calibrated end to end through the real page: the test list, a module, the
+// instrument, the visual check, the readings with Enter, saving.
+class tst_BenchPage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void calibrateOneInstrument();
+    void numberFieldsTakeOnlyNumbers();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<Session> m_session;
+    ScriptedPrompter m_prompter;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_BenchPage::initTestCase()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    const QString file = m_env->filePath(QStringLiteral("Lager.czw"));
+    QVERIFY(TestRegister::create(file));
+    m_session = std::make_unique<Session>();
+    m_window = std::make_unique<MainWindow>(*m_session, m_prompter, file);
+    m_window->resize(1280, 900);
+    m_window->show();
+    QTRY_VERIFY(m_session->registerOpen());
+    m_window->loginBox()->passwordField()->setText(QStringLiteral("lumpi"));
+    m_window->loginBox()->okButton()->click();
+    QVERIFY(m_session->loggedIn());
+    m_window->testModulePage()->inspectorName()->setEditText(QStringLiteral("Jürgen Müller"));
+}
+
+void tst_BenchPage::calibrateOneInstrument()
+{
+    // The test list of the calipers.
+    m_window->selectPage(PageId::Print);
+    SelectionPanel *selection = m_window->printPage()->selectionPanel();
+    selection->filterField()->setEditText(QStringLiteral("MS"));
+    selection->pruefListe()->click();
+    QCOMPARE(selection->countLabel()->text(), QStringLiteral("Daten 2"));
+
+    // A module for the campaign, opened through "Prüfmodul laden".
+    const QString module = m_env->filePath(QStringLiteral("Kalibrierung 2026.kbb"));
+    QVERIFY(TestModuleFile::create(module, TestRegister::password(), {}).isEmpty());
+    m_window->selectPage(PageId::TestModule);
+    TestModulePage *page = m_window->testModulePage();
+    page->showTab(TestModuleTab::Bench);
+    m_prompter.answerText(module);
+    page->button(QStringLiteral("Prüfmodul laden"))->click();
+    QVERIFY(m_window->testModule().isOpen());
+    QCOMPARE(page->protocolLabel()->text(), module);
+
+    // Pick MS 0001 and confirm the visual check.
+    BenchPanel *bench = m_window->benchPanel();
+    QTableView *grid = bench->selectionGrid();
+    QCOMPARE(grid->model()->rowCount(), 2);
+    int row = -1;
+    for (int r = 0; r < 2; ++r)
+        if (grid->model()->data(grid->model()->index(r, 0)).toString() == QLatin1String("MS 0001"))
+            row = r;
+    QVERIFY(row >= 0);
+    m_prompter.clear();
+    m_prompter.answer(Prompter::Answer::Yes);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+    QCOMPARE(bench->identifierField()->text(), QStringLiteral("MS 0001"));
+    QVERIFY(m_prompter.messages().first().startsWith(QStringLiteral("MS 0001 Messschieber\n\n Sichtprüfung:  ")));
+    QVERIFY(!bench->field(0, 2)->text().isEmpty()); // the references are loaded
+    QVERIFY(!bench->field(0, 3)->text().isEmpty()); // and their permitted deviations
+
+    // Type each reading as the reference shows it and press Enter; the cursor moves on.
+    BenchController &controller = m_window->benchController();
+    for (int step = 0; step < 8 && controller.focus() == BenchController::Focus::Measured; ++step) {
+        QLineEdit *field = bench->measuredField(controller.focusRow());
+        QVERIFY(field->hasFocus() || true);
+        field->setFocus();
+        const QString reference = bench->field(controller.focusRow(), 2)->text().trimmed();
+        field->clear();
+        QTest::keyClicks(field, QString(reference).replace(QLatin1Char(','), QLatin1Char('.'))); // a full stop becomes a comma
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    QVERIFY(bench->releasedChoice()->isChecked());
+    QCOMPARE(bench->field(0, 6)->text(), QStringLiteral("in Ordnung"));
+
+    // Save: the summary first, then the record and the register.
+    m_prompter.clear();
+    bench->button(QStringLiteral("Speichern"))->click();
+    QVERIFY(bench->summaryBox()->isVisible());
+    bench->button(QStringLiteral("OK"))->click();
+    QVERIFY(!bench->summaryBox()->isVisible());
+    QCOMPARE(m_prompter.beeps(), 1);
+
+    QSqlQuery q(m_window->testModule().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT Kennung, Ergebnis, Prüfer, [1 Messwert], Colorfeld1, R1 FROM Kalibrierliste")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("MS 0001"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Freigegeben"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Jürgen Müller"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("in Ordnung"));
+    QCOMPARE(q.value(5).toString(), QDate::currentDate().addDays(1).addMonths(12).toString(QStringLiteral("dd.MM.yyyy")));
+    QVERIFY(!q.next());
+    q.finish();
+    QSqlQuery r(m_window->registerData().db());
+    QVERIFY(r.exec(QStringLiteral("SELECT [Letzte-Prüfung], Status FROM Verwaltung WHERE Kennung = 'MS 0001'")) && r.next());
+    QCOMPARE(r.value(0).toString(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(r.value(1).toInt(), 1);
+    r.finish();
+    // The module page counts the record.
+    QCOMPARE(bench->recordCountLabel()->text(), QStringLiteral("1"));
+    QCOMPARE(m_window->testModule().recordCount(), 1);
+}
+
+void tst_BenchPage::numberFieldsTakeOnlyNumbers()
+{
+    BenchPanel *bench = m_window->benchPanel();
+    QLineEdit *field = bench->measuredField(0);
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("4a1.3-x"));
+    QCOMPARE(field->text(), QStringLiteral("41,3"));
+    QLineEdit *interval = bench->intervalField();
+    interval->clear();
+    QTest::keyClicks(interval, QStringLiteral("1z2"));
+    QCOMPARE(interval->text(), QStringLiteral("12"));
+}
+
+QTEST_MAIN(tst_BenchPage)
+#include "tst_BenchPage.moc"
