@@ -62,6 +62,7 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -484,8 +485,13 @@ void MainWindow::setLastTestModule(const QString &path)
 void MainWindow::installBench()
 {
     m_bench = new BenchController(*m_moduleConnection, *m_registerData, *m_currentSelection, m_prompter, this);
-    m_benchPanel = new BenchPanel(m_testModule->benchArea());
-    m_testModule->benchArea()->layout()->addWidget(m_benchPanel);
+    // The bench is wide: on small screens it scrolls instead of growing the window.
+    auto *scroll = new QScrollArea(m_testModule->benchArea());
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_benchPanel = new BenchPanel;
+    scroll->setWidget(m_benchPanel);
+    m_testModule->benchArea()->layout()->addWidget(scroll);
     m_benchPanel->bind(m_bench, m_currentSelection->model());
     m_bench->setOpenModuleAction([this] { return m_testModuleController->openModule(); });
     m_bench->setRecordList(m_testModuleController->records());

@@ -241,6 +241,8 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     m_status->setWordWrap(true);
     m_status->setStyleSheet(QStringLiteral("color: red;"));
     m_status->setAccessibleName(QStringLiteral("Statuszeile"));
+    m_status->setMinimumHeight(60);
+    m_status->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_summaryOption = new QCheckBox(QStringLiteral("Zusammenfassung"), status);
     m_summaryOption->setToolTip(QStringLiteral("Zusammenfassung vor dem Speichern anzeigen."));
     m_refresh = new QCheckBox(QStringLiteral("Auswahl aktualisieren"), status);
