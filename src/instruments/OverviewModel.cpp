@@ -1,6 +1,7 @@
 #include "instruments/OverviewModel.h"
 
 #include "instruments/DueDateRule.h"
+#include "db/PrefixMatch.h"
 #include "instruments/InstrumentStore.h"
 
 #include <QSqlError>
@@ -11,16 +12,6 @@ namespace {
 
 constexpr int kPageSize = 128;
 constexpr int kMaxPages = 64;
-
-// A user's text as a LIKE prefix pattern: wildcards and the escape character stand for themselves.
-QString prefixPattern(const QString &text)
-{
-    QString p = text;
-    p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    p.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    p.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return p + QLatin1Char('%');
-}
 
 } // namespace
 
@@ -41,20 +32,22 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
         m_columns.prepend(QStringLiteral("Werkzeugname"));
 
     QString sql;
+    QVariantList values;
     if (search.all)
         sql = QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung");
     else if (search.byName)
-        sql = QStringLiteral("SELECT v.ID_Verwaltung FROM Werkzeug w JOIN Verwaltung v ON v.Typ = w.ID_Werkzeug "
-                             "WHERE w.Werkzeugname LIKE ? ESCAPE '\\'");
+        sql = QStringLiteral("SELECT v.ID_Verwaltung FROM Werkzeug w JOIN Verwaltung v ON v.Typ = w.ID_Werkzeug WHERE ")
+              + PrefixMatch::condition(QStringLiteral("w.Werkzeugname"), search.text, &values);
     else
-        sql = QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE Kennung LIKE ? ESCAPE '\\'");
+        sql = QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE ")
+              + PrefixMatch::condition(QStringLiteral("Kennung"), search.text, &values, true);
     if (search.sorted && !search.all)
         sql += search.byName ? QStringLiteral(" ORDER BY v.Kennung") : QStringLiteral(" ORDER BY Kennung");
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     bool ok = !m_columns.isEmpty() && q.prepare(sql);
-    if (ok && !search.all)
-        q.addBindValue(prefixPattern(search.text));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
     ok = ok && q.exec();
     if (ok) {
         while (q.next()) {

@@ -2,22 +2,11 @@
 
 #include "db/QueryModels.h"
 
+#include "db/PrefixMatch.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace {
-
-QString escaped(const QString &text)
-{
-    QString p = text;
-    p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    p.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    p.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return p;
-}
-
-} // namespace
 
 const std::vector<RangeList::Entry> &RangeList::menuEntries()
 {
@@ -99,7 +88,7 @@ bool RangeList::showAll()
 bool RangeList::showContaining(const QString &word)
 {
     if (!run(QStringLiteral("SELECT * FROM [Prüfwerte] WHERE Gruppe LIKE ? ESCAPE '\\'"),
-             {QStringLiteral("%") + escaped(word) + QStringLiteral("%")}))
+             {QStringLiteral("%") + PrefixMatch::escaped(word) + QStringLiteral("%")}))
         return false;
     m_word = word;
     return true;

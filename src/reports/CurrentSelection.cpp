@@ -2,21 +2,13 @@
 
 #include "db/QueryModels.h"
 
+#include "db/PrefixMatch.h"
 #include "register/RegisterData.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
-
-QString escapedPrefix(const QString &text)
-{
-    QString p = text;
-    p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    p.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    p.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return p + QLatin1Char('%');
-}
 
 QString keyField(CurrentSelection::FilterKey key)
 {
@@ -102,8 +94,8 @@ QString CurrentSelection::sql(Kind kind, QVariantList *values) const
     }
     QStringList conditions;
     if (!m_settings.value.isEmpty()) {
-        conditions << keyField(m_settings.key) + QStringLiteral(" LIKE ? ESCAPE '\\'");
-        values->append(escapedPrefix(m_settings.value));
+        conditions << PrefixMatch::condition(keyField(m_settings.key), m_settings.value, values,
+                                             m_settings.key == FilterKey::Kennung);
     }
     if (m_settings.dateFilter) {
         // Compared as dates: a record without a readable last inspection never qualifies.

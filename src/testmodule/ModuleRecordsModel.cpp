@@ -1,24 +1,12 @@
 #include "testmodule/ModuleRecordsModel.h"
 
+#include "db/PrefixMatch.h"
 #include "db/QueryModels.h"
 #include "testmodule/TestModuleSchema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace {
-
-QString prefixPattern(const QString &text)
-{
-    QString p = text;
-    p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    p.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    p.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return p + QLatin1Char('%');
-}
-
-} // namespace
 
 bool ModuleRecordsModel::run(QSqlDatabase db, Filter filter, const QString &text)
 {
@@ -32,11 +20,11 @@ bool ModuleRecordsModel::run(QSqlDatabase db, Filter filter, const QString &text
         break;
     case Filter::Identifier:
         q.prepare(QStringLiteral("SELECT * FROM Kalibrierliste WHERE Kennung LIKE ? ESCAPE '\\' ORDER BY Kennung"));
-        q.addBindValue(prefixPattern(text));
+        q.addBindValue(PrefixMatch::pattern(text));
         break;
     case Filter::Result:
         q.prepare(QStringLiteral("SELECT * FROM Kalibrierliste WHERE Ergebnis LIKE ? ESCAPE '\\'"));
-        q.addBindValue(prefixPattern(text));
+        q.addBindValue(PrefixMatch::pattern(text));
         break;
     }
     if (!q.exec())
