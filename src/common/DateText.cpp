@@ -27,9 +27,31 @@ int fullYear(const QString &year)
     return y < 50 ? 2000 + y : 1900 + y;
 }
 
+// The stored form "dd.MM.yyyy", read without a pattern: lists compare thousands of these.
+std::optional<QDate> readStored(const QString &t)
+{
+    if (t.size() != 10 || t.at(2) != QLatin1Char('.') || t.at(5) != QLatin1Char('.'))
+        return std::nullopt;
+    int digits[8];
+    const int positions[8] = {0, 1, 3, 4, 6, 7, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        const QChar c = t.at(positions[i]);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        digits[i] = c.unicode() - '0';
+    }
+    const QDate date(digits[4] * 1000 + digits[5] * 100 + digits[6] * 10 + digits[7], digits[2] * 10 + digits[3],
+                     digits[0] * 10 + digits[1]);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
 std::optional<QDateTime> read(const QString &text)
 {
     const QString t = text.trimmed();
+    if (const auto stored = readStored(t))
+        return QDateTime(*stored, QTime(0, 0));
     if (t.isEmpty())
         return std::nullopt;
     int year = 0, month = 0, day = 0;
