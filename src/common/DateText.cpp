@@ -99,6 +99,10 @@ QString DateText::formatDateTime(const QDateTime &dateTime)
 
 std::optional<QDate> DateText::parse(const QString &text)
 {
+    // The stored form needs no date-and-time at all.
+    if (text.size() == 10)
+        if (const auto stored = readStored(text))
+            return stored;
     if (auto dt = read(text))
         return dt->date();
     return std::nullopt;

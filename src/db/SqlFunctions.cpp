@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -83,7 +84,9 @@ void todateFunction(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
         return;
     }
-    resultText(context, date->toString(Qt::ISODate));
+    char iso[16];
+    const int length = std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date->year(), date->month(), date->day());
+    sqlite3_result_text(context, iso, length, SQLITE_TRANSIENT);
 }
 
 int germanCollation(void *collator, int lengthA, const void *a, int lengthB, const void *b)

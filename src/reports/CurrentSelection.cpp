@@ -63,7 +63,7 @@ void CurrentSelection::settingsChanged()
     emit settingsApplied();
 }
 
-QString CurrentSelection::sql(Kind kind, QVariantList *values) const
+QString CurrentSelection::sql(Kind kind, QVariantList *values, QString *countSql) const
 {
     QString s;
     if (kind == Kind::Pruefliste) {
@@ -104,6 +104,20 @@ QString CurrentSelection::sql(Kind kind, QVariantList *values) const
     }
     if (!conditions.isEmpty())
         s += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (countSql) {
+        // Every instrument appears once (the joins are on identifiers): the count needs only the
+        // join its filter reads, and no order.
+        QString join;
+        switch (m_settings.value.isEmpty() ? FilterKey::Kennung : m_settings.key) {
+        case FilterKey::Kennung: break;
+        case FilterKey::Name1:
+        case FilterKey::Name2: join = QStringLiteral(" LEFT JOIN Namen ON Namen.ID_Namen = Verwaltung.Anwender"); break;
+        case FilterKey::Lagerort: join = QStringLiteral(" LEFT JOIN Lagerort ON Lagerort.ID_Lagerort = Verwaltung.Lagerort"); break;
+        case FilterKey::Werkzeugname: join = QStringLiteral(" LEFT JOIN Werkzeug ON Werkzeug.ID_Werkzeug = Verwaltung.Typ"); break;
+        }
+        *countSql = QStringLiteral("SELECT COUNT(*) FROM Verwaltung") + join
+                    + (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")));
+    }
     QStringList order;
     if (m_settings.sortKennung)
         order << QStringLiteral("Verwaltung.Kennung");
@@ -124,7 +138,8 @@ bool CurrentSelection::build(Kind kind)
         return false;
     releaseQuery(m_model);
     QVariantList values;
-    const QString statement = sql(kind, &values);
+    QString countStatement;
+    const QString statement = sql(kind, &values, &countStatement);
     bool ok = m_data.dataSetsOpen();
     QSqlQuery q(m_data.db());
     ok = ok && q.prepare(statement);
@@ -135,7 +150,7 @@ bool CurrentSelection::build(Kind kind)
     if (ok) {
         // The count comes from a count query, not from fetching every row.
         QSqlQuery count(m_data.db());
-        ok = count.prepare(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(statement));
+        ok = count.prepare(countStatement);
         for (const QVariant &v : values)
             count.addBindValue(v);
         ok = ok && count.exec() && count.next();

@@ -62,7 +62,7 @@ signals:
     void settingsApplied();
 
 private:
-    QString sql(Kind kind, QVariantList *values) const;
+    QString sql(Kind kind, QVariantList *values, QString *countSql = nullptr) const;
 
     RegisterData &m_data;
     Prompter &m_prompter;

@@ -1,0 +1,370 @@
+// Measures what users wait for on a big register, through the program's own code, and beside it
+// the same work done by bare SQL on the same file, and prints their ratio.
+
+#include "BenchEnvironment.h"
+
+#include "app/MainWindow.h"
+#include "common/Session.h"
+#include "common/SettingsStore.h"
+#include "instruments/OverviewController.h"
+#include "instruments/OverviewModel.h"
+#include "instruments/RangeList.h"
+#include "register/RegisterController.h"
+#include "register/RegisterData.h"
+#include "reports/CurrentSelection.h"
+#include "reports/InfoController.h"
+#include "reports/StatisticsController.h"
+#include "testmodule/BenchStore.h"
+#include "testmodule/TestModule.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QSqlQueryModel>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+BenchEnvironment *g_env = nullptr;
+QuietPrompter g_prompter;
+
+// ---- bare SQL ------------------------------------------------------------------------------------
+
+struct Bare {
+    sqlite3 *db = nullptr;
+    explicit Bare(const QString &path, bool readOnly = true)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~Bare() { sqlite3_close(db); }
+
+    // Runs a statement and reads every column of every row (at most `limit` rows), as a program
+    // that shows them would.
+    long long run(const char *sql, const std::vector<std::string> &binds = {}, long long limit = -1)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            return -1;
+        for (size_t i = 0; i < binds.size(); ++i)
+            sqlite3_bind_text(stmt, int(i) + 1, binds[i].c_str(), -1, SQLITE_TRANSIENT);
+        long long rows = 0, bytes = 0;
+        while ((limit < 0 || rows < limit) && sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                bytes += sqlite3_column_bytes(stmt, c) + (sqlite3_column_text(stmt, c) ? 1 : 0);
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(bytes);
+        return rows;
+    }
+    void exec(const char *sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+};
+
+// ---- the program's side --------------------------------------------------------------------------
+
+// An open register as the program holds it after a login.
+struct Program {
+    Session session;
+    RegisterData data;
+    RegisterController controller{data, session, g_prompter};
+    RangeList ranges{g_prompter};
+    OverviewController overview{data, ranges, session, g_prompter};
+    InfoController info{data, session, g_prompter};
+    CurrentSelection selection{data, g_prompter};
+    StatisticsController statistics{data, info, g_prompter};
+
+    bool open()
+    {
+        controller.setPasswordSource([] { return QString::fromLatin1(SettingsStore::DefaultDatabasePassword); });
+        controller.setDirectPath(g_env->registerPath());
+        controller.open(RegisterController::Group::Direct);
+        return session.registerOpen();
+    }
+    // What the grid draws of a screenful.
+    void firstRows(int rows = 40)
+    {
+        OverviewModel *m = overview.model();
+        for (int r = 0; r < std::min(rows, m->rowCount()); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                benchmark::DoNotOptimize(m->data(m->index(r, c)));
+    }
+};
+
+std::unique_ptr<Program> g_open; // a register kept open for the measurements that need one
+
+Program &openProgram()
+{
+    if (!g_open) {
+        g_open = std::make_unique<Program>();
+        g_open->open();
+    }
+    return *g_open;
+}
+
+// ---- measurements --------------------------------------------------------------------------------
+
+void StartToMainWindow_program(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Session session;
+        MainWindow window(session, g_prompter);
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.isVisible());
+        state.PauseTiming();
+        window.hide();
+        state.ResumeTiming();
+    }
+}
+
+void OpenRegister_program(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Program program;
+        if (!program.open())
+            state.SkipWithError("Register lässt sich nicht öffnen");
+        program.firstRows();
+        state.PauseTiming();
+        program.controller.close();
+        state.ResumeTiming();
+    }
+}
+
+void OpenRegister_bare(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Bare bare(g_env->registerPath(), false);
+        bare.run("SELECT Salz, Pruefung FROM KalidorSchutz");
+        bare.run("SELECT ID_Schrott FROM Schrott", {}, 1);
+        bare.run("SELECT * FROM Verwaltung ORDER BY Kennung", {}, 40);
+    }
+}
+
+void SearchIdentifier_program(benchmark::State &state)
+{
+    Program &p = openProgram();
+    p.overview.setByName(false);
+    for (auto _ : state) {
+        p.overview.setSearchText(QStringLiteral("MS 01"));
+        p.overview.search();
+        p.firstRows();
+    }
+    state.counters["Zeilen"] = p.overview.model()->rowCount();
+}
+
+void SearchIdentifier_bare(benchmark::State &state)
+{
+    Bare bare(g_env->registerPath());
+    long long rows = 0;
+    for (auto _ : state)
+        rows = bare.run("SELECT * FROM Verwaltung WHERE Kennung LIKE ? ORDER BY Kennung", {"MS 01%"});
+    state.counters["Zeilen"] = double(rows);
+}
+
+void SearchKindName_program(benchmark::State &state)
+{
+    Program &p = openProgram();
+    p.overview.setByName(true);
+    for (auto _ : state) {
+        p.overview.setSearchText(QStringLiteral("Mess"));
+        p.overview.search();
+        p.firstRows();
+    }
+    state.counters["Zeilen"] = p.overview.model()->rowCount();
+    p.overview.setByName(false);
+}
+
+void SearchKindName_bare(benchmark::State &state)
+{
+    Bare bare(g_env->registerPath());
+    long long rows = 0;
+    for (auto _ : state)
+        rows = bare.run("SELECT w.Werkzeugname, v.* FROM Werkzeug w JOIN Verwaltung v ON v.Typ = w.ID_Werkzeug "
+                        "WHERE w.Werkzeugname LIKE ? ORDER BY v.Kennung",
+                        {"Mess%"});
+    state.counters["Zeilen"] = double(rows);
+}
+
+void Pruefliste_program(benchmark::State &state)
+{
+    Program &p = openProgram();
+    auto &s = p.selection.settings();
+    s.key = CurrentSelection::FilterKey::Kennung;
+    s.value = QStringLiteral("MS");
+    s.dateFilter = true;
+    s.date = QDate(2025, 6, 30);
+    s.sortKennung = true;
+    s.sortLagerort = true;
+    for (auto _ : state) {
+        p.selection.build(CurrentSelection::Kind::Pruefliste);
+        QSqlQueryModel *m = p.selection.model();
+        for (int r = 0; r < std::min(40, m->rowCount()); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                benchmark::DoNotOptimize(m->data(m->index(r, c)));
+    }
+    state.counters["Zeilen"] = p.selection.rowCount();
+}
+
+void Pruefliste_bare(benchmark::State &state)
+{
+    Bare bare(g_env->registerPath());
+    long long rows = 0;
+    for (auto _ : state)
+        rows = bare.run(
+            "SELECT Verwaltung.Kennung, Werkzeug.Werkzeugname, Lagerort.Lagerort, Lagerort.Lagerfach, [Prüfwerte].Messbereich, "
+            "Namen.[Name 1], Namen.[Name 2], Verwaltung.Intervall, [Prüfwerte].[Prüfwert 1], [Prüfwerte].[Prüfwert 2], "
+            "[Prüfwerte].[Prüfwert 3], [Prüfwerte].[Prüfwert 4], [Prüfwerte].[Prüfwert 5], [Prüfwerte].[Prüfwert 6], "
+            "[Prüfwerte].[Prüfwert 7], [Prüfwerte].[Prüfwert 8], [Prüfwerte].[Prüfwert 9], [Prüfwerte].[Prüfwert 10], "
+            "[Prüfwerte].Toleranz, Adressen.Anrede, Adressen.Vorname, Adressen.Name, Adressen.Ort, Adressen.Strasse, "
+            "Adressen.Telefon, Verwaltung.Bemerkung, Verwaltung.[Letzte-Prüfung] FROM Verwaltung "
+            "LEFT JOIN Adressen ON Adressen.Adressen_inc = Verwaltung.ID_Adresse "
+            "LEFT JOIN Werkzeug ON Werkzeug.ID_Werkzeug = Verwaltung.Typ "
+            "LEFT JOIN [Prüfwerte] ON [Prüfwerte].ID_Messwerte = Verwaltung.[Prüfschritte] "
+            "LEFT JOIN Namen ON Namen.ID_Namen = Verwaltung.Anwender "
+            "LEFT JOIN Lagerort ON Lagerort.ID_Lagerort = Verwaltung.Lagerort "
+            "WHERE Verwaltung.Kennung LIKE ? AND substr([Letzte-Prüfung], 7, 4) || '-' || substr([Letzte-Prüfung], 4, 2) "
+            "|| '-' || substr([Letzte-Prüfung], 1, 2) <= ? ORDER BY Verwaltung.Kennung, Lagerort.Lagerort",
+            {"MS%", "2025-06-30"});
+    state.counters["Zeilen"] = double(rows);
+}
+
+void InfoStatusList_program(benchmark::State &state)
+{
+    Program &p = openProgram();
+    for (auto _ : state) {
+        p.info.showStatus();
+        QSqlQueryModel *m = p.info.model();
+        for (int r = 0; r < std::min(40, m->rowCount()); ++r)
+            benchmark::DoNotOptimize(m->data(m->index(r, 0)));
+    }
+}
+
+void InfoStatusList_bare(benchmark::State &state)
+{
+    Bare bare(g_env->registerPath());
+    for (auto _ : state)
+        bare.run("SELECT * FROM [Prüfdatum]");
+}
+
+void CountStatistics_program(benchmark::State &state)
+{
+    Program &p = openProgram();
+    for (auto _ : state) {
+        p.statistics.countInstruments();
+        p.statistics.countStates();
+    }
+}
+
+void CountStatistics_bare(benchmark::State &state)
+{
+    Bare bare(g_env->registerPath());
+    for (auto _ : state) {
+        bare.run("SELECT Werkzeug.Werkzeugname, count(Werkzeug.Typ) AS Anzahl FROM Verwaltung INNER JOIN Werkzeug "
+                 "ON Werkzeug.ID_Werkzeug = Verwaltung.Typ GROUP BY Werkzeug.Werkzeugname");
+        bare.run("SELECT Zustand.Zustand, count(Zustand.Status) AS Stueckzahl FROM Verwaltung INNER JOIN Zustand "
+                 "ON Zustand.ID_Zustand = Verwaltung.Status GROUP BY Zustand.Zustand");
+    }
+}
+
+void SaveCalibration_program(benchmark::State &state)
+{
+    Program &p = openProgram();
+    TestModule module;
+    module.open(g_env->modulePath(), QString::fromLatin1(SettingsStore::DefaultDatabasePassword));
+    const QVariantMap record{{QStringLiteral("Kennung"), QStringLiteral("MS 00042")},
+                             {QStringLiteral("Messmittel"), QStringLiteral("Messschieber")},
+                             {QStringLiteral("1 Messwert"), QStringLiteral("41,31")},
+                             {QStringLiteral("Ergebnis"), QStringLiteral("Freigegeben")},
+                             {QStringLiteral("Datum"), QStringLiteral("2026-12-15 00:00:00")}};
+    for (auto _ : state) {
+        BenchStore::countRecords(module.db(), QStringLiteral("MS 00042"));
+        BenchStore::appendRecord(module.db(), record);
+        BenchStore::updateInstrument(p.data.db(), QStringLiteral("MS 00042"), QDate(2026, 12, 15), 1);
+    }
+}
+
+void SaveCalibration_bare(benchmark::State &state)
+{
+    Bare registerDb(g_env->registerPath(), false);
+    Bare moduleDb(g_env->modulePath(), false);
+    for (auto _ : state) {
+        moduleDb.run("SELECT COUNT(*) FROM Kalibrierliste WHERE Kennung = 'MS 00042' COLLATE NOCASE");
+        moduleDb.exec("INSERT INTO Kalibrierliste (Kennung, Messmittel, [1 Messwert], Ergebnis, Datum) "
+                      "VALUES ('MS 00042', 'Messschieber', '41,31', 'Freigegeben', '2026-12-15 00:00:00')");
+        registerDb.exec("BEGIN IMMEDIATE");
+        registerDb.exec("UPDATE Verwaltung SET [Letzte-Prüfung] = '15.12.2026', Status = 1 WHERE Kennung = 'MS 00042' COLLATE NOCASE");
+        registerDb.exec("COMMIT");
+    }
+}
+
+// Collects the times and prints each measurement beside its bare twin.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            m_times[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-22s %14s %14s %8s\n", "Messung", "Programm (ms)", "SQL (ms)", "Faktor");
+        for (const auto &[name, time] : m_times) {
+            const auto slash = name.find("_program");
+            if (slash == std::string::npos)
+                continue;
+            const std::string base = name.substr(0, slash);
+            const auto bare = m_times.find(base + "_bare");
+            if (bare == m_times.end())
+                std::printf("%-22s %14.2f %14s %8s\n", base.c_str(), time, "-", "-");
+            else
+                std::printf("%-22s %14.2f %14.2f %8.2f\n", base.c_str(), time, bare->second, time / bare->second);
+        }
+        std::printf("\nSpitzenspeicher dieses Laufs: %ld MB\n", peakMemoryKb() / 1024);
+    }
+
+private:
+    std::map<std::string, double> m_times; // milliseconds
+};
+
+} // namespace
+
+BENCHMARK(StartToMainWindow_program)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OpenRegister_program)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OpenRegister_bare)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SearchIdentifier_program)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(SearchIdentifier_bare)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(SearchKindName_program)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SearchKindName_bare)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Pruefliste_program)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Pruefliste_bare)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(InfoStatusList_program)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(InfoStatusList_bare)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(CountStatistics_program)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(CountStatistics_bare)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SaveCalibration_program)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(SaveCalibration_bare)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchEnvironment env;
+    g_env = &env;
+    QString error;
+    if (!env.ready(&error)) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    g_open.reset();
+    benchmark::Shutdown();
+    return 0;
+}
