@@ -303,6 +303,7 @@ void SaveCalibration_bare(benchmark::State &state)
 // Collects the times and prints each measurement beside its bare twin.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
