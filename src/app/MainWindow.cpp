@@ -29,6 +29,7 @@
 #include "masterdata/MasterData.h"
 #include "masterdata/PersonsController.h"
 #include "masterdata/PlacesController.h"
+#include "masterdata/RangesController.h"
 #include "masterdata/StatesController.h"
 #include "masterdata/UsersController.h"
 #include "masterdata/ui/AddressesTab.h"
@@ -36,6 +37,7 @@
 #include "masterdata/ui/LoginBox.h"
 #include "masterdata/ui/PersonsTab.h"
 #include "masterdata/ui/PlacesTab.h"
+#include "masterdata/ui/RangesTab.h"
 #include "masterdata/ui/PrintAddressBox.h"
 #include "masterdata/ui/ReferencePanel.h"
 #include "masterdata/ui/StatesTab.h"
@@ -139,6 +141,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
             m_usersTab->entered();
     });
     installMasterData();
+    installRanges();
     installLists();
     installTestModule();
     installBench();
@@ -292,6 +295,37 @@ void MainWindow::installMasterData()
         // Entering "Druck - Prüfvorlage": the address list goes to the print address.
         if (page == PageId::Print)
             m_masterDataSets->addresses().moveToPrintAddress();
+    });
+}
+
+// Tab "Messgrößen": the measuring ranges and their generators, over the shared range list.
+void MainWindow::installRanges()
+{
+    m_rangesController = new RangesController(*m_registerData, *m_rangeList, m_prompter, this);
+    m_rangesTab = new RangesTab(*m_rangesController);
+    m_masterData->setTabContent(MasterDataTab::Ranges, m_rangesTab);
+
+    // A stored range row goes through the master-data hook: an open test module shows "UPDATET".
+    connect(m_rangesController, &RangesController::rowStored, m_masterDataSets, &MasterData::announceRowStored);
+    // A closed panel: the current record shows the test values as they are now.
+    connect(m_rangesController, &RangesController::instrumentViewStale, this, [this] {
+        const int row = m_overviewController->currentRow();
+        if (row >= 0)
+            m_overviewController->setCurrentRow(row);
+    });
+    // Step "5. MESSBEREICH" first cancels an unfinished edit of a range.
+    connect(m_instrumentEditController, &InstrumentEditController::stepStarted, this, [this](InstrumentEditController::Step step) {
+        if (step == InstrumentEditController::Step::Range && m_rangesController->panel().visible())
+            m_rangesController->cancel();
+    });
+    // Entering the tab shows all ranges again, whatever filter was chosen elsewhere.
+    connect(m_masterData->tabs(), &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == static_cast<int>(MasterDataTab::Ranges))
+            m_rangesController->entered();
+    });
+    connect(this, &MainWindow::pageEntered, this, [this](PageId page) {
+        if (page == PageId::MasterData && m_masterData->tabs()->currentIndex() == static_cast<int>(MasterDataTab::Ranges))
+            m_rangesController->entered();
     });
 }
 

@@ -29,6 +29,8 @@ class StatesTab;
 class InstrumentEditController;
 class OverviewController;
 class RangeList;
+class RangesController;
+class RangesTab;
 class LoginBox;
 class LoginController;
 class UsersController;
@@ -83,6 +85,9 @@ public:
     AddressesTab *addressesTab() const { return m_addressesTab; }
     ReferencePanel *referencePanel() const { return m_referencePanel; }
     PrintAddressBox *printAddressBox() const { return m_printAddressBox; }
+    // Tab "Messgrößen": the measuring ranges over the shared range list.
+    RangesController &rangesController() const { return *m_rangesController; }
+    RangesTab *rangesTab() const { return m_rangesTab; }
 
     // Opens the start database when "Nach Programmstart sofort öffnen" is on; run once after the
     // window is created (a file named on the command line opens instead).
@@ -146,6 +151,7 @@ private:
     void buildShutdown();
     void refreshFromRegister();
     void installMasterData();
+    void installRanges();
 
     Session &m_session;
     Prompter &m_prompter;
@@ -174,6 +180,8 @@ private:
     AddressesTab *m_addressesTab = nullptr;
     ReferencePanel *m_referencePanel = nullptr;
     PrintAddressBox *m_printAddressBox = nullptr;
+    RangesController *m_rangesController = nullptr;
+    RangesTab *m_rangesTab = nullptr;
     QTimer *m_argumentTimer = nullptr;
     bool m_argumentGiven = false;
     ShutdownSequence m_shutdown;

@@ -68,3 +68,24 @@ double NumberText::roundHalfEven(double value, int decimals)
     const double scaled = QString::number(decimalValue * scale, 'g', 15).toDouble();
     return std::nearbyint(scaled) / scale; // default rounding mode: ties to even
 }
+
+QString NumberText::fixed0(double value)
+{
+    return fixed(value, 0) + QLatin1Char(' ');
+}
+
+QString NumberText::fixed1(double value)
+{
+    return fixed(value, 1) + QLatin1Char(' ');
+}
+
+QString NumberText::fixed0Width2(double value)
+{
+    return fixed(value, 0).rightJustified(2, QLatin1Char(' ')) + QLatin1Char(' ');
+}
+
+bool NumberText::countsAsFilled(const QString &text)
+{
+    // Plain character order: code unit by code unit, no locale.
+    return QString::compare(text, QStringLiteral("."), Qt::CaseSensitive) > 0;
+}

@@ -13,6 +13,10 @@ private slots:
     void fixed();
     void roundHalfEven_data();
     void roundHalfEven();
+    void generatorTexts_data();
+    void generatorTexts();
+    void countsAsFilled_data();
+    void countsAsFilled();
 };
 
 void tst_NumberText::parse_data()
@@ -108,6 +112,75 @@ void tst_NumberText::roundHalfEven()
     QFETCH(int, decimals);
     QFETCH(double, expected);
     QCOMPARE(NumberText::roundHalfEven(value, decimals), expected);
+}
+
+void tst_NumberText::generatorTexts_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fixed 0") << "fixed 0" << 20.0 << "20 ";
+    QTest::newRow("fixed 0 rounds") << "fixed 0" << (10.0 * 60 / 100) << "6 ";
+    QTest::newRow("fixed 0 half") << "fixed 0" << 2.5 << "3 ";
+    QTest::newRow("fixed 0 large") << "fixed 0" << 120.0 << "120 ";
+    QTest::newRow("fixed 0 zero") << "fixed 0" << 0.0 << "0 ";
+    QTest::newRow("fixed 1") << "fixed 1" << 0.9 << "0,9 ";
+    QTest::newRow("fixed 1 product") << "fixed 1" << (6.0 * 60 / 100) << "3,6 ";
+    QTest::newRow("fixed 1 whole") << "fixed 1" << 4.0 << "4,0 ";
+    QTest::newRow("fixed 1 rounds") << "fixed 1" << 1.26 << "1,3 ";
+    QTest::newRow("width 2 pads one digit") << "fixed 0 width 2" << 5.0 << " 5 ";
+    QTest::newRow("width 2 two digits") << "fixed 0 width 2" << 25.0 << "25 ";
+    QTest::newRow("width 2 three digits") << "fixed 0 width 2" << 475.0 << "475 ";
+    QTest::newRow("width 2 rounds first") << "fixed 0 width 2" << 9.6 << "10 ";
+    QTest::newRow("shortest whole") << "shortest" << 15.0 << "15";
+    QTest::newRow("shortest sum") << "shortest" << (2.5 + 25) << "27,5";
+    QTest::newRow("shortest keeps 15 digits") << "shortest" << (0.1 + 0.2) << "0,3";
+    QTest::newRow("shortest no trailing zeros") << "shortest" << 25.0 << "25";
+    QTest::newRow("shortest decimal") << "shortest" << (5.1 + 0.5) << "5,6";
+}
+
+void tst_NumberText::generatorTexts()
+{
+    QFETCH(QString, form);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QString made;
+    if (form == QLatin1String("fixed 0"))
+        made = NumberText::fixed0(value);
+    else if (form == QLatin1String("fixed 1"))
+        made = NumberText::fixed1(value);
+    else if (form == QLatin1String("fixed 0 width 2"))
+        made = NumberText::fixed0Width2(value);
+    else
+        made = NumberText::shortest(value);
+    QCOMPARE(made, text);
+}
+
+void tst_NumberText::countsAsFilled_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("null") << QString() << false;
+    QTest::newRow("placeholder") << "." << false;
+    QTest::newRow("blank") << " " << false;
+    QTest::newRow("leading blank") << " 5" << false;
+    QTest::newRow("plus") << "+5" << false;
+    QTest::newRow("comma") << ",5" << false;
+    QTest::newRow("minus") << "-5" << false;
+    QTest::newRow("zero") << "0" << true;
+    QTest::newRow("decimal") << "0,5" << true;
+    QTest::newRow("generated with blank") << "20 " << true;
+    QTest::newRow("after the placeholder") << ".5" << true;
+    QTest::newRow("slash sorts after") << "/" << true;
+    QTest::newRow("letter") << "a" << true;
+}
+
+void tst_NumberText::countsAsFilled()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, filled);
+    QCOMPARE(NumberText::countsAsFilled(text), filled);
 }
 
 QTEST_APPLESS_MAIN(tst_NumberText)
