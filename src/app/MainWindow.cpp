@@ -312,6 +312,7 @@ void MainWindow::installRanges()
         const int row = m_overviewController->currentRow();
         if (row >= 0)
             m_overviewController->setCurrentRow(row);
+        m_instrumentEditController->disableFilter();
     });
     // Step "5. MESSBEREICH" first cancels an unfinished edit of a range.
     connect(m_instrumentEditController, &InstrumentEditController::stepStarted, this, [this](InstrumentEditController::Step step) {

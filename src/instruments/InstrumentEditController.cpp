@@ -442,3 +442,9 @@ void InstrumentEditController::store()
     emit changed();
     emit stored(id);
 }
+
+void InstrumentEditController::disableFilter()
+{
+    m_filterEnabled = false;
+    emit changed();
+}

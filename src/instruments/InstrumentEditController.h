@@ -60,6 +60,8 @@ public:
     QString filterText() const { return m_filterText; }
     void setFilterText(const QString &text) { m_filterText = text; }
     bool filterEnabled() const { return m_filterEnabled; }
+    // The range panel of "Messgrößen" closed: "Messweitenfilter" and its list are off until step 5.
+    void disableFilter();
     void setAutoFilter(bool on) { m_autoFilter = on; }
     void rangeFilter(); // "Messweitenfilter"
 
