@@ -91,6 +91,7 @@ bool TestModuleController::readReferences(bool sorted)
     if (!m_references)
         return false;
     const int column = m_references->record().indexOf(QStringLiteral("Satz Nr"));
+    m_listSorted = sorted;
     if (sorted && column >= 0)
         m_references->setSort(column, Qt::AscendingOrder);
     else
@@ -452,22 +453,28 @@ bool copyRows(QSqlDatabase source, QSqlDatabase target, const QString &table, co
 
 } // namespace
 
-void TestModuleController::importReferences()
+std::unique_ptr<Connection> TestModuleController::openSource(const QString &what)
 {
     if (!m_module.isOpen()) {
         m_prompter.message(Prompter::Kind::Warning,
                            QStringLiteral("Bitte öffnen Sie das Prüfmodul (Datenbank) mit > Prüfmodul laden < \ndanach können "
-                                          "Sie mit dieser Funktion aus einer anderen Prüfliste die Referenliste hinzufügen"));
-        return;
+                                          "Sie mit dieser Funktion aus einer anderen Prüfliste die %1 hinzufügen").arg(what));
+        return nullptr;
     }
     const auto source = chooseSource();
     if (!source)
-        return;
+        return nullptr;
     auto other = ConnectionFactory::open(*source, Connection::Mode::ReadOnly, password());
-    if (!other) {
+    if (!other)
         m_prompter.message(Prompter::Kind::Information, kCannotOpen);
+    return other;
+}
+
+void TestModuleController::importReferences()
+{
+    auto other = openSource(QStringLiteral("Referenliste"));
+    if (!other)
         return;
-    }
     QString error;
     int copied = 0;
     if (m_references)
@@ -476,26 +483,15 @@ void TestModuleController::importReferences()
                   QStringLiteral("ReferenzID"), &error, &copied))
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Import.\n\nEs wurde nichts übernommen.\n\n") + error);
     other.reset();
-    readReferences(!m_sorted ? false : true);
+    readReferences(m_listSorted);
     emit changed();
 }
 
 void TestModuleController::importRecords()
 {
-    if (!m_module.isOpen()) {
-        m_prompter.message(Prompter::Kind::Warning,
-                           QStringLiteral("Bitte öffnen Sie das Prüfmodul (Datenbank) mit > Prüfmodul laden < \ndanach können "
-                                          "Sie mit dieser Funktion aus einer anderen Prüfliste die Prüfdaten hinzufügen"));
+    auto other = openSource(QStringLiteral("Prüfdaten"));
+    if (!other)
         return;
-    }
-    const auto source = chooseSource();
-    if (!source)
-        return;
-    auto other = ConnectionFactory::open(*source, Connection::Mode::ReadOnly, password());
-    if (!other) {
-        m_prompter.message(Prompter::Kind::Information, kCannotOpen);
-        return;
-    }
     int sourceRecords = 0;
     {
         QSqlQuery count(other->db());

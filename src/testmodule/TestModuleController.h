@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Prompter.h"
+#include "db/Connection.h"
 #include "testmodule/ModuleRecordsModel.h"
 #include "testmodule/TestModuleFile.h"
 
@@ -95,6 +96,8 @@ private:
     void releaseDataSets();
     bool readReferences(bool sorted);
     std::optional<QString> chooseSource();
+    // The other module of an import, read-only; the messages when there is none.
+    std::unique_ptr<Connection> openSource(const QString &what);
 
     TestModule &m_module;
     RegisterData &m_data;
@@ -114,5 +117,6 @@ private:
     ModuleRecordsModel m_records;
     std::unique_ptr<QSqlTableModel> m_references;
     bool m_sorted = true; // the caption names the next order
+    bool m_listSorted = true;
     bool m_avoidDoubleClick = false;
 };
