@@ -11,6 +11,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegister.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,7 +48,6 @@ private:
     std::unique_ptr<Session> m_session;
     ScriptedPrompter m_prompter;
     std::unique_ptr<MainWindow> m_window;
-    QString m_file;
 };
 
 void tst_InstrumentPages::initTestCase()
@@ -57,14 +57,9 @@ void tst_InstrumentPages::initTestCase()
 
 void tst_InstrumentPages::init()
 {
-    m_env->clearUserSettings();
-    m_prompter.clear();
-    m_file = m_env->filePath(QStringLiteral("Lager.czw"));
-    QVERIFY(TestRegister::create(m_file));
     m_session = std::make_unique<Session>();
-    m_window = std::make_unique<MainWindow>(*m_session, m_prompter, m_file);
-    m_window->show();
-    QTRY_VERIFY(m_session->registerOpen());
+    m_window = openWindowOnFreshRegister(*m_env, *m_session, m_prompter);
+    QVERIFY(m_window);
 }
 
 void tst_InstrumentPages::cleanup()
@@ -75,10 +70,7 @@ void tst_InstrumentPages::cleanup()
 
 void tst_InstrumentPages::logIn(const QString &name, const QString &password)
 {
-    m_window->loginBox()->setLoginName(name);
-    m_window->loginBox()->passwordField()->setText(password);
-    m_window->loginBox()->okButton()->click();
-    QVERIFY(m_session->loggedIn());
+    QVERIFY(logInThroughBox(*m_window, name, password));
 }
 
 void tst_InstrumentPages::clickRow(QTableView *grid, const QString &column, const QString &value)

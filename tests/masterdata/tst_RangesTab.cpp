@@ -11,6 +11,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegister.h"
+#include "support/WindowFixture.h"
 #include "testmodule/TestModuleController.h"
 #include "testmodule/TestModuleFile.h"
 
@@ -129,15 +130,9 @@ void tst_RangesTab::initTestCase()
 
 void tst_RangesTab::init()
 {
-    m_env->clearUserSettings();
-    m_prompter.clear();
-    const QString file = m_env->filePath(QStringLiteral("Lager.czw"));
-    QFile::remove(file);
-    QVERIFY(TestRegister::create(file));
     m_session = std::make_unique<Session>();
-    m_window = std::make_unique<MainWindow>(*m_session, m_prompter, file);
-    m_window->show();
-    QTRY_VERIFY(m_session->registerOpen());
+    m_window = openWindowOnFreshRegister(*m_env, *m_session, m_prompter);
+    QVERIFY(m_window);
     // The red field is shown without waiting in tests.
     m_window->rangesController().setWaiter({});
 }
@@ -151,10 +146,7 @@ void tst_RangesTab::cleanup()
 
 void tst_RangesTab::logIn(const QString &name, const QString &password)
 {
-    m_window->loginBox()->setLoginName(name);
-    m_window->loginBox()->passwordField()->setText(password);
-    m_window->loginBox()->okButton()->click();
-    QVERIFY(m_session->loggedIn());
+    QVERIFY(logInThroughBox(*m_window, name, password));
     m_prompter.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegister.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,14 +65,9 @@ void tst_UsersTab::initTestCase()
 
 void tst_UsersTab::init()
 {
-    m_env->clearUserSettings();
-    m_prompter.clear();
-    const QString file = m_env->filePath(QStringLiteral("Lager.czw"));
-    QVERIFY(TestRegister::create(file));
     m_session = std::make_unique<Session>();
-    m_window = std::make_unique<MainWindow>(*m_session, m_prompter, file);
-    m_window->show();
-    QTRY_VERIFY(m_session->registerOpen());
+    m_window = openWindowOnFreshRegister(*m_env, *m_session, m_prompter);
+    QVERIFY(m_window);
 }
 
 void tst_UsersTab::cleanup()

@@ -13,6 +13,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegister.h"
+#include "support/WindowFixture.h"
 #include "testmodule/ui/TestModulePage.h"
 
 #include <QAction>
@@ -57,17 +58,10 @@ void tst_ListPages::initTestCase()
 
 void tst_ListPages::init()
 {
-    m_env->clearUserSettings();
-    m_prompter.clear();
-    const QString file = m_env->filePath(QStringLiteral("Lager.czw"));
-    QVERIFY(TestRegister::create(file));
     m_session = std::make_unique<Session>();
-    m_window = std::make_unique<MainWindow>(*m_session, m_prompter, file);
-    m_window->show();
-    QTRY_VERIFY(m_session->registerOpen());
-    m_window->loginBox()->passwordField()->setText(QStringLiteral("lumpi"));
-    m_window->loginBox()->okButton()->click();
-    QVERIFY(m_session->loggedIn());
+    m_window = openWindowOnFreshRegister(*m_env, *m_session, m_prompter);
+    QVERIFY(m_window);
+    QVERIFY(logInThroughBox(*m_window));
 }
 
 void tst_ListPages::cleanup()
