@@ -41,23 +41,6 @@
 
 namespace {
 
-// Types text key by key, umlauts included (QTest::keyClicks knows only ASCII).
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-void clear(QLineEdit *edit)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-}
-
 // Clicks the grid row whose key column holds `id`.
 void clickRow(QTableView *grid, const QString &key, int id)
 {
@@ -166,8 +149,8 @@ void tst_MasterDataTabs::personsPanelCreateChangeDelete()
     QVERIFY(tab->grid()->isEnabled());
     QCOMPARE(tab->lineEdit(PersonsController::Name2)->maxLength(), 20);
     QCOMPARE(tab->lineEdit(PersonsController::Number)->maxLength(), 15);
-    type(tab->lineEdit(PersonsController::Name1), QStringLiteral("Jürgen"));
-    type(tab->lineEdit(PersonsController::Name2), QStringLiteral("Müller"));
+    typeKeys(tab->lineEdit(PersonsController::Name1), QStringLiteral("Jürgen"));
+    typeKeys(tab->lineEdit(PersonsController::Name2), QStringLiteral("Müller"));
     m_prompter.answer(Prompter::Answer::No); // no department
     m_prompter.answer(Prompter::Answer::No); // no further rows
     tab->createButton()->click();
@@ -183,8 +166,8 @@ void tst_MasterDataTabs::personsPanelCreateChangeDelete()
     QVERIFY(!tab->grid()->isEnabled());
     QVERIFY(tab->changeButton()->isEnabled() && !tab->createButton()->isEnabled());
     QCOMPARE(tab->lineEdit(PersonsController::Name1)->text(), QStringLiteral("Jürgen"));
-    clear(tab->lineEdit(PersonsController::Number));
-    type(tab->lineEdit(PersonsController::Number), QStringLiteral("4711"));
+    clearByKeyboard(tab->lineEdit(PersonsController::Number));
+    typeKeys(tab->lineEdit(PersonsController::Number), QStringLiteral("4711"));
     m_prompter.answer(Prompter::Answer::No);
     tab->changeButton()->click();
     QVERIFY(!tab->panel()->isVisible());
@@ -332,7 +315,7 @@ void tst_MasterDataTabs::kindPanelShowsCheckAndWarning()
     KindsTab *tab = m_window->kindsTab();
     tab->openCreateButton()->click();
     QVERIFY(tab->codeCheckButton()->isVisible());
-    type(tab->lineEdit(KindsController::Code), QStringLiteral("ms"));
+    typeKeys(tab->lineEdit(KindsController::Code), QStringLiteral("ms"));
     tab->codeCheckButton()->click();
     QCOMPARE(m_prompter.lastMessage(), KindsController::codeTakenByCheck());
     tab->cancelButton()->click();
@@ -380,8 +363,8 @@ void tst_MasterDataTabs::referencePanelCreatesFromAChosenRow()
     QTest::mouseDClick(panel->list()->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(panel->originField()->text(), QStringLiteral("Eigen"));
     QVERIFY(panel->referenceField()->currentText().startsWith(QStringLiteral("Drei Referenz-Manometer")));
-    clear(panel->originField());
-    type(panel->originField(), QStringLiteral("Extern"));
+    clearByKeyboard(panel->originField());
+    typeKeys(panel->originField(), QStringLiteral("Extern"));
     panel->referenceField()->setCurrentIndex(1); // "Endmasskasten "
     panel->createButton()->click();
     QVERIFY(m_prompter.records().isEmpty());

@@ -37,23 +37,6 @@ using Answer = Prompter::Answer;
 
 namespace {
 
-// Types text key by key, as a keyboard does (QTest::keyClicks knows only ASCII).
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-void clear(QLineEdit *edit)
-{
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-}
-
 int rowOf(QTableView *grid, int id)
 {
     auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
@@ -225,9 +208,9 @@ void tst_RangesTab::createChangeDeleteThroughThePanel()
     QCOMPARE(tab()->lineEdit(RangesController::Group)->maxLength(), 20);
     QVERIFY(tab()->lineEdit(7)->palette().color(QPalette::Base) == QColor(Qt::yellow));
     QVERIFY(tab()->lineEdit(6)->palette().color(QPalette::Base) == QColor(Qt::white));
-    type(tab()->lineEdit(RangesController::Range), QStringLiteral("0 - 10  0,1"));
-    type(tab()->lineEdit(2), QStringLiteral("5"));
-    type(tab()->lineEdit(RangesController::Group), QStringLiteral("Prüfgruppe"));
+    typeKeys(tab()->lineEdit(RangesController::Range), QStringLiteral("0 - 10  0,1"));
+    typeKeys(tab()->lineEdit(2), QStringLiteral("5"));
+    typeKeys(tab()->lineEdit(RangesController::Group), QStringLiteral("Prüfgruppe"));
     auto *tolerance = qobject_cast<QComboBox *>(tab()->field(RangesController::Tolerance));
     QVERIFY(tolerance);
     tolerance->setCurrentIndex(tolerance->findText(QStringLiteral("5 µm")));
@@ -248,9 +231,9 @@ void tst_RangesTab::createChangeDeleteThroughThePanel()
     QVERIFY(!grid->isEnabled());
     QVERIFY(tab()->changeButton()->isEnabled() && !tab()->createButton()->isEnabled());
     QCOMPARE(tab()->lineEdit(1)->text(), QStringLiteral("."));
-    clear(tab()->lineEdit(1));
-    clear(tab()->lineEdit(2));
-    type(tab()->lineEdit(2), QStringLiteral("7,5"));
+    clearByKeyboard(tab()->lineEdit(1));
+    clearByKeyboard(tab()->lineEdit(2));
+    typeKeys(tab()->lineEdit(2), QStringLiteral("7,5"));
     m_prompter.answer(Answer::Ok);
     tab()->changeButton()->click();
     QCOMPARE(m_prompter.lastMessage(), RangesController::changeWarning());
@@ -291,7 +274,7 @@ void tst_RangesTab::valueFieldsRefuseMinusAndFullStop()
     tab()->openCreateButton()->click();
     for (int field = 1; field <= 10; ++field) {
         QLineEdit *edit = tab()->lineEdit(field);
-        type(edit, QStringLiteral("-1.5 a+,25"));
+        typeKeys(edit, QStringLiteral("-1.5 a+,25"));
         QCOMPARE(edit->text(), QStringLiteral("15,25"));
         QCOMPARE(m_window->rangesController().text(field), QStringLiteral("15,25"));
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -299,7 +282,7 @@ void tst_RangesTab::valueFieldsRefuseMinusAndFullStop()
     }
     // Pasting brings in only digits and commas.
     QLineEdit *first = tab()->lineEdit(1);
-    clear(first);
+    clearByKeyboard(first);
     QGuiApplication::clipboard()->setText(QStringLiteral("-3.5"));
     QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(first->text(), QString());
@@ -307,7 +290,7 @@ void tst_RangesTab::valueFieldsRefuseMinusAndFullStop()
     QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(first->text(), QStringLiteral("3,5"));
     // The other fields take any text.
-    type(tab()->lineEdit(RangesController::Tolerance), QStringLiteral("-0.5 mm"));
+    typeKeys(tab()->lineEdit(RangesController::Tolerance), QStringLiteral("-0.5 mm"));
     QCOMPARE(tab()->lineEdit(RangesController::Tolerance)->text(), QStringLiteral("-0.5 mm"));
     tab()->cancelButton()->click();
     QVERIFY(!tab()->panel()->isVisible());
@@ -325,7 +308,7 @@ void tst_RangesTab::generatorMenuWithPause()
     QTRY_VERIFY(tab()->generatorMenu()->isVisible());
     tab()->generatorMenu()->hide();
 
-    type(tab()->lineEdit(1), QStringLiteral("25"));
+    typeKeys(tab()->lineEdit(1), QStringLiteral("25"));
     QList<int> waits;
     m_window->rangesController().setWaiter([&](int ms) {
         waits << ms;
@@ -348,9 +331,9 @@ void tst_RangesTab::generatorMenuWithPause()
     QCOMPARE(tab()->lineEdit(RangesController::Tolerance)->text(), QStringLiteral("4 µm"));
 
     // "Addiere Prüfw. 1" on the panel.
-    clear(tab()->lineEdit(1));
-    type(tab()->lineEdit(1), QStringLiteral("1"));
-    clear(tab()->lineEdit(4));
+    clearByKeyboard(tab()->lineEdit(1));
+    typeKeys(tab()->lineEdit(1), QStringLiteral("1"));
+    clearByKeyboard(tab()->lineEdit(4));
     tab()->addFirstButton()->click();
     QCOMPARE(tab()->lineEdit(2)->text(), QStringLiteral("28,5"));
     QCOMPARE(tab()->lineEdit(4)->text(), QString());
@@ -395,8 +378,8 @@ void tst_RangesTab::changeWithOpenModuleShowsUpdatet()
     showRanges();
     clickRow(tab()->grid(), 12);
     tab()->openChangeButton()->click();
-    clear(tab()->lineEdit(RangesController::Group));
-    type(tab()->lineEdit(RangesController::Group), QStringLiteral("Neue Gruppe 3"));
+    clearByKeyboard(tab()->lineEdit(RangesController::Group));
+    typeKeys(tab()->lineEdit(RangesController::Group), QStringLiteral("Neue Gruppe 3"));
     m_prompter.answer(Answer::Ok);
     tab()->changeButton()->click();
     QCOMPARE(scalar(QStringLiteral("SELECT Gruppe FROM [Prüfwerte] WHERE ID_Messwerte = 12")).toString(),

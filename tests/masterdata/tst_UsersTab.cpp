@@ -24,19 +24,6 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
-// Types text key by key, umlauts included (QTest::keyClicks knows only ASCII).
-void type(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
-} // namespace
-
 // Login and user administration through the real widgets of the main window.
 class tst_UsersTab : public QObject {
     Q_OBJECT
@@ -127,10 +114,10 @@ void tst_UsersTab::createUserThroughThePanel()
     QCOMPARE(tab->panel()->title(), QStringLiteral(" NEU ANLEGEN"));
     QVERIFY(tab->button(QStringLiteral("Anlegen"))->isEnabled());
     QVERIFY(!tab->button(QStringLiteral("Ändern"))->isEnabled());
-    type(tab->firstNameField(), QStringLiteral("Özlem"));
-    type(tab->lastNameField(), QStringLiteral("Bäumer"));
-    type(tab->loginNameField(), QStringLiteral("obaeumer"));
-    type(tab->passwordField(), QStringLiteral("sicher!"));
+    typeKeys(tab->firstNameField(), QStringLiteral("Özlem"));
+    typeKeys(tab->lastNameField(), QStringLiteral("Bäumer"));
+    typeKeys(tab->loginNameField(), QStringLiteral("obaeumer"));
+    typeKeys(tab->passwordField(), QStringLiteral("sicher!"));
     QCOMPARE(tab->passwordField()->echoMode(), QLineEdit::Password);
     tab->button(QStringLiteral("Kennwort"))->click();
     QCOMPARE(tab->passwordField()->echoMode(), QLineEdit::Normal);

@@ -7,7 +7,9 @@
 #include "support/TestEnvironment.h"
 #include "support/TestRegister.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -34,4 +36,20 @@ bool logInThroughBox(MainWindow &window, const QString &name, const QString &pas
     window.loginBox()->passwordField()->setText(password);
     window.loginBox()->okButton()->click();
     return window.session().loggedIn();
+}
+
+void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void clearByKeyboard(QLineEdit *edit)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
 }

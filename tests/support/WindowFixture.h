@@ -17,3 +17,12 @@ std::unique_ptr<MainWindow> openWindowOnFreshRegister(TestEnvironment &env, Sess
 // Logs in through the login box as a user does; true when a user is logged in afterwards.
 bool logInThroughBox(MainWindow &window, const QString &name = QStringLiteral("Admin"),
                      const QString &password = QStringLiteral("lumpi"));
+
+class QLineEdit;
+class QWidget;
+
+// Types text key by key as a keyboard does, umlauts included (QTest::keyClicks knows only ASCII).
+void typeKeys(QWidget *widget, const QString &text);
+
+// Selects all text of the field and deletes it with Backspace.
+void clearByKeyboard(QLineEdit *edit);
