@@ -21,6 +21,22 @@ QString engineText(const QSqlQuery &q)
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
+// Runs a prepared statement that must touch exactly one row.
+bool execOnOneRow(QSqlQuery &q, QString *error)
+{
+    if (!q.exec()) {
+        if (error)
+            *error = engineText(q);
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        if (error)
+            *error = QStringLiteral("Der Datensatz ist nicht mehr vorhanden.");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString MasterTableStore::fitted(const QString &column, const QString &text) const
@@ -84,17 +100,7 @@ bool MasterTableStore::update(int id, const QStringList &texts, QString *error) 
     for (int i = 0; i < m_table.columns.size(); ++i)
         q.addBindValue(fitted(m_table.columns.at(i), texts.value(i)));
     q.addBindValue(id);
-    if (!q.exec()) {
-        if (error)
-            *error = engineText(q);
-        return false;
-    }
-    if (q.numRowsAffected() != 1) {
-        if (error)
-            *error = QStringLiteral("Der Datensatz ist nicht mehr vorhanden.");
-        return false;
-    }
-    return true;
+    return execOnOneRow(q, error);
 }
 
 bool MasterTableStore::remove(int id, QString *error) const
@@ -106,17 +112,7 @@ bool MasterTableStore::remove(int id, QString *error) const
         return false;
     }
     q.addBindValue(id);
-    if (!q.exec()) {
-        if (error)
-            *error = engineText(q);
-        return false;
-    }
-    if (q.numRowsAffected() != 1) {
-        if (error)
-            *error = QStringLiteral("Der Datensatz ist nicht mehr vorhanden.");
-        return false;
-    }
-    return true;
+    return execOnOneRow(q, error);
 }
 
 bool MasterTableStore::exists(const QString &column, const QString &text, int exceptId) const
