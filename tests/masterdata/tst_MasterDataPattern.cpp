@@ -59,6 +59,8 @@ private slots:
     void deleteAsksFirst();
     void deleteFailure_data() { tableColumn(); }
     void deleteFailure();
+    void rowDeletedMeanwhile_data();
+    void rowDeletedMeanwhile();
     void textsAreCut_data();
     void textsAreCut();
     void cancelClosesAndRefreshes();
@@ -435,6 +437,43 @@ void tst_MasterDataPattern::deleteFailure()
     QCOMPARE(m_f->count(table), rows);
     QCOMPARE(c.model()->rowCount(), rows);
     QVERIFY(!c.panel().visible());
+}
+
+void tst_MasterDataPattern::rowDeletedMeanwhile_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("deleting");
+    for (const QString &t : kTables) {
+        QTest::newRow(qPrintable(t + QStringLiteral(": change"))) << t << false;
+        QTest::newRow(qPrintable(t + QStringLiteral(": delete"))) << t << true;
+    }
+}
+
+// Another workstation deletes the row while the panel is open: the action fails loudly and
+// stores nothing in its place.
+void tst_MasterDataPattern::rowDeletedMeanwhile()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, deleting);
+    MasterDataController &c = controller(table);
+    const int id = freeRow(table);
+    QVERIFY(MasterDataFixture::select(c, id));
+    deleting ? c.openDelete() : c.openChange();
+    QSqlQuery del(m_f->reg->data.db());
+    QVERIFY(del.exec(QStringLiteral("DELETE FROM [%1] WHERE [%2] = %3").arg(table, c.table().key).arg(id)));
+    const int rows = m_f->count(table);
+    if (deleting) {
+        m_f->reg->prompter.answer(Answer::Yes);
+        c.remove();
+        QCOMPARE(m_f->reg->prompter.lastMessage(), QStringLiteral("Fehler beim löschen "));
+    } else {
+        c.setText(0, QStringLiteral("Neu"));
+        answerDepartment(table);
+        c.change();
+    }
+    QCOMPARE(m_f->reg->prompter.records().last().kind, Prompter::Kind::Error);
+    QCOMPARE(m_f->count(table), rows);
+    QVERIFY(m_f->reg->prompter.allAnswersUsed());
 }
 
 void tst_MasterDataPattern::textsAreCut_data()
