@@ -57,6 +57,17 @@ void RangeList::clear()
     releaseQuery(m_model);
     m_db = QSqlDatabase();
     m_word.clear();
+    m_sql.clear();
+    m_values.clear();
+}
+
+bool RangeList::reopen()
+{
+    if (m_sql.isEmpty())
+        return showAll();
+    const QString sql = m_sql;
+    const QVariantList values = m_values;
+    return run(sql, values);
 }
 
 bool RangeList::run(const QString &sql, const QVariantList &values)
@@ -71,6 +82,8 @@ bool RangeList::run(const QString &sql, const QVariantList &values)
     if (!q.exec())
         return false;
     m_model.setQuery(std::move(q));
+    m_sql = sql;
+    m_values = values;
     m_currentRow = -1;
     emit filterChanged();
     return !m_model.lastError().isValid();

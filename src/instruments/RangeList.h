@@ -37,6 +37,8 @@ public:
     bool showForText(const QString &text);
     // Runs a menu entry by its caption; false for an unknown caption.
     bool choose(const QString &caption);
+    // Runs the statement of the last successful listing again (after rows were stored).
+    bool reopen();
     // The word of the last narrowing, empty for all rows.
     QString filterWord() const { return m_word; }
 
@@ -55,5 +57,7 @@ private:
     QSqlDatabase m_db;
     QSqlQueryModel m_model;
     QString m_word;
+    QString m_sql; // the statement and values the list shows now
+    QVariantList m_values;
     int m_currentRow = -1;
 };

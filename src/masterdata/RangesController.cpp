@@ -219,8 +219,7 @@ void RangesController::reloadList(int id)
 {
     const int previous = m_currentRow;
     m_reloading = true;
-    const QString word = m_ranges.filterWord();
-    const bool read = word.isEmpty() ? m_ranges.showAll() : m_ranges.showContaining(word);
+    const bool read = m_ranges.reopen();
     m_reloading = false;
     if (!read)
         return; // the list keeps what it showed

@@ -95,6 +95,7 @@ private slots:
     void remove_data();
     void remove();
     void enteringShowsAllRowsAgain();
+    void cancelReturnsToTheRowUnderTheSameFilter_data();
     void cancelReturnsToTheRowUnderTheSameFilter();
     void labelClickShowsAllRows();
     void pauseShowsRedFieldAndTakesNoInput();
@@ -405,15 +406,26 @@ void tst_RangesController::enteringShowsAllRowsAgain()
     QCOMPARE(ranges().currentId(), id);
 }
 
+void tst_RangesController::cancelReturnsToTheRowUnderTheSameFilter_data()
+{
+    QTest::addColumn<QString>("menu"); // a menu caption, or empty for the empty "Messweitenfilter"
+    QTest::addColumn<QString>("word");
+    QTest::newRow("menu Nm") << QStringLiteral("Nm") << QStringLiteral("Nm");
+    QTest::newRow("empty Messweitenfilter") << QString() << QString();
+}
+
 void tst_RangesController::cancelReturnsToTheRowUnderTheSameFilter()
 {
-    QVERIFY(m_f->list->choose(QStringLiteral("Nm")));
+    QFETCH(QString, menu);
+    QFETCH(QString, word);
+    QVERIFY(menu.isEmpty() ? m_f->list->showForText(QString()) : m_f->list->choose(menu));
     const int filtered = rows(m_f->list->model());
+    QVERIFY(filtered > 0 && filtered < m_f->count());
     ranges().setCurrentRow(7);
     const int id = ranges().currentId();
     ranges().openChange();
     ranges().cancel();
-    QCOMPARE(m_f->list->filterWord(), QStringLiteral("Nm"));
+    QCOMPARE(m_f->list->filterWord(), word);
     QCOMPARE(rows(m_f->list->model()), filtered);
     QCOMPARE(ranges().currentId(), id);
 }
