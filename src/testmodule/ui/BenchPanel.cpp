@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -47,6 +48,7 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
 {
     auto *columns = new QHBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(4);
 
     // Left: the current selection and the quick selection.
     auto *left = new QVBoxLayout;
@@ -57,7 +59,7 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     m_selection->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_selection->setSelectionMode(QAbstractItemView::SingleSelection);
     m_selection->verticalHeader()->setDefaultSectionSize(20);
-    m_selection->setMinimumWidth(150);
+    m_selection->setMinimumWidth(100);
     left->addWidget(m_selection, 1);
     m_quick = new QComboBox(this);
     m_quick->setEditable(true);
@@ -113,6 +115,8 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     m_autoReference = new QCheckBox(QStringLiteral("ReferenzID automatsch suchen"), this);
     header->addWidget(chooseReference, 2, 2);
     header->addWidget(m_autoReference, 2, 3);
+    header->setColumnStretch(1, 1);
+    header->setColumnStretch(3, 1);
     middle->addLayout(header);
 
     auto *grid = new QGridLayout;
@@ -212,13 +216,14 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
         percentGroup->addButton(r);
     auto *help = new QPushButton(QStringLiteral("H"), options);
     help->setAccessibleName(QStringLiteral("Hilfe zu den Einstellungen"));
+    help->setFixedWidth(32);
     optionsLayout->addWidget(m_nachpruefung, 0, 0);
     optionsLayout->addWidget(m_automatic, 0, 1);
     optionsLayout->addWidget(m_three, 0, 2);
     optionsLayout->addWidget(m_six, 0, 3);
     optionsLayout->addWidget(help, 0, 4);
     optionsLayout->addWidget(m_clearAfterSave, 1, 0);
-    optionsLayout->addWidget(m_takeReference, 1, 1, 1, 3);
+    optionsLayout->addWidget(m_takeReference, 1, 1, 1, 4);
     optionsLayout->addWidget(m_percentEnd, 2, 1);
     optionsLayout->addWidget(m_percentMeasured, 2, 2);
     optionsLayout->addWidget(m_percentOff, 2, 3);
@@ -226,10 +231,14 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     middle->addStretch();
     columns->addLayout(middle, 5);
 
-    // Right: status box, data, infobox, normals.
-    auto *right = new QVBoxLayout;
+    // Right: status box, data, infobox, normals. The column keeps its width and scrolls on its
+    // own, so the bench itself stays in view on the designed window size.
+    auto *rightBox = new QWidget;
+    auto *right = new QVBoxLayout(rightBox);
+    right->setContentsMargins(0, 0, 2, 0);
     auto *status = new QGroupBox(QStringLiteral("Statusanzeige"), this);
     auto *statusLayout = new QFormLayout(status);
+    statusLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_recordCount = new QLabel(status);
     m_lastCalibrated = new QLabel(status);
     m_referenceName = new QLabel(status);
@@ -293,6 +302,10 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
         m_six6[size_t(i)]->installEventFilter(this);
         normalsLayout->addWidget(m_six6[size_t(i)], i % 3, 1 + i / 3);
     }
+    for (QLineEdit *e : m_three3)
+        e->setMinimumWidth(40);
+    for (QLineEdit *e : m_six6)
+        e->setMinimumWidth(40);
     m_normalsApply = new QCheckBox(QStringLiteral("Anwenden"), normals);
     m_normalsApply->setToolTip(QStringLiteral("Schalten Sie Automatisch ab falls fehlerhaft."));
     auto *previous = new QPushButton(QStringLiteral("<"), normals);
@@ -308,6 +321,8 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     storeNew->setToolTip(QStringLiteral("Diese Zusammenstellung  i. d. Muster hinzufügen   -  speichern   "));
     auto *change = new QPushButton(QStringLiteral("Ändern"), normals);
     change->setToolTip(QStringLiteral("Satz der  Zusammenstellung   ändern  "));
+    for (QPushButton *b : {previous, next, storeNew, change})
+        b->setMinimumWidth(30);
     normalsLayout->addWidget(m_normalsApply, 3, 0);
     normalsLayout->addWidget(previous, 4, 0);
     normalsLayout->addWidget(m_setNumber, 4, 1);
@@ -330,13 +345,21 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     m_depth->installEventFilter(this);
     m_caliperApply = new QCheckBox(QStringLiteral("Anwenden"), caliper);
     m_caliperApply->setToolTip(QStringLiteral("Wählen Sie 6 Prüfschritte falls  die Autom. nicht fuktioniert,"));
+    for (QLineEdit *e : {m_caliperPrefix, m_inside, m_depth})
+        e->setMinimumWidth(60);
     caliperLayout->addRow(QStringLiteral("Kennung"), m_caliperPrefix);
     caliperLayout->addRow(QStringLiteral("Innen D  mm"), m_inside);
     caliperLayout->addRow(QStringLiteral("Tief C  mm"), m_depth);
     caliperLayout->addRow(m_caliperApply);
     right->addWidget(caliper);
     right->addStretch();
-    columns->addLayout(right, 3);
+    auto *rightScroll = new QScrollArea(this);
+    rightScroll->setWidget(rightBox);
+    rightScroll->setWidgetResizable(true);
+    rightScroll->setFrameShape(QFrame::NoFrame);
+    rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rightScroll->setFixedWidth(236);
+    columns->addWidget(rightScroll);
 
     // The summary box over the bench.
     m_summary = new QGroupBox(QStringLiteral("Bitte überprüfen Sie die  Daten, bevor Sie abspeichern"), this);
@@ -661,3 +684,4 @@ void BenchPanel::setInfobox(const QString &text)
 {
     m_infobox->setPlainText(text);
 }
+
