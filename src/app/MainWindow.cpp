@@ -551,8 +551,12 @@ void MainWindow::installBench()
     // The test date and the inspector live on the bench tab of the page.
     connect(m_testModule->testDate(), &QDateEdit::dateChanged, m_bench, &BenchController::setTestDate);
     m_bench->setTestDate(m_testModule->testDate()->date());
-    connect(m_testModule->inspectorName(), &QComboBox::currentTextChanged, m_bench, &BenchController::setInspector);
-    m_bench->setInspector(m_testModule->inspectorName()->currentText());
+    // Any change of the text reaches the bench; only choosing or typing colours the field.
+    QComboBox *inspector = m_testModule->inspectorName();
+    connect(inspector, &QComboBox::currentTextChanged, m_bench, &BenchController::setInspectorText);
+    connect(inspector, &QComboBox::textActivated, m_bench, &BenchController::setInspector);
+    connect(inspector->lineEdit(), &QLineEdit::textEdited, m_bench, &BenchController::setInspector);
+    m_bench->setInspectorText(inspector->currentText());
     // The client address of the open module in the bench's info box.
     connect(m_testModuleController, &TestModuleController::changed, this, [this] {
         QString telephone;

@@ -130,6 +130,7 @@ public:
     TestModuleController &testModuleController() const { return *m_testModuleController; }
     BenchController &benchController() const { return *m_bench; }
     BenchPanel *benchPanel() const { return m_benchPanel; }
+    BenchController *bench() const { return m_bench; }
 
 private:
     void installLists();

@@ -867,6 +867,12 @@ void BenchController::setInspector(const QString &text)
     emit changed();
 }
 
+void BenchController::setInspectorText(const QString &text)
+{
+    m_inspector.text = text;
+    emit changed();
+}
+
 void BenchController::setInterval(const QString &text)
 {
     m_interval = {text, BenchColors::white()};

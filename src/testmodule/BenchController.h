@@ -194,7 +194,10 @@ public:
     void setFinding(const QString &text);
     void setReleased(bool released);
     void setTestDate(const QDate &date);
+    // The inspector chosen or typed by the user: the field turns money green.
     void setInspector(const QString &text);
+    // The inspector text as the program fills it in (from the settings): the colour stays.
+    void setInspectorText(const QString &text);
     void setInterval(const QString &text);
     void showHelp(); // panel "H"
     void chooseReference(); // "Referenz auswählen"

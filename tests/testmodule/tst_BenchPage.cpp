@@ -15,9 +15,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -32,6 +34,8 @@ private slots:
     void initTestCase();
     void calibrateOneInstrument();
     void numberFieldsTakeOnlyNumbers();
+    void inspectorTurnsGreenWhenTyped();
+    void kindListComesFromTheRegister();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -111,6 +115,18 @@ void tst_BenchPage::calibrateOneInstrument()
     m_prompter.clear();
     bench->button(QStringLiteral("Speichern"))->click();
     QVERIFY(bench->summaryBox()->isVisible());
+    const QString nextTest = QDate::currentDate().addDays(1).addMonths(12).toString(QStringLiteral("dd.MM.yyyy"));
+    QCOMPARE(bench->nextTestDateField()->text(), nextTest);
+    // The box can be dragged by its body.
+    QGroupBox *summary = bench->summaryBox();
+    const QPoint before = summary->pos();
+    const QPoint grip(summary->width() / 2, 6);
+    QMouseEvent press(QEvent::MouseButtonPress, grip, summary->mapToGlobal(grip), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(summary, &press);
+    const QPoint to = grip + QPoint(40, 30);
+    QMouseEvent move(QEvent::MouseMove, to, summary->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(summary, &move);
+    QCOMPARE(summary->pos(), before + QPoint(40, 30));
     bench->button(QStringLiteral("OK"))->click();
     QVERIFY(!bench->summaryBox()->isVisible());
     QCOMPARE(m_prompter.beeps(), 1);
@@ -122,7 +138,7 @@ void tst_BenchPage::calibrateOneInstrument()
     QCOMPARE(q.value(1).toString(), QStringLiteral("Freigegeben"));
     QCOMPARE(q.value(2).toString(), QStringLiteral("Jürgen Müller"));
     QCOMPARE(q.value(4).toString(), QStringLiteral("in Ordnung"));
-    QCOMPARE(q.value(5).toString(), QDate::currentDate().addDays(1).addMonths(12).toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(q.value(5).toString(), nextTest);
     QVERIFY(!q.next());
     q.finish();
     QSqlQuery r(m_window->registerData().db());
@@ -147,6 +163,43 @@ void tst_BenchPage::numberFieldsTakeOnlyNumbers()
     interval->clear();
     QTest::keyClicks(interval, QStringLiteral("1z2"));
     QCOMPARE(interval->text(), QStringLiteral("12"));
+}
+
+void tst_BenchPage::inspectorTurnsGreenWhenTyped()
+{
+    const QString moneyGreen = BenchColors::moneyGreen().name();
+    QComboBox *inspector = m_window->testModulePage()->inspectorName();
+    // Filled in by the program: the text reaches the bench, the field keeps its colour.
+    inspector->setEditText(QStringLiteral("Anna Berg"));
+    QCOMPARE(m_window->bench()->inspector().text, QStringLiteral("Anna Berg"));
+    QVERIFY(!inspector->styleSheet().contains(moneyGreen));
+    inspector->lineEdit()->clear();
+    QTest::keyClicks(inspector->lineEdit(), QStringLiteral("Meier"));
+    QVERIFY(inspector->styleSheet().contains(moneyGreen));
+    QCOMPARE(m_window->bench()->inspector().text, QStringLiteral("Meier"));
+}
+
+void tst_BenchPage::kindListComesFromTheRegister()
+{
+    QComboBox *kind = m_window->benchPanel()->kindField();
+    const auto enterAndRead = [kind] {
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(kind, &focusIn);
+        QStringList shown;
+        for (int i = 0; i < kind->count(); ++i)
+            shown << kind->itemText(i);
+        return shown;
+    };
+    QStringList shown = enterAndRead();
+    QCOMPARE(shown.first(), QString());
+    QVERIFY(shown.contains(QStringLiteral("Messschieber")));
+    // A kind renamed meanwhile: the list has the same length but must show the new name.
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(q.exec(QStringLiteral("UPDATE Werkzeug SET Werkzeugname = 'Schieblehre' WHERE Werkzeugname = 'Messschieber'")));
+    shown = enterAndRead();
+    QVERIFY(shown.contains(QStringLiteral("Schieblehre")));
+    QVERIFY(!shown.contains(QStringLiteral("Messschieber")));
+    QVERIFY(q.exec(QStringLiteral("UPDATE Werkzeug SET Werkzeugname = 'Messschieber' WHERE Werkzeugname = 'Schieblehre'")));
 }
 
 QTEST_MAIN(tst_BenchPage)

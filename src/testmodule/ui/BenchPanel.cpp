@@ -1,5 +1,6 @@
 #include "testmodule/ui/BenchPanel.h"
 
+#include "common/DateText.h"
 #include "testmodule/BenchController.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +101,7 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     m_tolerance->setToolTip(QStringLiteral("Die Zulässige Meßwertabweichung können Sie hier anpassen"));
     m_tolerance->addItems(BenchController::toleranceEntries());
     m_tolerance->installEventFilter(this);
+    m_tolerance->lineEdit()->installEventFilter(this);
     m_referenceId = new QLineEdit(this);
     m_referenceId->setAccessibleName(QStringLiteral("ReferenzID"));
     m_referenceId->installEventFilter(this);
@@ -202,6 +206,9 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     m_automatic = new QRadioButton(QStringLiteral("Automatisch"), options);
     m_three = new QRadioButton(QStringLiteral(" 3 "), options);
     m_six = new QRadioButton(QStringLiteral("6"), options);
+    m_automatic->setToolTip(QStringLiteral("Wälen Sie möglichst Automatisch falls die Messwerte i. d. Datenbank  zugeortnet sind. "));
+    m_three->setToolTip(QStringLiteral("Drei Prüfwerte laden und doppelt eintragen"));
+    m_six->setToolTip(QStringLiteral("6 Prüfwerte laden"));
     m_clearAfterSave = new QCheckBox(QStringLiteral("Nach \"Speichern\" löschen"), options);
     m_takeReference = new QCheckBox(QStringLiteral("Referenzwert bei leerem Feld übernehmen"), options);
     m_percentEnd = new QRadioButton(QStringLiteral("% v.E"), options);
@@ -347,6 +354,8 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     m_caliperApply->setToolTip(QStringLiteral("Wählen Sie 6 Prüfschritte falls  die Autom. nicht fuktioniert,"));
     for (QLineEdit *e : {m_caliperPrefix, m_inside, m_depth})
         e->setMinimumWidth(60);
+    for (QLineEdit *e : {m_inside, m_depth})
+        e->setToolTip(QStringLiteral("Wählen Sie 6 Prüfschritte falls nicht Automatisch."));
     caliperLayout->addRow(QStringLiteral("Kennung"), m_caliperPrefix);
     caliperLayout->addRow(QStringLiteral("Innen D  mm"), m_inside);
     caliperLayout->addRow(QStringLiteral("Tief C  mm"), m_depth);
@@ -364,10 +373,29 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     // The summary box over the bench.
     m_summary = new QGroupBox(QStringLiteral("Bitte überprüfen Sie die  Daten, bevor Sie abspeichern"), this);
     m_summary->setAutoFillBackground(true);
+    m_summary->setCursor(Qt::SizeAllCursor);
+    m_summary->installEventFilter(this); // dragged with the mouse by its body
     auto *summaryLayout = new QVBoxLayout(m_summary);
-    m_summaryText = new QLabel(m_summary);
-    m_summaryText->setTextFormat(Qt::RichText);
-    summaryLayout->addWidget(m_summaryText);
+    auto *module = new QGroupBox(m_summary);
+    auto *moduleLayout = new QGridLayout(module);
+    auto *instrument = new QGroupBox(QStringLiteral("Messmittel"), m_summary);
+    auto *instrumentLayout = new QVBoxLayout(instrument);
+    for (size_t i = 0; i < m_summaryLines.size(); ++i) {
+        m_summaryLines[i] = new QLabel(i < 6 ? module : instrument);
+        m_summaryLines[i]->setTextFormat(Qt::PlainText);
+    }
+    m_nextTestDate = new QLineEdit(module);
+    m_nextTestDate->setReadOnly(true);
+    m_nextTestDate->setAccessibleName(QStringLiteral("Nächste Prüfung"));
+    m_nextTestDate->setMaximumWidth(100);
+    // database, test date, next test (with its date field), interval, reference, inspector
+    for (int i = 0; i < 6; ++i)
+        moduleLayout->addWidget(m_summaryLines[size_t(i)], i, 0, 1, i == 2 ? 1 : 2);
+    moduleLayout->addWidget(m_nextTestDate, 2, 1);
+    for (size_t i = 6; i < m_summaryLines.size(); ++i)
+        instrumentLayout->addWidget(m_summaryLines[i]);
+    summaryLayout->addWidget(module);
+    summaryLayout->addWidget(instrument);
     m_toleranceSign = new QCheckBox(QStringLiteral("Toleranz  ± Zeichen  einfügen"), m_summary);
     summaryLayout->addWidget(m_toleranceSign);
     auto *summaryButtons = new QHBoxLayout;
@@ -540,10 +568,22 @@ bool BenchPanel::eventFilter(QObject *watched, QEvent *event)
         } else if (row >= 0 && key->key() == Qt::Key_Backspace) {
             m_bench->measuredKey(row, false);
         }
+    } else if (watched == m_summary && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_dragOffset = mouse->position().toPoint();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
+            const QPoint wanted = m_summary->mapToParent(mouse->position().toPoint()) - m_dragOffset;
+            const QPoint limit(qMax(0, width() - m_summary->width()), qMax(0, height() - m_summary->height()));
+            m_summary->move(qBound(0, wanted.x(), limit.x()), qBound(0, wanted.y(), limit.y()));
+            return true;
+        }
     } else if (event->type() == QEvent::MouseButtonPress) {
         if (watched == m_range)
             m_bench->clickRange();
-        else if (watched == m_tolerance)
+        else if (watched == m_tolerance || watched == m_tolerance->lineEdit())
             m_bench->clickTolerance();
         else if (watched == m_referenceId)
             m_bench->clickReferenceId();
@@ -560,10 +600,20 @@ bool BenchPanel::eventFilter(QObject *watched, QEvent *event)
             m_bench->copyCaliperDepth();
     } else if (event->type() == QEvent::FocusIn && watched == m_kind) {
         m_bench->enterKindField();
-    } else if (event->type() == QEvent::FocusOut && watched == m_tolerance) {
+    } else if (event->type() == QEvent::FocusOut && watched == m_tolerance
+               && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        // Opening the drop-down list is not leaving the field.
         m_bench->leaveTolerance();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QStringList BenchPanel::kindItems() const
+{
+    QStringList items;
+    for (int i = 0; i < m_kind->count(); ++i)
+        items << m_kind->itemText(i);
+    return items;
 }
 
 void BenchPanel::applyFocus()
@@ -590,7 +640,7 @@ void BenchPanel::refresh()
     const BenchController &b = *m_bench;
     setText(m_identifier, b.identifier().text);
     paint(m_identifier, b.identifier().color);
-    if (m_kind->count() != b.kindEntries().size() + 0) {
+    if (kindItems() != b.kindEntries()) {
         const QSignalBlocker block(m_kind);
         m_kind->clear();
         m_kind->addItems(b.kindEntries());
@@ -665,18 +715,23 @@ void BenchPanel::refresh()
     m_caliperApply->setChecked(n.caliperApply);
     m_setNumber->setText(n.setNumber);
     const auto &s = b.summary();
-    m_summary->setVisible(s.visible);
     if (s.visible) {
-        QStringList lines;
-        for (const auto *line : {&s.database, &s.testDate, &s.nextTest, &s.interval, &s.referenceId, &s.inspector,
-                                 &s.identifier, &s.kind, &s.visualCheck, &s.finding, &s.state})
-            lines << (line->red ? QStringLiteral("<span style='color:red'>%1</span>") : QStringLiteral("%1"))
-                         .arg(line->text.toHtmlEscaped());
-        m_summaryText->setText(lines.join(QStringLiteral("<br>")));
-        m_summary->adjustSize();
-        m_summary->move(8, 8);
+        const std::array<const BenchController::SummaryLine *, 11> lines{
+            &s.database, &s.testDate, &s.nextTest,    &s.interval, &s.referenceId, &s.inspector,
+            &s.identifier, &s.kind,   &s.visualCheck, &s.finding,  &s.state};
+        for (size_t i = 0; i < lines.size(); ++i) {
+            m_summaryLines[i]->setText(lines[i]->text);
+            m_summaryLines[i]->setStyleSheet(lines[i]->red ? QStringLiteral("color: red;") : QString());
+        }
+        m_nextTestDate->setText(s.nextTestDate.isValid() ? DateText::format(s.nextTestDate) : QString());
+        if (m_summary->isHidden()) {
+            // Each time it opens, the box starts near the top left of the page.
+            m_summary->adjustSize();
+            m_summary->move(8, 8);
+        }
         m_summary->raise();
     }
+    m_summary->setVisible(s.visible);
     m_refreshing = false;
 }
 

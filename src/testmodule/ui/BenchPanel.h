@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <array>
 
@@ -29,12 +30,14 @@ public:
     QLineEdit *field(int row, int column) const { return m_fields[static_cast<size_t>(row)][static_cast<size_t>(column)]; }
     QLineEdit *identifierField() const { return m_identifier; }
     QComboBox *toleranceField() const { return m_tolerance; }
+    QComboBox *kindField() const { return m_kind; }
     QLineEdit *rangeField() const { return m_range; }
     QLineEdit *intervalField() const { return m_interval; }
     QLabel *statusLabel() const { return m_status; }
     QRadioButton *releasedChoice() const { return m_released; }
     QRadioButton *notReleasedChoice() const { return m_notReleased; }
     QGroupBox *summaryBox() const { return m_summary; }
+    QLineEdit *nextTestDateField() const { return m_nextTestDate; }
     QPushButton *button(const QString &caption) const;
     QLabel *recordCountLabel() const { return m_recordCount; }
     // The client address of the open module.
@@ -50,6 +53,7 @@ protected:
 private:
     void refresh();
     void applyFocus();
+    QStringList kindItems() const;
     int measuredRow(QObject *watched) const;
 
     BenchController *m_bench = nullptr;
@@ -86,7 +90,9 @@ private:
     QCheckBox *m_caliperApply;
     QLabel *m_setNumber;
     QGroupBox *m_summary;
-    QLabel *m_summaryText;
+    std::array<QLabel *, 11> m_summaryLines{}; // module group (6 lines), then group "Messmittel"
+    QLineEdit *m_nextTestDate;
+    QPoint m_dragOffset;
     QCheckBox *m_toleranceSign;
     bool m_refreshing = false;
 };

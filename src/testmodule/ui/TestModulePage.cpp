@@ -60,6 +60,7 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     m_testDate->setCalendarPopup(true);
     m_testDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_testDate->setAccessibleName(QStringLiteral("Prüfdatum"));
+    m_testDate->setToolTip(QStringLiteral("Prüfdatum"));
     m_inspectorName = new QComboBox(bench);
     m_inspectorName->setEditable(true);
     m_inspectorName->setAccessibleName(QStringLiteral("Prüfer Name"));
