@@ -36,6 +36,8 @@ private slots:
     void numberFieldsTakeOnlyNumbers();
     void inspectorTurnsGreenWhenTyped();
     void kindListComesFromTheRegister();
+    void leavingToleranceComputes_data();
+    void leavingToleranceComputes();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -200,6 +202,29 @@ void tst_BenchPage::kindListComesFromTheRegister()
     QVERIFY(shown.contains(QStringLiteral("Schieblehre")));
     QVERIFY(!shown.contains(QStringLiteral("Messschieber")));
     QVERIFY(q.exec(QStringLiteral("UPDATE Werkzeug SET Werkzeugname = 'Messschieber' WHERE Werkzeugname = 'Schieblehre'")));
+}
+
+void tst_BenchPage::leavingToleranceComputes_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("computes");
+    QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
+    QTest::newRow("mouse elsewhere") << int(Qt::MouseFocusReason) << true;
+    QTest::newRow("own list opened") << int(Qt::PopupFocusReason) << false;
+}
+
+// Leaving "Toleranz" runs the computation; opening its own list is not leaving it.
+void tst_BenchPage::leavingToleranceComputes()
+{
+    QFETCH(int, reason);
+    QFETCH(bool, computes);
+    m_window->benchController().setRange(QString());
+    m_prompter.clear();
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::FocusReason(reason));
+    QCoreApplication::sendEvent(m_window->benchPanel()->toleranceField(), &focusOut);
+    QCOMPARE(m_prompter.records().isEmpty(), !computes);
+    if (computes)
+        QCOMPARE(m_prompter.lastMessage(), QStringLiteral("Messbereich fehlt."));
 }
 
 QTEST_MAIN(tst_BenchPage)
