@@ -279,6 +279,7 @@ void MainWindow::installMasterData()
         case InstrumentEditController::Step::Holder: table = &m_masterDataSets->persons(); break;
         case InstrumentEditController::Step::Place: table = &m_masterDataSets->places(); break;
         case InstrumentEditController::Step::State: table = &m_masterDataSets->states(); break;
+        case InstrumentEditController::Step::Address: table = &m_masterDataSets->addresses(); break;
         case InstrumentEditController::Step::Range: break;
         }
         if (table && table->panel().visible())

@@ -91,6 +91,10 @@ void InstrumentEditController::startStep(Step step)
         preselectRanges();
         emit changed();
         break;
+    case Step::Address:
+        show(List::Addresses, QStringLiteral("SELECT * FROM Adressen"),
+             QStringLiteral("Auswahl: - Externe Adresse für Kalibrier oder Reparaturarbeiten  - "));
+        break;
     }
 }
 
@@ -137,8 +141,7 @@ void InstrumentEditController::rangeFilter()
 
 void InstrumentEditController::chooseAddress()
 {
-    show(List::Addresses, QStringLiteral("SELECT * FROM Adressen"),
-         QStringLiteral("Auswahl: - Externe Adresse für Kalibrier oder Reparaturarbeiten  - "));
+    startStep(Step::Address);
 }
 
 void InstrumentEditController::chooseInstrument()
@@ -234,7 +237,7 @@ void InstrumentEditController::loadRecord(int id, bool fromOverview)
     auto t = [&q](int i) { return q.value(i).toString(); };
     Draft &d = m_draft;
     d.kindId = t(0);
-    d.kindCode = t(1);
+    d.kindCode = t(1).toUpper();
     d.kindName = t(2);
     d.number = t(3).mid(d.kindCode.size() + 1);
     d.remark = t(4);

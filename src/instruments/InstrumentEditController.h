@@ -20,7 +20,8 @@ class InstrumentEditController final : public QObject {
     Q_OBJECT
 public:
     enum class Mode { New, Change };
-    enum class Step { Kind = 0, Holder = 1, Place = 2, State = 3, Range = 4 };
+    // The five steps with a lamp, and the repair address (no lamp).
+    enum class Step { Kind = 0, Holder = 1, Place = 2, State = 3, Range = 4, Address = 5 };
     enum class List { None, Kinds, Persons, Places, States, Ranges, Addresses, Instruments };
 
     // The draft as the page's fields show it; identifiers hold "x" until their step was done.

@@ -31,6 +31,7 @@ private slots:
     void changeWithoutDuplicateCheck();
     void changeAnsweredNo();
     void cancelWritesNothing();
+    void loadedKindCodeIsUpperCase();
     void invalidValueWritesNothing();
     void counterFailureStoresNothing();
     void readOnlyDoesNothing();
@@ -316,6 +317,17 @@ void tst_InstrumentEditController::cancelWritesNothing()
     QCOMPARE(m_edit->statusLine(), QStringLiteral(" Vorgang abgebrochen "));
     QVERIFY(m_edit->helpVisible());
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE Kennung LIKE '%9999'")).toInt(), 0);
+}
+
+void tst_InstrumentEditController::loadedKindCodeIsUpperCase()
+{
+    QVERIFY(m_reg->exec(QStringLiteral("UPDATE Werkzeug SET Typ = lower(Typ) WHERE ID_Werkzeug = "
+                                       "(SELECT Typ FROM Verwaltung WHERE Kennung = 'DM 0001')")));
+    m_overview->search();
+    m_overview->setCurrentRow(0);
+    m_edit->changeCurrentRecord();
+    QCOMPARE(m_edit->draft().kindCode, QStringLiteral("DM"));
+    QCOMPARE(m_edit->draft().number, QStringLiteral("0001"));
 }
 
 void tst_InstrumentEditController::invalidValueWritesNothing()

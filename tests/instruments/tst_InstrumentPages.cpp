@@ -39,6 +39,7 @@ private slots:
     void lockLampOpensTheGroup();
     void createThroughThePage();
     void changeRecordFromTheOverview();
+    void intervalOutsideTheListIsShown();
     void readOnlyButtonsDoNothing();
 
 private:
@@ -220,6 +221,25 @@ void tst_InstrumentPages::changeRecordFromTheOverview()
     QVERIFY(q.exec(QStringLiteral("SELECT Intervall FROM Verwaltung WHERE Kennung = 'DS 0002'")) && q.next());
     QCOMPARE(q.value(0).toInt(), 6);
     QVERIFY(page->button(QStringLiteral("6. NEU ANLEGEN"))->isEnabled());
+}
+
+// The overview allows intervals the record page does not offer: the page shows the stored one,
+// and choosing the entry that was shown before ("12") stores it.
+void tst_InstrumentPages::intervalOutsideTheListIsShown()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(q.exec(QStringLiteral("UPDATE Verwaltung SET Intervall = 36 WHERE Kennung = 'DS 0002'")));
+    OverviewPage *overview = m_window->overviewPage();
+    clickRow(overview->grid(), QStringLiteral("Kennung"), QStringLiteral("DS 0002"));
+    overview->button(QStringLiteral("Datensatz ändern"))->click();
+    QComboBox *interval = m_window->instrumentEditPage()->intervalField();
+    QCOMPARE(interval->currentText(), QStringLiteral("36"));
+    interval->setCurrentIndex(interval->findText(QStringLiteral("12")));
+    m_prompter.answer(Prompter::Answer::Yes);
+    m_window->instrumentEditPage()->button(QStringLiteral("6. DATENSATZ  ÄNDERN"))->click();
+    QVERIFY(q.exec(QStringLiteral("SELECT Intervall FROM Verwaltung WHERE Kennung = 'DS 0002'")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 12);
 }
 
 void tst_InstrumentPages::readOnlyButtonsDoNothing()

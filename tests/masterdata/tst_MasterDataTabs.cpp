@@ -260,6 +260,14 @@ void tst_MasterDataTabs::stepButtonCancelsAnUnfinishedEdit()
     showTab(MasterDataTab::Kinds);
     QVERIFY(!kinds->panel()->isVisible());
     QVERIFY(kinds->grid()->isEnabled());
+
+    // The repair-address step closes an open address panel.
+    showTab(MasterDataTab::Addresses);
+    m_window->addressesTab()->openCreateButton()->click();
+    QVERIFY(m_window->masterData().addresses().panel().visible());
+    m_window->selectPage(PageId::InstrumentEdit);
+    m_window->instrumentEditPage()->button(QStringLiteral("? Rep.Adresse   "))->click();
+    QVERIFY(!m_window->masterData().addresses().panel().visible());
     QVERIFY(m_prompter.records().isEmpty());
 }
 

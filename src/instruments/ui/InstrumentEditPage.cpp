@@ -320,6 +320,13 @@ void InstrumentEditPage::refresh()
     m_compartment->setText(d.compartment);
     m_stateId->setText(d.stateId);
     m_state->setText(d.state);
+    // A loaded record may hold an interval this list does not offer (the overview allows 36, 30,
+    // 5 and 4): it is shown as an extra entry, so that the field shows what would be stored.
+    const QStringList choices = InstrumentEditController::intervalChoices();
+    while (m_interval->count() > choices.size())
+        m_interval->removeItem(choices.size());
+    if (!choices.contains(d.interval))
+        m_interval->addItem(d.interval);
     m_interval->setCurrentText(d.interval);
     m_lastInspection->setDate(d.lastInspection);
     m_firstInspection->setDate(d.firstInspection);
