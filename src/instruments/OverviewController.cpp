@@ -276,6 +276,9 @@ void OverviewController::toggleDateMode()
     if (!m_dateMode && m_data.readOnly())
         return;
     m_dateMode = !m_dateMode;
+    // Leaving the date mode leaves the calibration group locked, whatever it was before.
+    if (!m_dateMode)
+        m_unlocked[static_cast<int>(Group::Calibration)] = false;
     emit changed();
 }
 

@@ -36,11 +36,14 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
     if (search.all)
         sql = QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung");
     else if (search.byName)
-        sql = QStringLiteral("SELECT v.ID_Verwaltung FROM Werkzeug w JOIN Verwaltung v ON v.Typ = w.ID_Werkzeug WHERE ")
-              + PrefixMatch::condition(QStringLiteral("w.Werkzeugname"), search.text, &values);
+        sql = QStringLiteral("SELECT v.ID_Verwaltung FROM Werkzeug w JOIN Verwaltung v ON v.Typ = w.ID_Werkzeug");
     else
-        sql = QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE ")
-              + PrefixMatch::condition(QStringLiteral("Kennung"), search.text, &values, true);
+        sql = QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung");
+    // An empty text selects every record, those with an empty (NULL) text too.
+    if (!search.all && !search.text.isEmpty())
+        sql += QStringLiteral(" WHERE ")
+               + (search.byName ? PrefixMatch::condition(QStringLiteral("w.Werkzeugname"), search.text, &values)
+                                : PrefixMatch::condition(QStringLiteral("Kennung"), search.text, &values, true));
     if (search.sorted && !search.all)
         sql += search.byName ? QStringLiteral(" ORDER BY v.Kennung") : QStringLiteral(" ORDER BY Kennung");
     QSqlQuery q(m_db);

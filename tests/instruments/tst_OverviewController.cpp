@@ -17,6 +17,7 @@ private slots:
     void startsWithEveryRecordSorted();
     void search_data();
     void search();
+    void emptySearchListsRecordsWithoutIdentifier();
     void hostileSearchTextIsLiteral_data();
     void hostileSearchTextIsLiteral();
     void unsortedGivesTheSameRows();
@@ -117,6 +118,22 @@ void tst_OverviewController::search()
     QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  %1").arg(found.size()));
     if (byName && !found.isEmpty())
         QCOMPARE(m_overview->model()->columns().first(), QStringLiteral("Werkzeugname"));
+}
+
+void tst_OverviewController::emptySearchListsRecordsWithoutIdentifier()
+{
+    addInstrument(900, QString()); // Kennung NULL
+    QVERIFY(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE Kennung IS NULL")).toInt() == 1);
+    for (bool byName : {false, true}) {
+        m_overview->setSearchText(QString());
+        m_overview->setByName(byName);
+        m_overview->search();
+        QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  9"));
+    }
+    m_overview->setSearchText(QStringLiteral("MS"));
+    m_overview->setByName(false);
+    m_overview->search();
+    QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  2"));
 }
 
 void tst_OverviewController::hostileSearchTextIsLiteral_data()
@@ -298,6 +315,10 @@ void tst_OverviewController::gridEditsFollowWriteProtection()
 void tst_OverviewController::dateMode()
 {
     m_overview->setCurrentRow(rowOf(QStringLiteral("MS 0001")));
+    m_reg->prompter.answer(Prompter::Answer::Ok);
+    m_overview->toggleLock(Group::Calibration); // unlocked before: the second " O K " still locks it
+    QVERIFY(m_overview->groupUnlocked(Group::Calibration));
+    m_reg->prompter.clear();
     QCOMPARE(m_overview->dateModeCaption(), QStringLiteral("Datum bearbeiten"));
     m_overview->toggleDateMode();
     QCOMPARE(m_overview->dateModeCaption(), QStringLiteral(" O K "));
@@ -313,6 +334,7 @@ void tst_OverviewController::dateMode()
     QCOMPARE(m_overview->details().firstInspection, QStringLiteral("02.01.2020"));
     m_overview->toggleDateMode();
     QCOMPARE(m_overview->lamp(Group::Calibration), Lamp::Off);
+    QVERIFY(!m_overview->groupUnlocked(Group::Calibration));
 }
 
 void tst_OverviewController::identifierWarning()

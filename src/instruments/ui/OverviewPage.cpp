@@ -484,7 +484,6 @@ void OverviewPage::refresh()
     m_interval->setCurrentIndex(m_interval->findData(d.interval.toInt()));
     m_warning->setVisible(d.id >= 0 && d.warning);
     m_range->setEnabled(!c.dateMode());
-    m_interval->setEnabled(!c.dateMode());
     m_statusPanel->setVisible(!c.dateMode());
     m_datePanel->setVisible(c.dateMode());
     m_dateMode->setText(c.dateModeCaption());
