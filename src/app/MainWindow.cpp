@@ -567,6 +567,8 @@ void MainWindow::installBench()
                                          : QString());
     });
     // The quick selection: its text goes into the selection's filter field and "Prüfliste" runs.
+    connect(m_benchPanel, &BenchPanel::quickSelectionEntered, this,
+            [this] { m_benchPanel->setQuickSelectionEntries(m_print->selectionPanel()->filterEntries()); });
     connect(m_benchPanel, &BenchPanel::quickSelectionChosen, this, [this](const QString &text) {
         m_print->selectionPanel()->filterField()->setEditText(text);
         m_print->selectionPanel()->pruefListe()->click();

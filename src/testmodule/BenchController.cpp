@@ -218,6 +218,12 @@ void BenchController::enterKindField()
     emit changed();
 }
 
+void BenchController::quickSelectionChosen()
+{
+    m_quickSelectionColor = BenchColors::yellow();
+    emit changed();
+}
+
 void BenchController::setIdentifier(const QString &text)
 {
     m_identifier.text = text;

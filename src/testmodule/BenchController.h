@@ -127,6 +127,8 @@ public:
     QString referenceName() const { return m_referenceName; } // "Referenz:"
     QString referenceSize() const { return m_referenceSize; } // "Normal"
     QColor quickSelectionColor() const { return m_quickSelectionColor; }
+    // An entry of the quick selection was chosen: the field turns yellow again.
+    void quickSelectionChosen();
 
     // Entry grid.
     const Row &row(int row) const { return m_rows.at(size_t(row)); }

@@ -36,6 +36,7 @@ private slots:
     void numberFieldsTakeOnlyNumbers();
     void inspectorTurnsGreenWhenTyped();
     void kindListComesFromTheRegister();
+    void quickSelection();
     void leavingToleranceComputes_data();
     void leavingToleranceComputes();
 
@@ -202,6 +203,36 @@ void tst_BenchPage::kindListComesFromTheRegister()
     QVERIFY(shown.contains(QStringLiteral("Schieblehre")));
     QVERIFY(!shown.contains(QStringLiteral("Messschieber")));
     QVERIFY(q.exec(QStringLiteral("UPDATE Werkzeug SET Werkzeugname = 'Messschieber' WHERE Werkzeugname = 'Schieblehre'")));
+}
+
+// The quick selection lists what the filter field of "Druck - Prüfvorlage" lists; a double-click
+// or choosing an entry builds the "Prüfliste" for its text.
+void tst_BenchPage::quickSelection()
+{
+    BenchPanel *bench = m_window->benchPanel();
+    SelectionPanel *selection = m_window->printPage()->selectionPanel();
+    QComboBox *quick = bench->quickSelection();
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(quick, &focusIn);
+    QStringList shown;
+    for (int i = 0; i < quick->count(); ++i)
+        shown << quick->itemText(i);
+    QCOMPARE(shown, selection->filterEntries());
+    QCOMPARE(shown.first(), QString());
+    QVERIFY(shown.contains(QStringLiteral("DS")));
+
+    quick->setEditText(QStringLiteral("DS"));
+    QTest::mouseDClick(quick->lineEdit(), Qt::LeftButton);
+    QCOMPARE(selection->filterField()->currentText(), QStringLiteral("DS"));
+    QCOMPARE(selection->countLabel()->text(), QStringLiteral("Daten 2"));
+
+    const int tm = quick->findText(QStringLiteral("TM"));
+    QVERIFY(tm > 0);
+    quick->setCurrentIndex(tm);
+    emit quick->activated(tm);
+    QCOMPARE(selection->filterField()->currentText(), QStringLiteral("TM"));
+    QCOMPARE(selection->countLabel()->text(), QStringLiteral("Daten 1"));
+    QCOMPARE(m_window->bench()->quickSelectionColor(), BenchColors::yellow());
 }
 
 void tst_BenchPage::leavingToleranceComputes_data()

@@ -191,14 +191,22 @@ void SelectionPanel::refreshLabels()
 bool SelectionPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_filter && event->type() == QEvent::FocusIn && m_selection) {
-        applySettings();
+        const QStringList entries = filterEntries();
         const QString text = m_filter->currentText();
         const QSignalBlocker block(m_filter);
         m_filter->clear();
-        m_filter->addItems(m_selection->filterEntries());
+        m_filter->addItems(entries);
         m_filter->setCurrentText(text);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QStringList SelectionPanel::filterEntries()
+{
+    if (!m_selection)
+        return {};
+    applySettings();
+    return m_selection->filterEntries();
 }
 
 void SelectionPanel::fitColumns()

@@ -39,6 +39,9 @@ public:
     QCheckBox *exportBox() const { return m_exportBox; }
     // "> Zellen<<<<": every column as wide as its widest text.
     void fitColumns();
+    // The entries of the filter list for the key chosen on the page now (the filter field and the
+    // bench's quick selection show the same list).
+    QStringList filterEntries();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -69,6 +69,8 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     m_quick->setAccessibleName(QStringLiteral("Messmittel Schnellauswahl"));
     m_quick->setToolTip(QStringLiteral("- Messmittel Schnellauswahl  z. B.  MS001  Direkteingabe mit Doppelclick oder   Enter abschließen -"));
     m_quick->setStyleSheet(QStringLiteral("background-color: #FFFF00;"));
+    m_quick->installEventFilter(this);
+    m_quick->lineEdit()->installEventFilter(this);
     left->addWidget(m_quick);
     m_dateLabel = new QLabel(this);
     m_dateLabel->setToolTip(QStringLiteral("Stellen Sie das Datum  1 bis 2 Tage vor dem aktuellen Prüftermin."));
@@ -436,7 +438,10 @@ void BenchPanel::bind(BenchController *bench, QAbstractItemModel *selection)
         m_bench->selectInstrument(index.row());
         applyFocus();
     });
-    connect(m_quick, &QComboBox::activated, this, [this] { emit quickSelectionChosen(m_quick->currentText()); });
+    connect(m_quick, &QComboBox::activated, this, [this] {
+        m_bench->quickSelectionChosen();
+        emit quickSelectionChosen(m_quick->currentText());
+    });
     connect(m_quick->lineEdit(), &QLineEdit::returnPressed, this, [this] { emit quickSelectionChosen(m_quick->currentText()); });
     connect(button(QStringLiteral("Prüfliste  erstellen")), &QPushButton::clicked, bench, &BenchController::createSelection);
     connect(button(QStringLiteral("Referenz auswählen")), &QPushButton::clicked, bench, &BenchController::chooseReference);
@@ -587,6 +592,11 @@ bool BenchPanel::eventFilter(QObject *watched, QEvent *event)
             m_bench->clickTolerance();
         else if (watched == m_referenceId)
             m_bench->clickReferenceId();
+    } else if (event->type() == QEvent::FocusIn && watched == m_quick) {
+        emit quickSelectionEntered();
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == m_quick->lineEdit()) {
+        emit quickSelectionChosen(m_quick->currentText());
+        return true;
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         for (int i = 0; i < 3; ++i)
             if (watched == m_three3[size_t(i)])
@@ -733,6 +743,15 @@ void BenchPanel::refresh()
     }
     m_summary->setVisible(s.visible);
     m_refreshing = false;
+}
+
+void BenchPanel::setQuickSelectionEntries(const QStringList &entries)
+{
+    const QString text = m_quick->currentText();
+    const QSignalBlocker block(m_quick);
+    m_quick->clear();
+    m_quick->addItems(entries);
+    m_quick->setCurrentText(text);
 }
 
 void BenchPanel::setInfobox(const QString &text)

@@ -40,12 +40,16 @@ public:
     QLineEdit *nextTestDateField() const { return m_nextTestDate; }
     QPushButton *button(const QString &caption) const;
     QLabel *recordCountLabel() const { return m_recordCount; }
+    // The entries of the quick selection's list; the typed text stays.
+    void setQuickSelectionEntries(const QStringList &entries);
     // The client address of the open module.
     void setInfobox(const QString &text);
 
 signals:
     // The quick selection chose an identifier prefix: rebuild the selection as "Prüfliste".
     void quickSelectionChosen(const QString &text);
+    // The quick selection got the focus: its list is to be rebuilt (setQuickSelectionEntries).
+    void quickSelectionEntered();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
