@@ -6,6 +6,7 @@
 #include "instruments/OverviewController.h"
 #include "instruments/ui/InstrumentEditPage.h"
 #include "instruments/ui/OverviewPage.h"
+#include "instruments/ui/RangeFilterMenu.h"
 #include "masterdata/ui/LoginBox.h"
 #include "register/RegisterData.h"
 #include "support/ScriptedPrompter.h"
@@ -40,6 +41,7 @@ private slots:
     void createThroughThePage();
     void changeRecordFromTheOverview();
     void intervalOutsideTheListIsShown();
+    void groupFilterMenuOnlyForRanges();
     void readOnlyButtonsDoNothing();
 
 private:
@@ -240,6 +242,23 @@ void tst_InstrumentPages::intervalOutsideTheListIsShown()
     m_window->instrumentEditPage()->button(QStringLiteral("6. DATENSATZ  ÄNDERN"))->click();
     QVERIFY(q.exec(QStringLiteral("SELECT Intervall FROM Verwaltung WHERE Kennung = 'DS 0002'")) && q.next());
     QCOMPARE(q.value(0).toInt(), 12);
+}
+
+void tst_InstrumentPages::groupFilterMenuOnlyForRanges()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    m_window->selectPage(PageId::InstrumentEdit);
+    InstrumentEditPage *page = m_window->instrumentEditPage();
+    auto *menu = page->findChild<RangeFilterMenu *>();
+    QVERIFY(menu);
+    const struct { const char *step; bool menu; } cases[] = {
+        {"1. WERKZEUG", false}, {"2.  BESITZER", false}, {"3. LAGERORT", false}, {"5. MESSBEREICH", true}};
+    for (const auto &c : cases) {
+        page->button(QString::fromUtf8(c.step))->click();
+        emit page->selectionGrid()->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(menu->isVisible(), c.menu);
+        menu->hide();
+    }
 }
 
 void tst_InstrumentPages::readOnlyButtonsDoNothing()

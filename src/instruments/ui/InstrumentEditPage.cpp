@@ -273,7 +273,8 @@ void InstrumentEditPage::bind(InstrumentEditController *controller, RangeList *r
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) { m_controller->chooseRow(index.row()); });
     connect(m_grid, &QTableView::activated, this, [this](const QModelIndex &index) { m_controller->chooseRow(index.row()); });
     auto *menu = new RangeFilterMenu(*ranges, this);
-    menu->attachTo(m_grid);
+    // The selection grid shows the group filter menu while it lists the measuring ranges.
+    menu->attachTo(m_grid, [this] { return m_controller->list() == InstrumentEditController::List::Ranges; });
     connect(controller, &InstrumentEditController::changed, this, &InstrumentEditPage::refresh);
     connect(ranges, &RangeList::filterChanged, this, &InstrumentEditPage::refresh);
     connect(ranges, &RangeList::currentRowRequested, this, [this](int row) {

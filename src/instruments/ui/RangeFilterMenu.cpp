@@ -13,9 +13,11 @@ RangeFilterMenu::RangeFilterMenu(RangeList &ranges, QWidget *parent) : QMenu(par
     }
 }
 
-void RangeFilterMenu::attachTo(QWidget *widget)
+void RangeFilterMenu::attachTo(QWidget *widget, std::function<bool()> when)
 {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(widget, &QWidget::customContextMenuRequested, this,
-            [this, widget](const QPoint &pos) { popup(widget->mapToGlobal(pos)); });
+    connect(widget, &QWidget::customContextMenuRequested, this, [this, widget, when = std::move(when)](const QPoint &pos) {
+        if (!when || when())
+            popup(widget->mapToGlobal(pos));
+    });
 }
