@@ -14,6 +14,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestRegister.h"
 #include "support/WindowFixture.h"
+#include "testmodule/BenchController.h"
 #include "testmodule/ui/TestModulePage.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@ private slots:
     void infoListsAndMarking();
     void scrapThroughTheOverview();
     void selectionThroughThePage();
+    void selectionSettingsChangedElsewhere();
     void statisticsThroughTheTab();
 
 private:
@@ -126,6 +128,7 @@ void tst_ListPages::selectionThroughThePage()
     m_window->selectPage(PageId::Print);
     SelectionPanel *panel = m_window->printPage()->selectionPanel();
     QCOMPARE(panel->grid()->model()->rowCount(), 0); // the empty FILTERTA
+    QCOMPARE(panel->keyLabel()->text(), QStringLiteral("Kennung:"));
     panel->filterField()->setFocus();
     QCOMPARE(panel->filterField()->itemText(3), QStringLiteral("MS"));
     panel->filterField()->setEditText(QStringLiteral("MS"));
@@ -156,6 +159,36 @@ void tst_ListPages::selectionThroughThePage()
     panel->grid()->setColumnWidth(0, 5);
     panel->fitColumns();
     QVERIFY(panel->grid()->columnWidth(0) >= panel->grid()->fontMetrics().horizontalAdvance(QStringLiteral("DM L 001")));
+}
+
+// The bench moves the date back and ticks "Bis zum Datum" itself: the page shows it, and building
+// a list or opening the filter field afterwards keeps it.
+void tst_ListPages::selectionSettingsChangedElsewhere()
+{
+    m_window->selectPage(PageId::Print);
+    SelectionPanel *panel = m_window->printPage()->selectionPanel();
+    CurrentSelection &selection = m_window->currentSelection();
+    const QDate weekBack = QDate::currentDate().addDays(-7);
+    selection.settings().date = weekBack;
+    selection.settings().dateFilter = true;
+    selection.settingsChanged();
+    QVERIFY(panel->dateFilterBox()->isChecked());
+    QCOMPARE(panel->untilDate()->date(), weekBack);
+    QVERIFY(m_window->bench()->options().refreshSelection);
+
+    // The user clears the bench's refresh option; building lists does not tick it again.
+    m_window->bench()->setRefreshSelection(false);
+    panel->filterField()->setFocus();
+    panel->pruefListe()->click();
+    QVERIFY(selection.settings().dateFilter);
+    QCOMPARE(selection.settings().date, weekBack);
+    QVERIFY(!m_window->bench()->options().refreshSelection);
+
+    // Switching the date filter off by hand is the user's step: the option is hidden and cleared.
+    panel->orderBox()->show();
+    panel->dateFilterBox()->click();
+    QVERIFY(!selection.settings().dateFilter);
+    QVERIFY(!m_window->bench()->options().refreshSelectionVisible);
 }
 
 void tst_ListPages::statisticsThroughTheTab()

@@ -130,7 +130,7 @@ void SelectionPanel::bind(CurrentSelection *selection)
         QPushButton *button = kind == CurrentSelection::Kind::Pruefliste ? m_pruefListe : m_lagerortListe;
         button->setText(QStringLiteral("Bitte warten"));
         button->repaint();
-        applySettings();
+        readSettings();
         m_grid->setUpdatesEnabled(false);
         m_selection->build(kind);
         m_grid->setUpdatesEnabled(true);
@@ -147,16 +147,53 @@ void SelectionPanel::bind(CurrentSelection *selection)
         applySettings();
         refreshLabels();
     });
-    connect(m_date, &QDateEdit::editingFinished, this, [this] {
-        applySettings();
+    // A date chosen in the calendar or typed: the label shows it and the settings follow.
+    connect(m_date, &QDateEdit::dateChanged, this, [this] {
         m_value->setText(QStringLiteral("Alle anzeigen vor ") + m_date->date().toString(QStringLiteral("dd.MM.yyyy")));
+        applySettings();
     });
     connect(m_filter, &QComboBox::activated, this, [this] { m_value->setText(m_filter->currentText()); });
     connect(selection, &CurrentSelection::built, this, [this] { refreshLabels(); });
+    // Settings changed elsewhere (the bench moves the date back and ticks "Bis zum Datum").
+    connect(selection, &CurrentSelection::settingsApplied, this, [this] {
+        m_keyNamed = true; // the label "Kennung:" names the key from the first change of settings on
+        showSettings();
+    });
+    showSettings();
+}
+
+void SelectionPanel::showSettings()
+{
+    if (!m_selection)
+        return;
+    const auto &s = m_selection->settings();
+    for (int i = 0; i < 5; ++i) {
+        const QSignalBlocker block(m_keys[size_t(i)]);
+        m_keys[size_t(i)]->setChecked(static_cast<int>(s.key) == i);
+    }
+    const std::pair<QCheckBox *, bool> boxes[] = {{m_sortKennung, s.sortKennung}, {m_sortLagerort, s.sortLagerort},
+                                                  {m_sortName2, s.sortName2},     {m_sortName1, s.sortName1},
+                                                  {m_dateFilter, s.dateFilter}};
+    for (const auto &[box, on] : boxes) {
+        const QSignalBlocker block(box);
+        box->setChecked(on);
+    }
+    {
+        const QSignalBlocker block(m_date);
+        m_date->setDate(s.date);
+    }
     refreshLabels();
 }
 
 void SelectionPanel::applySettings()
+{
+    if (!m_selection)
+        return;
+    readSettings();
+    m_selection->settingsChanged();
+}
+
+void SelectionPanel::readSettings()
 {
     if (!m_selection)
         return;
@@ -171,14 +208,14 @@ void SelectionPanel::applySettings()
     s.sortName1 = m_sortName1->isChecked();
     s.dateFilter = m_dateFilter->isChecked();
     s.date = m_date->date();
-    m_selection->settingsChanged();
 }
 
 void SelectionPanel::refreshLabels()
 {
     if (!m_selection)
         return;
-    m_key->setText(m_selection->keyLabel());
+    if (m_keyNamed)
+        m_key->setText(m_selection->keyLabel());
     const bool dateFilter = m_selection->settings().dateFilter;
     m_date->setVisible(dateFilter);
     m_untilLabel->setVisible(dateFilter);
@@ -205,7 +242,7 @@ QStringList SelectionPanel::filterEntries()
 {
     if (!m_selection)
         return {};
-    applySettings();
+    readSettings();
     return m_selection->filterEntries();
 }
 

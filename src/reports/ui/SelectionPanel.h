@@ -47,10 +47,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The widgets' order and filter settings into the selection, silently.
+    void readSettings();
+    // readSettings, then the labels and dependent controls follow (the filter key, "Bis zum
+    // Datum", a date chosen).
     void applySettings();
+    // The widgets show the selection's settings.
+    void showSettings();
     void refreshLabels();
 
     CurrentSelection *m_selection = nullptr;
+    bool m_keyNamed = false;
     QPushButton *m_pruefListe;
     QPushButton *m_lagerortListe;
     QComboBox *m_filter;
