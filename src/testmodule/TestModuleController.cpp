@@ -392,11 +392,16 @@ namespace {
 
 // Copies the rows of `table` from `source` into the open module by column name, in one
 // transaction: every row arrives or none. Columns the source lacks stay empty; `skip` is left
-// to the engine.
+// to the engine. A source without the table, or a text too long for its column, ends the
+// copy with an error and nothing copied.
 bool copyRows(QSqlDatabase source, QSqlDatabase target, const QString &table, const QStringList &columns,
               const QString &skip, QString *error, int *copied)
 {
     const QSqlRecord available = source.record(table);
+    if (available.isEmpty()) {
+        *error = QStringLiteral("Die gewählte Datei enthält keine Tabelle %1.").arg(table);
+        return false;
+    }
     QStringList names;
     for (const QString &c : columns)
         if (c != skip && available.indexOf(c) >= 0)
@@ -430,10 +435,14 @@ bool copyRows(QSqlDatabase source, QSqlDatabase target, const QString &table, co
     int count = 0;
     while (read.next()) {
         for (int i = 0; i < names.size(); ++i) {
-            QVariant v = read.value(i);
+            const QVariant v = read.value(i);
             const int width = TestModuleSchema::width(table, names[i]);
-            if (width > 0 && !v.isNull())
-                v = v.toString().left(width);
+            if (width > 0 && !v.isNull() && v.toString().size() > width) {
+                *error = QStringLiteral("Der Text \"%1\" ist für die Spalte %2 zu lang (höchstens %3 Zeichen).")
+                             .arg(v.toString(), names[i])
+                             .arg(width);
+                return false;
+            }
             write.bindValue(i, v);
         }
         if (!write.exec()) {
@@ -477,8 +486,12 @@ void TestModuleController::importReferences()
         return;
     QString error;
     int copied = 0;
-    if (m_references)
-        m_references->revertAll();
+    // Edits of the grid not yet stored are stored first, so that the import loses none of them.
+    if (m_references && m_references->isDirty() && !m_references->submitAll()) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Import.\n\nEs wurde nichts übernommen.\n\n")
+                                                      + m_references->lastError().text());
+        return;
+    }
     if (!copyRows(other->db(), m_module.db(), QStringLiteral("Referenzliste"), TestModuleSchema::referenceColumns(),
                   QStringLiteral("ReferenzID"), &error, &copied))
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Import.\n\nEs wurde nichts übernommen.\n\n") + error);

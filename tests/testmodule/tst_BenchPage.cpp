@@ -37,6 +37,7 @@ private slots:
     void inspectorTurnsGreenWhenTyped();
     void kindListComesFromTheRegister();
     void quickSelection();
+    void firstAddressIsTheClientUntilChosen();
     void leavingToleranceComputes_data();
     void leavingToleranceComputes();
 
@@ -233,6 +234,15 @@ void tst_BenchPage::quickSelection()
     QCOMPARE(selection->filterField()->currentText(), QStringLiteral("TM"));
     QCOMPARE(selection->countLabel()->text(), QStringLiteral("Daten 1"));
     QCOMPARE(m_window->bench()->quickSelectionColor(), BenchColors::yellow());
+}
+
+void tst_BenchPage::firstAddressIsTheClientUntilChosen()
+{
+    TestModulePage *page = m_window->testModulePage();
+    QVERIFY(page->addressGrid()->model()->rowCount() > 1);
+    QCOMPARE(page->selectedAddressRow(), 0);
+    page->addressGrid()->setCurrentIndex(page->addressGrid()->model()->index(1, 0));
+    QCOMPARE(page->selectedAddressRow(), 1);
 }
 
 void tst_BenchPage::leavingToleranceComputes_data()

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlTableModel>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,9 @@ private slots:
     void importReferencesNumbersAfterExisting();
     void importRefusesTheOpenModuleItself();
     void failedImportLeavesNothing();
+    void importRefusesABadSource_data();
+    void importRefusesABadSource();
+    void importKeepsAnUnsavedGridEdit();
     void importRecordsByColumnName();
     void afterStoreHook();
 
@@ -432,6 +437,61 @@ void tst_TestModuleController::failedImportLeavesNothing()
     QCOMPARE(m_prompter.messages().first(), QStringLiteral("5   65   65"));
     QVERIFY(m_prompter.lastMessage().startsWith(QStringLiteral("Fehler beim Import.")));
     QCOMPARE(m_module->recordCount(), 0);
+}
+
+void tst_TestModuleController::importRefusesABadSource_data()
+{
+    QTest::addColumn<QString>("spoil"); // run on the source module
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no reference table") << QStringLiteral("DROP TABLE Referenzliste")
+                                        << QStringLiteral("Die gewählte Datei enthält keine Tabelle Referenzliste.");
+    QTest::newRow("text too long") << QStringLiteral("UPDATE Referenzliste SET Bezeichnung = printf('%.31c', 'x') WHERE [Satz Nr] = '2'")
+                                   << QStringLiteral("ist für die Spalte Bezeichnung zu lang (höchstens 30 Zeichen).");
+}
+
+// A source the import cannot take whole ends it with a message; nothing arrives.
+void tst_TestModuleController::importRefusesABadSource()
+{
+    QFETCH(QString, spoil);
+    QFETCH(QString, message);
+    const QString other = makeModule(QStringLiteral("Quelle.kbb"));
+    {
+        TestModule source;
+        QCOMPARE(source.open(other, TestRegister::password()), TestModule::Open::Opened);
+        for (int i = 1; i <= 3; ++i)
+            addReference(source.db(), QString::number(i), QStringLiteral("Normal %1").arg(i));
+        QSqlQuery q(source.db());
+        QVERIFY2(q.exec(spoil), qPrintable(q.lastError().text()));
+    }
+    openWithDialog(makeModule(QStringLiteral("M.kbb")));
+    addReference(m_module->db(), QStringLiteral("1"), QStringLiteral("Eigen"));
+    m_prompter.answerText(other);
+    m_controller->importReferences();
+    QVERIFY(m_prompter.lastMessage().startsWith(QStringLiteral("Fehler beim Import.\n\nEs wurde nichts übernommen.")));
+    QVERIFY2(m_prompter.lastMessage().endsWith(message), qPrintable(m_prompter.lastMessage()));
+    QCOMPARE(scalar(m_module->db(), QStringLiteral("SELECT COUNT(*) FROM Referenzliste")).toInt(), 1);
+}
+
+void tst_TestModuleController::importKeepsAnUnsavedGridEdit()
+{
+    const QString other = makeModule(QStringLiteral("Quelle.kbb"));
+    {
+        TestModule source;
+        QCOMPARE(source.open(other, TestRegister::password()), TestModule::Open::Opened);
+        addReference(source.db(), QStringLiteral("1"), QStringLiteral("Normal"));
+    }
+    openWithDialog(makeModule(QStringLiteral("M.kbb")));
+    addReference(m_module->db(), QStringLiteral("1"), QStringLiteral("Eigen"));
+    m_controller->recordsChanged();
+    QSqlTableModel *grid = m_controller->references();
+    grid->select();
+    QVERIFY(grid->setData(grid->index(0, grid->fieldIndex(QStringLiteral("Bezeichnung"))), QStringLiteral("Geändert")));
+    QVERIFY(grid->isDirty());
+    m_prompter.answerText(other);
+    m_controller->importReferences();
+    QVERIFY(m_prompter.messages().isEmpty());
+    QCOMPARE(scalar(m_module->db(), QStringLiteral("SELECT COUNT(*) FROM Referenzliste WHERE Bezeichnung = 'Geändert'")).toInt(), 1);
+    QCOMPARE(scalar(m_module->db(), QStringLiteral("SELECT COUNT(*) FROM Referenzliste")).toInt(), 2);
 }
 
 void tst_TestModuleController::importRecordsByColumnName()

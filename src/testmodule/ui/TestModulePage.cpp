@@ -243,6 +243,11 @@ void TestModulePage::bind(TestModuleController *controller, QSqlQueryModel *addr
 {
     m_controller = controller;
     m_addresses->setModel(addresses);
+    // As in every list, the first address is the selected one until the user picks another.
+    connect(addresses, &QAbstractItemModel::modelReset, this, [this, addresses] {
+        if (addresses->rowCount() > 0 && !m_addresses->currentIndex().isValid())
+            m_addresses->setCurrentIndex(addresses->index(0, 0));
+    });
     m_records->setModel(controller->records());
     connect(button(QStringLiteral("Prüfmodul laden")), &QPushButton::clicked, controller, &TestModuleController::openModule);
     connect(button(QStringLiteral("      Prüfmodul öffnen")), &QPushButton::clicked, controller, &TestModuleController::openModule);
