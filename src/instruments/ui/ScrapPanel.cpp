@@ -1,5 +1,6 @@
 #include "instruments/ui/ScrapPanel.h"
 
+#include "common/ui/DragByBody.h"
 #include "instruments/ScrapController.h"
 
 #include <QComboBox>
@@ -8,12 +9,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 
 ScrapPanel::ScrapPanel(QWidget *parent) : QGroupBox(QStringLiteral("Verschrotten   "), parent)
 {
     setAutoFillBackground(true);
+    DragByBody::install(this, 24); // dragged by its caption area
     auto *form = new QFormLayout(this);
     form->addRow(new QLabel(QStringLiteral("<b>Werkzeug in die Verschrottungsliste eintragen</b>"), this));
     m_identifier = new QLineEdit(this);
@@ -74,18 +75,4 @@ void ScrapPanel::refresh()
         raise();
     }
     setVisible(open);
-}
-
-// The panel can be dragged by its caption area.
-void ScrapPanel::mousePressEvent(QMouseEvent *event)
-{
-    m_dragStart = event->position().toPoint();
-    QGroupBox::mousePressEvent(event);
-}
-
-void ScrapPanel::mouseMoveEvent(QMouseEvent *event)
-{
-    if (event->buttons() & Qt::LeftButton && m_dragStart.y() < 24)
-        move(mapToParent(event->position().toPoint() - m_dragStart));
-    QGroupBox::mouseMoveEvent(event);
 }

@@ -22,10 +22,6 @@ public:
     QPushButton *scrapButton() const { return m_scrap; }
     QPushButton *cancelButton() const { return m_cancel; }
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
 private:
     void refresh();
 
@@ -36,5 +32,4 @@ private:
     QComboBox *m_action;
     QPushButton *m_scrap;
     QPushButton *m_cancel;
-    QPoint m_dragStart;
 };

@@ -1,4 +1,5 @@
 #include "masterdata/ui/RangesTab.h"
+#include "common/ui/DragByBody.h"
 
 #include "instruments/RangeList.h"
 #include "instruments/ui/RangeFilterMenu.h"
@@ -153,7 +154,7 @@ void RangesTab::buildPanel()
     m_panel->setAutoFillBackground(true);
     m_panel->setToolTip(QStringLiteral("Klick auf rechte Maustaste zur Auswahl"));
     m_panel->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_panel->installEventFilter(this);
+    DragByBody::install(m_panel); // dragged with the mouse by its body
     auto *grid = new QGridLayout(m_panel);
 
     const auto &fields = RangesController::fields();
@@ -388,26 +389,6 @@ bool RangesTab::eventFilter(QObject *watched, QEvent *event)
         for (int n = RangesController::Value1; n <= RangesController::Value10; ++n)
             if (watched == m_fields.value(n))
                 return event->type() == QEvent::KeyPress && valueKeyRefused(event);
-    }
-    // The panel can be dragged with the mouse by its body.
-    if (watched == m_panel) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            m_dragging = mouse->button() == Qt::LeftButton;
-            m_dragStart = mouse->position().toPoint();
-            break;
-        }
-        case QEvent::MouseMove:
-            if (m_dragging) {
-                const auto *mouse = static_cast<QMouseEvent *>(event);
-                const QPoint to = m_panel->mapToParent(mouse->position().toPoint() - m_dragStart);
-                m_panel->move(qBound(0, to.x(), qMax(0, width() - 40)), qBound(0, to.y(), qMax(0, height() - 30)));
-            }
-            break;
-        case QEvent::MouseButtonRelease: m_dragging = false; break;
-        default: break;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

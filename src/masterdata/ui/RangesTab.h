@@ -81,8 +81,6 @@ private:
     QPushButton *m_class05 = nullptr;
     QPushButton *m_class13 = nullptr;
     QPushButton *m_torqueClose = nullptr;
-    QPoint m_dragStart;
-    bool m_dragging = false;
     bool m_placed = false;
     bool m_refreshing = false;
 };

@@ -1,5 +1,6 @@
 #include "reports/ui/SelectionPanel.h"
 
+#include "common/ui/DragByBody.h"
 #include "reports/CurrentSelection.h"
 
 #include <QApplication>
@@ -98,8 +99,10 @@ SelectionPanel::SelectionPanel(QWidget *parent) : QWidget(parent)
     box->addWidget(m_dateFilter, 0, 2);
     box->addWidget(m_date, 1, 2);
     box->addWidget(close, 0, 3, Qt::AlignRight);
+    // The box floats over the grid and can be dragged by its body.
+    m_orderBox->setAutoFillBackground(true);
     m_orderBox->hide();
-    layout->addWidget(m_orderBox, 0, Qt::AlignLeft);
+    DragByBody::install(m_orderBox);
 
     m_grid = new QTableView(this);
     m_grid->setAccessibleName(QStringLiteral("Aktuelle Auswahl"));
@@ -108,7 +111,14 @@ SelectionPanel::SelectionPanel(QWidget *parent) : QWidget(parent)
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     layout->addWidget(m_grid, 1);
 
-    connect(order, &QPushButton::clicked, m_orderBox, &QWidget::show);
+    connect(order, &QPushButton::clicked, this, [this] {
+        if (m_orderBox->isHidden()) {
+            m_orderBox->adjustSize();
+            m_orderBox->move(m_grid->geometry().topLeft() + QPoint(24, 24));
+        }
+        m_orderBox->show();
+        m_orderBox->raise();
+    });
     connect(close, &QPushButton::clicked, m_orderBox, &QWidget::hide);
     connect(fit, &QPushButton::clicked, this, &SelectionPanel::fitColumns);
     connect(m_exportBox, &QCheckBox::toggled, m_exportPanel, &QWidget::setVisible);

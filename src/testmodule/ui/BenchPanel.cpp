@@ -1,6 +1,7 @@
 #include "testmodule/ui/BenchPanel.h"
 
 #include "common/DateText.h"
+#include "common/ui/DragByBody.h"
 #include "testmodule/BenchController.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -376,7 +376,7 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     m_summary = new QGroupBox(QStringLiteral("Bitte überprüfen Sie die  Daten, bevor Sie abspeichern"), this);
     m_summary->setAutoFillBackground(true);
     m_summary->setCursor(Qt::SizeAllCursor);
-    m_summary->installEventFilter(this); // dragged with the mouse by its body
+    DragByBody::install(m_summary); // dragged with the mouse by its body
     auto *summaryLayout = new QVBoxLayout(m_summary);
     auto *module = new QGroupBox(m_summary);
     auto *moduleLayout = new QGridLayout(module);
@@ -572,18 +572,6 @@ bool BenchPanel::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (row >= 0 && key->key() == Qt::Key_Backspace) {
             m_bench->measuredKey(row, false);
-        }
-    } else if (watched == m_summary && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            m_dragOffset = mouse->position().toPoint();
-            return true;
-        }
-        if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
-            const QPoint wanted = m_summary->mapToParent(mouse->position().toPoint()) - m_dragOffset;
-            const QPoint limit(qMax(0, width() - m_summary->width()), qMax(0, height() - m_summary->height()));
-            m_summary->move(qBound(0, wanted.x(), limit.x()), qBound(0, wanted.y(), limit.y()));
-            return true;
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         if (watched == m_range)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QWidget>
 #include <array>
 
@@ -96,7 +95,6 @@ private:
     QGroupBox *m_summary;
     std::array<QLabel *, 11> m_summaryLines{}; // module group (6 lines), then group "Messmittel"
     QLineEdit *m_nextTestDate;
-    QPoint m_dragOffset;
     QCheckBox *m_toleranceSign;
     bool m_refreshing = false;
 };
