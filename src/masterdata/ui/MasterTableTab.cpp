@@ -1,5 +1,6 @@
 #include "masterdata/ui/MasterTableTab.h"
 
+#include "common/ui/TextEditOf.h"
 #include "masterdata/MasterDataController.h"
 
 #include <QComboBox>
@@ -112,12 +113,7 @@ MasterTableTab::~MasterTableTab() = default;
 
 QLineEdit *MasterTableTab::lineEdit(int index) const
 {
-    QWidget *w = field(index);
-    if (auto *edit = qobject_cast<QLineEdit *>(w))
-        return edit;
-    if (auto *list = qobject_cast<QComboBox *>(w))
-        return list->lineEdit();
-    return nullptr;
+    return textEditOf(field(index));
 }
 
 void MasterTableTab::listReloaded()

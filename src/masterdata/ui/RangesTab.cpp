@@ -1,6 +1,7 @@
 #include "masterdata/ui/RangesTab.h"
-#include "common/ui/DragByBody.h"
 
+#include "common/ui/DragByBody.h"
+#include "common/ui/TextEditOf.h"
 #include "instruments/RangeList.h"
 #include "instruments/ui/RangeFilterMenu.h"
 #include "masterdata/RangesController.h"
@@ -279,12 +280,7 @@ void RangesTab::buildTorquePanel()
 
 QLineEdit *RangesTab::lineEdit(int index) const
 {
-    QWidget *w = field(index);
-    if (auto *edit = qobject_cast<QLineEdit *>(w))
-        return edit;
-    if (auto *list = qobject_cast<QComboBox *>(w))
-        return list->lineEdit();
-    return nullptr;
+    return textEditOf(field(index));
 }
 
 // The identifier stays hidden; range and group get room for their texts.
