@@ -130,7 +130,6 @@ public:
     TestModuleController &testModuleController() const { return *m_testModuleController; }
     BenchController &benchController() const { return *m_bench; }
     BenchPanel *benchPanel() const { return m_benchPanel; }
-    BenchController *bench() const { return m_bench; }
 
 private:
     void installLists();

@@ -174,21 +174,21 @@ void tst_ListPages::selectionSettingsChangedElsewhere()
     selection.settingsChanged();
     QVERIFY(panel->dateFilterBox()->isChecked());
     QCOMPARE(panel->untilDate()->date(), weekBack);
-    QVERIFY(m_window->bench()->options().refreshSelection);
+    QVERIFY(m_window->benchController().options().refreshSelection);
 
     // The user clears the bench's refresh option; building lists does not tick it again.
-    m_window->bench()->setRefreshSelection(false);
+    m_window->benchController().setRefreshSelection(false);
     panel->filterField()->setFocus();
     panel->pruefListe()->click();
     QVERIFY(selection.settings().dateFilter);
     QCOMPARE(selection.settings().date, weekBack);
-    QVERIFY(!m_window->bench()->options().refreshSelection);
+    QVERIFY(!m_window->benchController().options().refreshSelection);
 
     // Switching the date filter off by hand is the user's step: the option is hidden and cleared.
     panel->orderBox()->show();
     panel->dateFilterBox()->click();
     QVERIFY(!selection.settings().dateFilter);
-    QVERIFY(!m_window->bench()->options().refreshSelectionVisible);
+    QVERIFY(!m_window->benchController().options().refreshSelectionVisible);
 }
 
 void tst_ListPages::statisticsThroughTheTab()

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "common/Session.h"
+#include "common/ui/ListItems.h"
 #include "masterdata/ui/LoginBox.h"
 #include "register/RegisterData.h"
 #include "reports/ui/PrintPage.h"
@@ -175,12 +176,12 @@ void tst_BenchPage::inspectorTurnsGreenWhenTyped()
     QComboBox *inspector = m_window->testModulePage()->inspectorName();
     // Filled in by the program: the text reaches the bench, the field keeps its colour.
     inspector->setEditText(QStringLiteral("Anna Berg"));
-    QCOMPARE(m_window->bench()->inspector().text, QStringLiteral("Anna Berg"));
+    QCOMPARE(m_window->benchController().inspector().text, QStringLiteral("Anna Berg"));
     QVERIFY(!inspector->styleSheet().contains(moneyGreen));
     inspector->lineEdit()->clear();
     QTest::keyClicks(inspector->lineEdit(), QStringLiteral("Meier"));
     QVERIFY(inspector->styleSheet().contains(moneyGreen));
-    QCOMPARE(m_window->bench()->inspector().text, QStringLiteral("Meier"));
+    QCOMPARE(m_window->benchController().inspector().text, QStringLiteral("Meier"));
 }
 
 void tst_BenchPage::kindListComesFromTheRegister()
@@ -189,10 +190,7 @@ void tst_BenchPage::kindListComesFromTheRegister()
     const auto enterAndRead = [kind] {
         QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
         QCoreApplication::sendEvent(kind, &focusIn);
-        QStringList shown;
-        for (int i = 0; i < kind->count(); ++i)
-            shown << kind->itemText(i);
-        return shown;
+        return itemsOf(kind);
     };
     QStringList shown = enterAndRead();
     QCOMPARE(shown.first(), QString());
@@ -215,9 +213,7 @@ void tst_BenchPage::quickSelection()
     QComboBox *quick = bench->quickSelection();
     QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
     QCoreApplication::sendEvent(quick, &focusIn);
-    QStringList shown;
-    for (int i = 0; i < quick->count(); ++i)
-        shown << quick->itemText(i);
+    const QStringList shown = itemsOf(quick);
     QCOMPARE(shown, selection->filterEntries());
     QCOMPARE(shown.first(), QString());
     QVERIFY(shown.contains(QStringLiteral("DS")));
@@ -233,7 +229,7 @@ void tst_BenchPage::quickSelection()
     emit quick->activated(tm);
     QCOMPARE(selection->filterField()->currentText(), QStringLiteral("TM"));
     QCOMPARE(selection->countLabel()->text(), QStringLiteral("Daten 1"));
-    QCOMPARE(m_window->bench()->quickSelectionColor(), BenchColors::yellow());
+    QCOMPARE(m_window->benchController().quickSelectionColor(), BenchColors::yellow());
 }
 
 void tst_BenchPage::firstAddressIsTheClientUntilChosen()

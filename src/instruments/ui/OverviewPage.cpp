@@ -1,5 +1,6 @@
 #include "instruments/ui/OverviewPage.h"
 
+#include "common/ui/ListItems.h"
 #include "common/ui/LookupCombo.h"
 #include "common/ui/StatusLamp.h"
 #include "instruments/DueDateRule.h"
@@ -433,13 +434,8 @@ bool OverviewPage::eventFilter(QObject *watched, QEvent *event)
             if (watched == m_lamps[size_t(i)])
                 m_controller->toggleLock(static_cast<OverviewController::Group>(i));
     }
-    if (m_controller && watched == m_search && event->type() == QEvent::FocusIn) {
-        const QString text = m_search->currentText();
-        const QSignalBlocker block(m_search);
-        m_search->clear();
-        m_search->addItems(m_controller->searchList());
-        m_search->setCurrentText(text);
-    }
+    if (m_controller && watched == m_search && event->type() == QEvent::FocusIn)
+        replaceItems(m_search, m_controller->searchList());
     return QWidget::eventFilter(watched, event);
 }
 

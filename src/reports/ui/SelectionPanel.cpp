@@ -1,6 +1,7 @@
 #include "reports/ui/SelectionPanel.h"
 
 #include "common/ui/DragByBody.h"
+#include "common/ui/ListItems.h"
 #include "reports/CurrentSelection.h"
 
 #include <QApplication>
@@ -237,14 +238,8 @@ void SelectionPanel::refreshLabels()
 
 bool SelectionPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_filter && event->type() == QEvent::FocusIn && m_selection) {
-        const QStringList entries = filterEntries();
-        const QString text = m_filter->currentText();
-        const QSignalBlocker block(m_filter);
-        m_filter->clear();
-        m_filter->addItems(entries);
-        m_filter->setCurrentText(text);
-    }
+    if (watched == m_filter && event->type() == QEvent::FocusIn && m_selection)
+        replaceItems(m_filter, filterEntries());
     return QWidget::eventFilter(watched, event);
 }
 

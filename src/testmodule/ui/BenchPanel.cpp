@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "common/ui/DragByBody.h"
+#include "common/ui/ListItems.h"
 #include "testmodule/BenchController.h"
 
 #include <QApplication>
@@ -606,14 +607,6 @@ bool BenchPanel::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QStringList BenchPanel::kindItems() const
-{
-    QStringList items;
-    for (int i = 0; i < m_kind->count(); ++i)
-        items << m_kind->itemText(i);
-    return items;
-}
-
 void BenchPanel::applyFocus()
 {
     switch (m_bench->focus()) {
@@ -638,7 +631,7 @@ void BenchPanel::refresh()
     const BenchController &b = *m_bench;
     setText(m_identifier, b.identifier().text);
     paint(m_identifier, b.identifier().color);
-    if (kindItems() != b.kindEntries()) {
+    if (itemsOf(m_kind) != b.kindEntries()) {
         const QSignalBlocker block(m_kind);
         m_kind->clear();
         m_kind->addItems(b.kindEntries());
@@ -735,11 +728,7 @@ void BenchPanel::refresh()
 
 void BenchPanel::setQuickSelectionEntries(const QStringList &entries)
 {
-    const QString text = m_quick->currentText();
-    const QSignalBlocker block(m_quick);
-    m_quick->clear();
-    m_quick->addItems(entries);
-    m_quick->setCurrentText(text);
+    replaceItems(m_quick, entries);
 }
 
 void BenchPanel::setInfobox(const QString &text)

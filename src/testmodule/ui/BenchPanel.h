@@ -56,7 +56,6 @@ protected:
 private:
     void refresh();
     void applyFocus();
-    QStringList kindItems() const;
     int measuredRow(QObject *watched) const;
 
     BenchController *m_bench = nullptr;

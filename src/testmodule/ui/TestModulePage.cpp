@@ -1,5 +1,6 @@
 #include "testmodule/ui/TestModulePage.h"
 
+#include "common/ui/ListItems.h"
 #include "testmodule/TestModuleController.h"
 
 #include <QCheckBox>
@@ -343,13 +344,8 @@ void TestModulePage::showControllerTab(int which)
 bool TestModulePage::eventFilter(QObject *watched, QEvent *event)
 {
     // Entering the identifier filter lists the register's kind codes.
-    if (watched == m_identifierFilter && event->type() == QEvent::FocusIn && m_controller) {
-        const QString text = m_identifierFilter->currentText();
-        const QSignalBlocker block(m_identifierFilter);
-        m_identifierFilter->clear();
-        m_identifierFilter->addItems(m_controller->identifierFilterEntries());
-        m_identifierFilter->setCurrentText(text);
-    }
+    if (watched == m_identifierFilter && event->type() == QEvent::FocusIn && m_controller)
+        replaceItems(m_identifierFilter, m_controller->identifierFilterEntries());
     return QWidget::eventFilter(watched, event);
 }
 
