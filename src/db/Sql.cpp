@@ -1,0 +1,44 @@
+#include "db/Sql.h"
+
+#include <QSqlError>
+
+Q_LOGGING_CATEGORY(lcDb, "kalidor.db")
+
+namespace Sql {
+
+void logFailure(const char *operation, const QSqlError &error)
+{
+    qCWarning(lcDb).noquote() << operation << "fehlgeschlagen:" << error.text();
+}
+
+bool prepare(QSqlQuery &query, const QString &statement, const char *operation)
+{
+    if (query.prepare(statement))
+        return true;
+    logFailure(operation, query.lastError());
+    return false;
+}
+
+bool exec(QSqlQuery &query, const char *operation)
+{
+    if (query.exec())
+        return true;
+    logFailure(operation, query.lastError());
+    return false;
+}
+
+bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values, const char *operation)
+{
+    if (!prepare(query, statement, operation))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return exec(query, operation);
+}
+
+bool exec(QSqlQuery &query, const QString &statement, const char *operation)
+{
+    return exec(query, statement, {}, operation);
+}
+
+} // namespace Sql

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
+
+// Runs the program's statements. Every statement goes through here, so a failure is never
+// silent: it is logged under "kalidor.db" with the name of the operation and the engine's text,
+// and the caller gets false to handle (a message, an empty list it knows to be wrong, a
+// rollback). `operation` names what the program was doing in words a maintainer can search for
+// ("Übersicht suchen", "Prüfwerte lesen").
+namespace Sql {
+
+// Prepares `statement` on the query's connection.
+bool prepare(QSqlQuery &query, const QString &statement, const char *operation);
+// Executes a prepared query with the values bound so far.
+bool exec(QSqlQuery &query, const char *operation);
+// Prepares `statement`, binds `values` in order and executes it.
+bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values, const char *operation);
+// A statement without parameters.
+bool exec(QSqlQuery &query, const QString &statement, const char *operation);
+
+// Logs a failure the caller met outside these functions (a model's query, a commit).
+void logFailure(const char *operation, const QSqlError &error);
+
+} // namespace Sql

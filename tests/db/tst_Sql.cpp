@@ -1,0 +1,68 @@
+#include "db/ConnectionFactory.h"
+#include "db/Sql.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The statement runner: values are bound in order, and a failure is logged under kalidor.db
+// with the operation's name and the engine's text before the caller hears of it.
+class tst_Sql : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void bindsValuesInOrder();
+    void failureIsLoggedAndReturned_data();
+    void failureIsLoggedAndReturned();
+    void cleanupTestCase();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Connection> m_connection;
+};
+
+void tst_Sql::initTestCase()
+{
+    m_connection = ConnectionFactory::openUnchecked(m_dir.filePath(QStringLiteral("f.sqlite")), Connection::Mode::ReadWrite);
+    QVERIFY(m_connection);
+    QSqlQuery q(m_connection->db());
+    QVERIFY(Sql::exec(q, QStringLiteral("CREATE TABLE T (a TEXT, b INTEGER)"), "Tabelle anlegen"));
+}
+
+void tst_Sql::bindsValuesInOrder()
+{
+    QSqlQuery q(m_connection->db());
+    QVERIFY(Sql::exec(q, QStringLiteral("INSERT INTO T (a, b) VALUES (?, ?)"), {QStringLiteral("x'; DROP TABLE T; --"), 7}, "Zeile anlegen"));
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT a, b FROM T WHERE b = ?"), {7}, "Zeile lesen"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("x'; DROP TABLE T; --"));
+    QCOMPARE(q.value(1).toInt(), 7);
+}
+
+void tst_Sql::failureIsLoggedAndReturned_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("engineText");
+    QTest::newRow("unknown table") << QStringLiteral("SELECT * FROM Fehlt") << QStringLiteral("no such table");
+    QTest::newRow("unknown column") << QStringLiteral("SELECT c FROM T") << QStringLiteral("no such column");
+    QTest::newRow("constraint at run time") << QStringLiteral("INSERT INTO T (a, b) VALUES ('x', abs(-9223372036854775807 - 1))")
+                                            << QStringLiteral("integer overflow");
+}
+
+void tst_Sql::failureIsLoggedAndReturned()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, engineText);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Probe fehlgeschlagen: .*%1").arg(engineText)));
+    QSqlQuery q(m_connection->db());
+    QVERIFY(!Sql::exec(q, statement, "Probe"));
+}
+
+void tst_Sql::cleanupTestCase()
+{
+    m_connection.reset();
+}
+
+QTEST_GUILESS_MAIN(tst_Sql)
+#include "tst_Sql.moc"
