@@ -1,6 +1,7 @@
 #include "db/ConnectionFactory.h"
 
 #include "db/PasswordCheck.h"
+#include "db/Sql.h"
 #include "db/SqlFunctions.h"
 
 #include <QFileInfo>
@@ -52,7 +53,7 @@ std::unique_ptr<Connection> ConnectionFactory::connect(const QString &path, Conn
         return nullptr;
     }
     QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    Sql::exec(q, QStringLiteral("PRAGMA foreign_keys = OFF"), "Verbindung einrichten");
     return connection;
 }
 

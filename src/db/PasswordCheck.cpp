@@ -1,6 +1,7 @@
 #include "db/PasswordCheck.h"
 
 #include "common/Sodium.h"
+#include "db/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,17 +37,17 @@ bool PasswordCheck::stamp(QSqlDatabase &db, const QString &password, QString *er
     randombytes_buf(salt.data(), static_cast<size_t>(salt.size()));
     QSqlQuery q(db);
     const QString table = QLatin1String(Table);
-    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY, Salz BLOB NOT NULL, "
-                               "Pruefung BLOB NOT NULL)").arg(table))
-        || !q.exec(QStringLiteral("DELETE FROM %1").arg(table))
-        || !q.prepare(QStringLiteral("INSERT INTO %1 (ID, Salz, Pruefung) VALUES (1, ?, ?)").arg(table))) {
+    if (!Sql::exec(q, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY, Salz BLOB NOT NULL, "
+                               "Pruefung BLOB NOT NULL)").arg(table), "Kennwortprüfung schreiben")
+        || !Sql::exec(q, QStringLiteral("DELETE FROM %1").arg(table), "Kennwortprüfung schreiben")
+        || !Sql::prepare(q, QStringLiteral("INSERT INTO %1 (ID, Salz, Pruefung) VALUES (1, ?, ?)").arg(table), "Kennwortprüfung schreiben")) {
         if (error)
             *error = q.lastError().text();
         return false;
     }
     q.addBindValue(salt);
     q.addBindValue(checkValue(password, salt));
-    if (!q.exec()) {
+    if (!Sql::exec(q, "Kennwortprüfung schreiben")) {
         if (error)
             *error = q.lastError().text();
         return false;
@@ -58,7 +59,7 @@ bool PasswordCheck::verify(QSqlDatabase &db, const QString &password)
 {
     Sodium::ensureInitialised();
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT Salz, Pruefung FROM %1 WHERE ID = 1").arg(QLatin1String(Table))) || !q.next())
+    if (!Sql::exec(q, QStringLiteral("SELECT Salz, Pruefung FROM %1 WHERE ID = 1").arg(QLatin1String(Table)), "Kennwortprüfung lesen") || !q.next())
         return false;
     const QByteArray salt = q.value(0).toByteArray();
     const QByteArray stored = q.value(1).toByteArray();

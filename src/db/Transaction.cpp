@@ -1,12 +1,14 @@
 #include "db/Transaction.h"
 
+#include "db/Sql.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
     QSqlQuery q(m_db);
-    m_active = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_active = Sql::exec(q, QStringLiteral("BEGIN IMMEDIATE"), "Transaktion beginnen");
     if (!m_active)
         m_error = q.lastError().text();
 }
@@ -21,7 +23,7 @@ bool Transaction::commit()
     if (!m_active)
         return false;
     QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("COMMIT"))) {
+    if (!Sql::exec(q, QStringLiteral("COMMIT"), "Transaktion abschließen")) {
         m_error = q.lastError().text();
         rollback();
         return false;
@@ -35,6 +37,6 @@ void Transaction::rollback()
     if (!m_active)
         return;
     QSqlQuery q(m_db);
-    q.exec(QStringLiteral("ROLLBACK"));
+    Sql::exec(q, QStringLiteral("ROLLBACK"), "Transaktion zurücknehmen");
     m_active = false;
 }

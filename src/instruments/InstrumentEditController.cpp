@@ -1,6 +1,7 @@
 #include "instruments/InstrumentEditController.h"
 
 #include "db/QueryModels.h"
+#include "db/Sql.h"
 
 #include "common/DateText.h"
 #include "common/NumberText.h"
@@ -50,12 +51,12 @@ QAbstractItemModel *InstrumentEditController::listModel()
     }
 }
 
-void InstrumentEditController::show(List list, const QString &sql, const QString &status)
+void InstrumentEditController::show(List list, MasterLists::Table table, const QString &status)
 {
     m_list = list;
-    if (!sql.isEmpty() && m_data.dataSetsOpen()) {
+    if (m_data.dataSetsOpen()) {
         QSqlQuery q(m_data.db());
-        q.exec(sql);
+        Sql::exec(q, MasterLists::statement(table), "Auswahlliste lesen");
         m_listModel.setQuery(std::move(q));
     }
     m_statusLine = status;
@@ -72,18 +73,18 @@ void InstrumentEditController::startStep(Step step)
             m_draft.lastInspection = placeholderDate();
             m_draft.firstInspection = QDate::currentDate();
         }
-        show(List::Kinds, QStringLiteral("SELECT * FROM Werkzeug"), QStringLiteral("Auswahl: - Messwerkzeug - "));
+        show(List::Kinds, MasterLists::Table::Kinds, QStringLiteral("Auswahl: - Messwerkzeug - "));
         break;
     case Step::Holder:
-        show(List::Persons, QStringLiteral("SELECT * FROM Namen ORDER BY [Name 2] COLLATE DE"),
+        show(List::Persons, MasterLists::Table::Persons,
              QStringLiteral("Auswahl: - Anwender oder Abteilung -"));
         break;
     case Step::Place:
-        show(List::Places, QStringLiteral("SELECT * FROM Lagerort ORDER BY Lagerort COLLATE DE"),
+        show(List::Places, MasterLists::Table::Places,
              QStringLiteral("Auswahl: - Lagerort Lagerfach - "));
         break;
     case Step::State:
-        show(List::States, QStringLiteral("SELECT * FROM Zustand"), QStringLiteral("Auswahl:  - Prüfstatus - "));
+        show(List::States, MasterLists::Table::States, QStringLiteral("Auswahl:  - Prüfstatus - "));
         break;
     case Step::Range:
         m_list = List::Ranges;
@@ -92,7 +93,7 @@ void InstrumentEditController::startStep(Step step)
         emit changed();
         break;
     case Step::Address:
-        show(List::Addresses, QStringLiteral("SELECT * FROM Adressen"),
+        show(List::Addresses, MasterLists::Table::Addresses,
              QStringLiteral("Auswahl: - Externe Adresse für Kalibrier oder Reparaturarbeiten  - "));
         break;
     }
@@ -222,43 +223,34 @@ void InstrumentEditController::loadRecord(int id, bool fromOverview)
 {
     if (id < 0 || !m_data.dataSetsOpen())
         return;
-    QSqlQuery q(m_data.db());
-    q.prepare(QStringLiteral(
-        "SELECT v.Typ, w.Typ, w.Werkzeugname, v.Kennung, v.Bemerkung, v.Anwender, n.[Name 1], n.[Name 2], n.Personalnummer, "
-        "v.Lagerort, l.Lagerort, l.Lagerfach, v.[Prüfschritte], p.Messbereich, p.Toleranz, v.Status, z.Zustand, v.Intervall, "
-        "v.[Letzte-Prüfung], v.[Erste-Prüfung], v.ID_Adresse, p.[Prüfwert 1], p.[Prüfwert 2], p.[Prüfwert 3], "
-        "p.[Prüfwert 4], p.[Prüfwert 5], p.[Prüfwert 6], p.[Prüfwert 7], p.[Prüfwert 8], p.[Prüfwert 9], p.[Prüfwert 10] "
-        "FROM Verwaltung v LEFT JOIN Werkzeug w ON w.ID_Werkzeug = v.Typ LEFT JOIN Namen n ON n.ID_Namen = v.Anwender "
-        "LEFT JOIN Lagerort l ON l.ID_Lagerort = v.Lagerort LEFT JOIN [Prüfwerte] p ON p.ID_Messwerte = v.[Prüfschritte] "
-        "LEFT JOIN Zustand z ON z.ID_Zustand = v.Status WHERE v.ID_Verwaltung = ?"));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    const auto details = InstrumentStore(m_data.db()).details(id);
+    if (!details)
         return;
-    auto t = [&q](int i) { return q.value(i).toString(); };
+    const InstrumentDetails &r = *details;
+    auto idText = [](int value) { return value < 0 ? QString() : QString::number(value); };
     Draft &d = m_draft;
-    d.kindId = t(0);
-    d.kindCode = t(1).toUpper();
-    d.kindName = t(2);
-    d.number = t(3).mid(d.kindCode.size() + 1);
-    d.remark = t(4);
-    d.holderId = t(5);
-    d.holderFirst = t(6);
-    d.holderSecond = t(7);
-    d.staffNumber = t(8);
-    d.placeId = t(9);
-    d.place = t(10);
-    d.compartment = t(11);
-    d.rangeId = t(12);
-    d.range = t(13);
-    d.tolerance = t(14);
-    d.stateId = t(15);
-    d.state = t(16);
-    d.interval = t(17);
-    d.lastInspection = DateText::parse(t(18)).value_or(QDate());
-    d.firstInspection = DateText::parse(t(19)).value_or(QDate());
-    d.addressId = t(20);
-    for (int i = 0; i < 10; ++i)
-        d.values[size_t(i)] = t(21 + i);
+    d.kindId = idText(r.kindId);
+    d.kindCode = r.kindCode.toUpper();
+    d.kindName = r.kindName;
+    d.number = r.identifier.mid(d.kindCode.size() + 1);
+    d.remark = r.remark;
+    d.holderId = idText(r.holderId);
+    d.holderFirst = r.holderFirst;
+    d.holderSecond = r.holderSecond;
+    d.staffNumber = r.staffNumber;
+    d.placeId = idText(r.placeId);
+    d.place = r.place;
+    d.compartment = r.compartment;
+    d.rangeId = idText(r.rangeId);
+    d.range = r.range;
+    d.tolerance = r.tolerance;
+    d.stateId = idText(r.stateId);
+    d.state = r.state;
+    d.interval = r.interval.toString();
+    d.lastInspection = DateText::parse(r.lastInspection).value_or(QDate());
+    d.firstInspection = DateText::parse(r.firstInspection).value_or(QDate());
+    d.addressId = idText(r.addressId);
+    d.values = r.values;
     m_editId = id;
     m_prompter.message(Prompter::Kind::Information,
                        QStringLiteral("Sie können jetzt den Datensatz bearbeiten.\nVerwenden Sie die Button 1 bis 5 \n\n"

@@ -3,6 +3,7 @@
 #include "common/Lamp.h"
 #include "common/Prompter.h"
 #include "common/Session.h"
+#include "register/MasterLists.h"
 
 #include <QAbstractItemModel>
 #include <QDate>
@@ -92,7 +93,7 @@ signals:
     void stored(int id);
 
 private:
-    void show(List list, const QString &sql, const QString &status);
+    void show(List list, MasterLists::Table table, const QString &status);
     void loadRecord(int id, bool fromOverview);
     void preselectRanges();
     void resetAfterStore();

@@ -1,5 +1,6 @@
 #include "instruments/InstrumentStore.h"
 
+#include "db/Sql.h"
 #include "register/IdCounter.h"
 #include "register/template/RegisterSchema.h"
 
@@ -36,23 +37,69 @@ QStringList InstrumentStore::columns() const
 std::optional<QSqlRecord> InstrumentStore::record(int id) const
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT * FROM Verwaltung WHERE ID_Verwaltung = ?"));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    if (!Sql::exec(q, QStringLiteral("SELECT * FROM Verwaltung WHERE ID_Verwaltung = ?"), {id}, "Datensatz lesen") || !q.next())
         return std::nullopt;
     return q.record();
+}
+
+std::optional<InstrumentDetails> InstrumentStore::details(int id, QByteArray *picture) const
+{
+    QSqlQuery q(m_db);
+    const QString sql = QStringLiteral(
+        "SELECT v.Kennung, v.Bemerkung, v.Anwender, v.ID_Adresse, v.Typ, v.Lagerort, v.Status, v.[Prüfschritte], "
+        "v.[Erste-Prüfung], v.[Letzte-Prüfung], v.Intervall, "
+        "n.[Name 1], n.[Name 2], n.Personalnummer, a.Name, w.Werkzeugname, w.Typ, l.Lagerort, l.Lagerfach, z.Zustand, "
+        "p.Messbereich, p.Toleranz, p.[Prüfwert 1], p.[Prüfwert 2], p.[Prüfwert 3], p.[Prüfwert 4], p.[Prüfwert 5], "
+        "p.[Prüfwert 6], p.[Prüfwert 7], p.[Prüfwert 8], p.[Prüfwert 9], p.[Prüfwert 10], b.Bild "
+        "FROM Verwaltung v "
+        "LEFT JOIN Namen n ON n.ID_Namen = v.Anwender LEFT JOIN Adressen a ON a.Adressen_inc = v.ID_Adresse "
+        "LEFT JOIN Werkzeug w ON w.ID_Werkzeug = v.Typ LEFT JOIN Lagerort l ON l.ID_Lagerort = v.Lagerort "
+        "LEFT JOIN Zustand z ON z.ID_Zustand = v.Status LEFT JOIN [Prüfwerte] p ON p.ID_Messwerte = v.[Prüfschritte] "
+        "LEFT JOIN Bilder b ON b.ID_Bilder = v.Bild "
+        "WHERE v.ID_Verwaltung = ?");
+    if (!Sql::exec(q, sql, {id}, "Datensatz mit Bezügen lesen") || !q.next())
+        return std::nullopt;
+    auto text = [&q](int i) { return q.value(i).toString(); };
+    auto number = [&q](int i) { return q.value(i).isNull() ? -1 : q.value(i).toInt(); };
+    InstrumentDetails d;
+    d.id = id;
+    d.identifier = text(0);
+    d.remark = text(1);
+    d.holderId = number(2);
+    d.addressId = number(3);
+    d.kindId = number(4);
+    d.placeId = number(5);
+    d.stateId = number(6);
+    d.rangeId = number(7);
+    d.firstInspection = text(8);
+    d.lastInspection = text(9);
+    d.interval = q.value(10);
+    d.holderFirst = text(11);
+    d.holderSecond = text(12);
+    d.staffNumber = text(13);
+    d.addressName = text(14);
+    d.kindName = text(15);
+    d.kindCode = text(16);
+    d.place = text(17);
+    d.compartment = text(18);
+    d.state = text(19);
+    d.range = text(20);
+    d.tolerance = text(21);
+    for (int i = 0; i < 10; ++i)
+        d.values[static_cast<size_t>(i)] = text(22 + i);
+    d.stateValue = q.value(6);
+    if (picture)
+        *picture = q.value(32).toByteArray();
+    return d;
 }
 
 bool InstrumentStore::identifierExists(const QString &identifier) const
 {
     QSqlQuery q(m_db);
     // ASCII identifiers go through the case-free index; others compare every letter.
-    if (isAscii(identifier))
-        q.prepare(QStringLiteral("SELECT 1 FROM Verwaltung WHERE Kennung = ? COLLATE NOCASE LIMIT 1"));
-    else
-        q.prepare(QStringLiteral("SELECT 1 FROM Verwaltung WHERE upper(Kennung) = upper(?) LIMIT 1"));
-    q.addBindValue(identifier);
-    return q.exec() && q.next();
+    const QString sql = isAscii(identifier) ? QStringLiteral("SELECT 1 FROM Verwaltung WHERE Kennung = ? COLLATE NOCASE LIMIT 1")
+                                            : QStringLiteral("SELECT 1 FROM Verwaltung WHERE upper(Kennung) = upper(?) LIMIT 1");
+    return Sql::exec(q, sql, {identifier}, "Kennung suchen") && q.next();
 }
 
 QVariant InstrumentStore::fitted(const QString &column, const QVariant &value)
@@ -83,7 +130,8 @@ bool InstrumentStore::update(int id, const QVariantMap &values, QString *error)
         assignments << quoted(it.key()) + QStringLiteral(" = ?");
     }
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("UPDATE Verwaltung SET %1 WHERE ID_Verwaltung = ?").arg(assignments.join(QStringLiteral(", "))))) {
+    if (!Sql::prepare(q, QStringLiteral("UPDATE Verwaltung SET %1 WHERE ID_Verwaltung = ?").arg(assignments.join(QStringLiteral(", "))),
+                      "Datensatz ändern")) {
         if (error)
             *error = q.lastError().text();
         return false;
@@ -91,7 +139,7 @@ bool InstrumentStore::update(int id, const QVariantMap &values, QString *error)
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         q.addBindValue(fitted(it.key(), it.value()));
     q.addBindValue(id);
-    if (!q.exec()) {
+    if (!Sql::exec(q, "Datensatz ändern")) {
         if (error)
             *error = q.lastError().text();
         return false;
@@ -120,15 +168,16 @@ std::optional<int> InstrumentStore::create(const QVariantMap &values, Prompter &
         m_db, IdCounter::Counter::Verwaltung,
         [&](int id, QString *rowError) {
             QSqlQuery q(db);
-            if (!q.prepare(QStringLiteral("INSERT INTO Verwaltung (%1) VALUES (%2)")
-                               .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
+            if (!Sql::prepare(q, QStringLiteral("INSERT INTO Verwaltung (%1) VALUES (%2)")
+                                     .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                              "Datensatz anlegen")) {
                 *rowError = q.lastError().text();
                 return false;
             }
             q.addBindValue(id);
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 q.addBindValue(fitted(it.key(), it.value()));
-            if (!q.exec()) {
+            if (!Sql::exec(q, "Datensatz anlegen")) {
                 *rowError = q.lastError().text();
                 return false;
             }

@@ -6,7 +6,23 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantMap>
+#include <array>
 #include <optional>
+
+// An instrument record and what its references show (holder, address, kind, place, state, range).
+struct InstrumentDetails {
+    int id = -1;
+    QString identifier, remark;
+    int holderId = -1, addressId = -1, kindId = -1, placeId = -1, stateId = -1, rangeId = -1;
+    QString holderFirst, holderSecond, staffNumber, addressName;
+    QString kindName, kindCode, place, compartment, state;
+    QString range, tolerance;
+    std::array<QString, 10> values;
+    QString firstInspection, lastInspection;
+    QVariant interval;
+    QVariant stateValue;  // Status as stored
+    bool warning = false; // the warning picture against today
+};
 
 // Table Verwaltung: reading and writing instrument records. Every value reaches a statement as
 // a bound parameter; texts are cut to their column's width.
@@ -17,6 +33,8 @@ public:
     // The columns of Verwaltung in table order.
     QStringList columns() const;
     std::optional<QSqlRecord> record(int id) const;
+    // A record with its references; the picture's bytes only when asked for.
+    std::optional<InstrumentDetails> details(int id, QByteArray *picture = nullptr) const;
     // True when a record has this identifier, ignoring letter case.
     bool identifierExists(const QString &identifier) const;
     // Changes one column of one record. False (with *error) when the engine refuses.

@@ -6,25 +6,28 @@
 #include "instruments/RangeList.h"
 #include "register/RegisterData.h"
 
-#include <QSqlQuery>
 
 OverviewController::OverviewController(RegisterData &data, RangeList &ranges, Session &session, Prompter &prompter,
                                        QObject *parent)
-    : QObject(parent), m_data(data), m_ranges(ranges), m_session(session), m_prompter(prompter)
+    : QObject(parent), m_data(data), m_model(new OverviewModel(this)), m_ranges(ranges), m_session(session), m_prompter(prompter)
 {
-    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        model()->setReadOnly(m_data.readOnly());
-        model()->setColouring(m_colouring, m_reference);
-        m_countText = QStringLiteral("Anzahl  %1").arg(model()->rowCount());
-        setCurrentRow(model()->rowCount() > 0 ? 0 : -1);
+    // The overview opens last of the register's data sets, listing every record by identifier.
+    m_data.attach(QStringLiteral("Verwaltung"), [this](QSqlDatabase db) {
+        OverviewModel::Search first;
+        first.sorted = true;
+        return m_model->open(db, first);
     });
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] { reset(); });
-    connect(&m_session, &Session::rightsChanged, this, [this] { model()->setReadOnly(m_data.readOnly()); });
-}
-
-OverviewModel *OverviewController::model() const
-{
-    return m_data.overview();
+    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
+        m_model->setReadOnly(m_data.readOnly());
+        m_model->setColouring(m_colouring, m_reference);
+        m_countText = QStringLiteral("Anzahl  %1").arg(m_model->rowCount());
+        setCurrentRow(m_model->rowCount() > 0 ? 0 : -1);
+    });
+    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+        reset();
+        m_model->clear();
+    });
+    connect(&m_session, &Session::rightsChanged, this, [this] { m_model->setReadOnly(m_data.readOnly()); });
 }
 
 bool OverviewController::mayChange() const
@@ -56,10 +59,10 @@ void OverviewController::search()
     s.text = m_searchText;
     s.byName = m_byName;
     s.sorted = m_sorted;
-    model()->open(m_data.db(), s);
-    model()->setReadOnly(m_data.readOnly());
-    m_countText = QStringLiteral("Anzahl  %1").arg(model()->rowCount());
-    setCurrentRow(model()->rowCount() > 0 ? 0 : -1);
+    m_model->open(m_data.db(), s);
+    m_model->setReadOnly(m_data.readOnly());
+    m_countText = QStringLiteral("Anzahl  %1").arg(m_model->rowCount());
+    setCurrentRow(m_model->rowCount() > 0 ? 0 : -1);
 }
 
 QStringList OverviewController::searchList() const
@@ -67,35 +70,32 @@ QStringList OverviewController::searchList() const
     QStringList list{QString()};
     if (!m_data.dataSetsOpen())
         return list;
-    QSqlQuery q(m_data.db());
-    q.exec(QStringLiteral("SELECT Werkzeugname, Typ FROM Werkzeug"));
-    while (q.next())
-        list << q.value(m_byName ? 0 : 1).toString();
+    list << (m_byName ? lists().kindNames() : lists().kindCodes());
     return list;
 }
 
 void OverviewController::setColouring(bool on)
 {
     m_colouring = on;
-    model()->setColouring(on, m_reference);
+    m_model->setColouring(on, m_reference);
     emit changed();
 }
 
 void OverviewController::setReferenceDate(const QDate &date)
 {
     m_reference = date;
-    model()->setColouring(m_colouring, m_reference);
+    m_model->setColouring(m_colouring, m_reference);
     emit changed();
 }
 
 bool OverviewController::writeProtected() const
 {
-    return model()->writeProtected();
+    return m_model->writeProtected();
 }
 
 void OverviewController::setWriteProtected(bool on)
 {
-    model()->setWriteProtected(on);
+    m_model->setWriteProtected(on);
     emit changed();
 }
 
@@ -110,56 +110,14 @@ void OverviewController::loadDetails()
 {
     m_details = Details{};
     m_picture.clear();
-    const int id = model()->idAt(m_currentRow);
+    const int id = m_model->idAt(m_currentRow);
     if (id < 0 || !m_data.dataSetsOpen())
         return;
-    QSqlQuery q(m_data.db());
-    q.prepare(QStringLiteral(
-        "SELECT v.Kennung, v.Bemerkung, v.Anwender, v.ID_Adresse, v.Typ, v.Lagerort, v.Status, v.[Prüfschritte], "
-        "v.[Erste-Prüfung], v.[Letzte-Prüfung], v.Intervall, "
-        "n.[Name 1], n.[Name 2], n.Personalnummer, a.Name, w.Werkzeugname, w.Typ, l.Lagerort, l.Lagerfach, z.Zustand, "
-        "p.Messbereich, p.Toleranz, p.[Prüfwert 1], p.[Prüfwert 2], p.[Prüfwert 3], p.[Prüfwert 4], p.[Prüfwert 5], "
-        "p.[Prüfwert 6], p.[Prüfwert 7], p.[Prüfwert 8], p.[Prüfwert 9], p.[Prüfwert 10], b.Bild "
-        "FROM Verwaltung v "
-        "LEFT JOIN Namen n ON n.ID_Namen = v.Anwender LEFT JOIN Adressen a ON a.Adressen_inc = v.ID_Adresse "
-        "LEFT JOIN Werkzeug w ON w.ID_Werkzeug = v.Typ LEFT JOIN Lagerort l ON l.ID_Lagerort = v.Lagerort "
-        "LEFT JOIN Zustand z ON z.ID_Zustand = v.Status LEFT JOIN [Prüfwerte] p ON p.ID_Messwerte = v.[Prüfschritte] "
-        "LEFT JOIN Bilder b ON b.ID_Bilder = v.Bild "
-        "WHERE v.ID_Verwaltung = ?"));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    const auto details = InstrumentStore(m_data.db()).details(id, m_pictureShown ? &m_picture : nullptr);
+    if (!details)
         return;
-    auto text = [&q](int i) { return q.value(i).toString(); };
-    auto number = [&q](int i) { return q.value(i).isNull() ? -1 : q.value(i).toInt(); };
-    Details &d = m_details;
-    d.id = id;
-    d.identifier = text(0);
-    d.remark = text(1);
-    d.holderId = number(2);
-    d.addressId = number(3);
-    d.kindId = number(4);
-    d.placeId = number(5);
-    d.stateId = number(6);
-    d.rangeId = number(7);
-    d.firstInspection = text(8);
-    d.lastInspection = text(9);
-    d.interval = q.value(10);
-    d.holderFirst = text(11);
-    d.holderSecond = text(12);
-    d.staffNumber = text(13);
-    d.addressName = text(14);
-    d.kindName = text(15);
-    d.kindCode = text(16);
-    d.place = text(17);
-    d.compartment = text(18);
-    d.state = text(19);
-    d.range = text(20);
-    d.tolerance = text(21);
-    for (int i = 0; i < 10; ++i)
-        d.values[static_cast<size_t>(i)] = text(22 + i);
-    d.warning = DueDateRule::warning(d.lastInspection, d.interval, q.value(6), QDate::currentDate());
-    if (m_pictureShown)
-        m_picture = q.value(32).toByteArray();
+    m_details = *details;
+    m_details.warning = DueDateRule::warning(m_details.lastInspection, m_details.interval, m_details.stateValue, QDate::currentDate());
 }
 
 void OverviewController::identifierClicked()
@@ -190,60 +148,47 @@ void OverviewController::toggleLock(Group group)
     emit changed();
 }
 
-QVector<OverviewController::Item> OverviewController::items(const QString &sql, const QVariantList &values) const
+MasterLists OverviewController::lists() const
 {
-    QVector<Item> list;
-    if (!m_data.dataSetsOpen())
-        return list;
-    QSqlQuery q(m_data.db());
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        return list;
-    while (q.next())
-        list.append({q.value(0).toInt(), q.value(1).toString()});
-    return list;
+    // Closed data sets: an invalid connection, whose reads give empty lists.
+    return MasterLists(m_data.dataSetsOpen() ? m_data.db() : QSqlDatabase());
 }
 
 QVector<OverviewController::Item> OverviewController::holdersByFirstName() const
 {
-    return items(QStringLiteral("SELECT ID_Namen, [Name 1] FROM Namen ORDER BY [Name 2] COLLATE DE"));
+    return lists().holdersByFirstName();
 }
 
 QVector<OverviewController::Item> OverviewController::holdersBySecondName(bool narrowed) const
 {
     if (narrowed && m_details.holderId >= 0)
-        return items(QStringLiteral("SELECT ID_Namen, [Name 2] FROM Namen WHERE [Name 1] = ? ORDER BY [Name 2] COLLATE DE"),
-                     {m_details.holderFirst});
-    return items(QStringLiteral("SELECT ID_Namen, [Name 2] FROM Namen ORDER BY [Name 2] COLLATE DE"));
+        return lists().holdersBySecondName(m_details.holderFirst);
+    return lists().holdersBySecondName();
 }
 
 QVector<OverviewController::Item> OverviewController::addresses() const
 {
-    return items(QStringLiteral("SELECT Adressen_inc, Name FROM Adressen"));
+    return lists().addresses();
 }
 
 QVector<OverviewController::Item> OverviewController::kinds() const
 {
-    return items(QStringLiteral("SELECT ID_Werkzeug, Werkzeugname FROM Werkzeug"));
+    return lists().kinds();
 }
 
 QVector<OverviewController::Item> OverviewController::places() const
 {
-    return items(QStringLiteral("SELECT ID_Lagerort, Lagerort FROM Lagerort ORDER BY Lagerort COLLATE DE"));
+    return lists().places();
 }
 
 QVector<OverviewController::Item> OverviewController::compartments() const
 {
-    return items(QStringLiteral("SELECT ID_Lagerort, Lagerfach FROM Lagerort WHERE Lagerort = ? ORDER BY Lagerfach COLLATE DE"),
-                 {m_details.place});
+    return lists().compartments(m_details.place);
 }
 
 QVector<OverviewController::Item> OverviewController::states() const
 {
-    return items(QStringLiteral("SELECT ID_Zustand, Zustand FROM Zustand"));
+    return lists().states();
 }
 
 bool OverviewController::store(const QString &column, const QVariant &value)
@@ -255,7 +200,7 @@ bool OverviewController::store(const QString &column, const QVariant &value)
         m_prompter.message(Prompter::Kind::Error, error);
         return false;
     }
-    model()->refreshRow(m_currentRow);
+    m_model->refreshRow(m_currentRow);
     loadDetails();
     emit changed();
     return true;

@@ -3,7 +3,9 @@
 #include "common/Lamp.h"
 #include "common/Prompter.h"
 #include "common/Session.h"
+#include "instruments/InstrumentStore.h"
 #include "instruments/OverviewModel.h"
+#include "register/MasterLists.h"
 
 #include <QDate>
 #include <QObject>
@@ -20,31 +22,15 @@ class OverviewController final : public QObject {
 public:
     enum class Group { Identifier = 0, Device = 1, Calibration = 2 };
 
-    // One entry of a look-up list: the row's identifier and the text shown.
-    struct Item {
-        int id = 0;
-        QString text;
-        bool operator==(const Item &) const = default;
-    };
-
-    // The current record and what its references show.
-    struct Details {
-        int id = -1;
-        QString identifier, remark;
-        int holderId = -1, addressId = -1, kindId = -1, placeId = -1, stateId = -1, rangeId = -1;
-        QString holderFirst, holderSecond, staffNumber, addressName;
-        QString kindName, kindCode, place, compartment, state;
-        QString range, tolerance;
-        std::array<QString, 10> values;
-        QString firstInspection, lastInspection;
-        QVariant interval;
-        bool warning = false; // the warning picture against today
-    };
+    using Item = MasterLists::Item;
+    using Details = InstrumentDetails;
 
     OverviewController(RegisterData &data, RangeList &ranges, Session &session, Prompter &prompter,
                        QObject *parent = nullptr);
 
-    OverviewModel *model() const;
+    // The overview query ("Verwaltung"): the instrument records of the last search. It opens
+    // with the register's data sets and is empty while they are closed.
+    OverviewModel *model() const { return m_model; }
 
     // Search: "Find", the search list, "Sortiert", "Name".
     QString searchText() const { return m_searchText; }
@@ -127,10 +113,11 @@ private:
     void reset();
     void loadDetails();
     bool store(const QString &column, const QVariant &value);
-    QVector<Item> items(const QString &sql, const QVariantList &values = {}) const;
+    MasterLists lists() const;
     bool mayChange() const;
 
     RegisterData &m_data;
+    OverviewModel *m_model;
     RangeList &m_ranges;
     Session &m_session;
     Prompter &m_prompter;

@@ -1,7 +1,8 @@
 #include "instruments/OverviewModel.h"
 
-#include "instruments/DueDateRule.h"
 #include "db/PrefixMatch.h"
+#include "db/Sql.h"
+#include "instruments/DueDateRule.h"
 #include "instruments/InstrumentStore.h"
 
 #include <QSqlError>
@@ -48,10 +49,10 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
         sql += search.byName ? QStringLiteral(" ORDER BY v.Kennung") : QStringLiteral(" ORDER BY Kennung");
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    bool ok = !m_columns.isEmpty() && q.prepare(sql);
+    bool ok = !m_columns.isEmpty() && Sql::prepare(q, sql, "Übersicht suchen");
     for (const QVariant &v : values)
         q.addBindValue(v);
-    ok = ok && q.exec();
+    ok = ok && Sql::exec(q, "Übersicht suchen");
     if (ok) {
         while (q.next()) {
             const int id = q.value(0).toInt();
@@ -117,13 +118,13 @@ void OverviewModel::loadPage(int page) const
     const bool withKind = m_search.byName && !m_search.all;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1v.* FROM Verwaltung v %2 WHERE v.ID_Verwaltung IN (%3)")
+    Sql::prepare(q, QStringLiteral("SELECT %1v.* FROM Verwaltung v %2 WHERE v.ID_Verwaltung IN (%3)")
                   .arg(withKind ? QStringLiteral("w.Werkzeugname, ") : QString(),
                        withKind ? QStringLiteral("LEFT JOIN Werkzeug w ON w.ID_Werkzeug = v.Typ") : QString(),
-                       marks.join(QLatin1Char(','))));
+                       marks.join(QLatin1Char(','))), "Übersicht Seite lesen");
     for (int i = first; i < last; ++i)
         q.addBindValue(m_ids.at(i));
-    if (q.exec()) {
+    if (Sql::exec(q, "Übersicht Seite lesen")) {
         const int idColumn = m_columns.indexOf(QStringLiteral("ID_Verwaltung"));
         while (q.next()) {
             const int row = m_rowOfId.value(q.value(idColumn).toInt(), -1);

@@ -1,6 +1,7 @@
 #include "instruments/RangeList.h"
 
 #include "db/QueryModels.h"
+#include "db/Sql.h"
 
 #include "db/PrefixMatch.h"
 
@@ -75,11 +76,11 @@ bool RangeList::run(const QString &sql, const QVariantList &values)
     if (!m_db.isValid() || !m_db.isOpen())
         return false;
     QSqlQuery q(m_db);
-    if (!q.prepare(sql))
+    if (!Sql::prepare(q, sql, "Messbereiche lesen"))
         return false;
     for (const QVariant &v : values)
         q.addBindValue(v);
-    if (!q.exec())
+    if (!Sql::exec(q, "Messbereiche lesen"))
         return false;
     m_model.setQuery(std::move(q));
     m_sql = sql;

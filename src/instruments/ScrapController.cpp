@@ -1,6 +1,7 @@
 #include "instruments/ScrapController.h"
 
 #include "common/DateText.h"
+#include "db/Sql.h"
 #include "instruments/OverviewController.h"
 #include "register/IdCounter.h"
 #include "register/RegisterData.h"
@@ -45,12 +46,12 @@ bool ScrapController::scrap()
         db, IdCounter::Counter::Schrott,
         [&](int id, QString *error) {
             QSqlQuery q(db);
-            q.prepare(QStringLiteral(
+            Sql::prepare(q, QStringLiteral(
                 "INSERT INTO Schrott (ID_Schrott, Kennung, Verschrottet, [Erste-Prüfung], [Begründung], Vorgang, Werkzeug, "
                 "[Letzter Anwender], Verschrotter) "
                 "SELECT ?, ?, ?, v.[Erste-Prüfung], ?, ?, substr(w.Werkzeugname, 1, 20), substr(n.[Name 2], 1, 20), ? "
                 "FROM Verwaltung v LEFT JOIN Werkzeug w ON w.ID_Werkzeug = v.Typ "
-                "LEFT JOIN Namen n ON n.ID_Namen = v.Anwender WHERE v.ID_Verwaltung = ?"));
+                "LEFT JOIN Namen n ON n.ID_Namen = v.Anwender WHERE v.ID_Verwaltung = ?"), "Verschrotten");
             q.addBindValue(id);
             q.addBindValue(m_identifier.left(20));
             q.addBindValue(DateText::format(m_date));
@@ -58,7 +59,7 @@ bool ScrapController::scrap()
             q.addBindValue(m_action.left(30));
             q.addBindValue(scrapper.left(20));
             q.addBindValue(m_id);
-            if (!q.exec() || q.numRowsAffected() != 1) {
+            if (!Sql::exec(q, "Verschrotten") || q.numRowsAffected() != 1) {
                 *error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("Datensatz fehlt");
                 return false;
             }
@@ -102,9 +103,9 @@ void ScrapController::deleteRecord()
     if (second != Prompter::Answer::Yes)
         return;
     QSqlQuery q(m_data.db());
-    q.prepare(QStringLiteral("DELETE FROM Verwaltung WHERE ID_Verwaltung = ?"));
+    Sql::prepare(q, QStringLiteral("DELETE FROM Verwaltung WHERE ID_Verwaltung = ?"), "Datensatz löschen");
     q.addBindValue(details.id);
-    if (!q.exec() || q.numRowsAffected() != 1) {
+    if (!Sql::exec(q, "Datensatz löschen") || q.numRowsAffected() != 1) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
         return;
     }

@@ -1,5 +1,6 @@
 #include "masterdata/AddressesController.h"
 
+#include "db/Sql.h"
 #include "register/RegisterData.h"
 
 #include <QSqlQuery>
@@ -51,10 +52,10 @@ void AddressesController::usePrintAddress()
     if (id < 0)
         return;
     QSqlQuery q(data().db());
-    if (!q.prepare(QStringLiteral("UPDATE Inc SET Druckadresse = ? WHERE ID_Tabellen = (SELECT MIN(ID_Tabellen) FROM Inc)")))
+    if (!Sql::prepare(q, QStringLiteral("UPDATE Inc SET Druckadresse = ? WHERE ID_Tabellen = (SELECT MIN(ID_Tabellen) FROM Inc)"), "Druckadresse speichern"))
         return;
     q.addBindValue(id);
-    q.exec();
+    Sql::exec(q, "Druckadresse speichern");
 }
 
 int AddressesController::printAddressId() const
@@ -63,7 +64,7 @@ int AddressesController::printAddressId() const
         return -1;
     QSqlQuery q(data().db());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT Druckadresse FROM Inc ORDER BY ID_Tabellen LIMIT 1")) || !q.next() || q.value(0).isNull())
+    if (!Sql::exec(q, QStringLiteral("SELECT Druckadresse FROM Inc ORDER BY ID_Tabellen LIMIT 1"), "Druckadresse lesen") || !q.next() || q.value(0).isNull())
         return -1;
     return q.value(0).toInt();
 }

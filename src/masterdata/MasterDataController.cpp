@@ -1,6 +1,7 @@
 #include "masterdata/MasterDataController.h"
 
 #include "db/QueryModels.h"
+#include "db/Sql.h"
 #include "register/RegisterData.h"
 
 #include <QSqlQuery>
@@ -115,7 +116,7 @@ void MasterDataController::reload()
     const int id = currentId();
     const int previousRow = m_currentRow;
     QSqlQuery query(m_data.db());
-    if (!query.exec(m_statement))
+    if (!Sql::exec(query, m_statement, "Stammdaten lesen"))
         return; // the list keeps what it showed
     m_model.setQuery(std::move(query));
     while (m_model.canFetchMore())

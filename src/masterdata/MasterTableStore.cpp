@@ -1,5 +1,6 @@
 #include "masterdata/MasterTableStore.h"
 
+#include "db/Sql.h"
 #include "register/template/RegisterSchema.h"
 
 #include <QSqlError>
@@ -24,7 +25,7 @@ QString engineText(const QSqlQuery &q)
 // Runs a prepared statement that must touch exactly one row.
 bool execOnOneRow(QSqlQuery &q, QString *error)
 {
-    if (!q.exec()) {
+    if (!Sql::exec(q, "Stammdatenzeile schreiben")) {
         if (error)
             *error = engineText(q);
         return false;
@@ -49,10 +50,10 @@ std::optional<QStringList> MasterTableStore::row(int id) const
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM [%2] WHERE [%3] = ?").arg(bracketed(m_table.columns), m_table.name, m_table.key)))
+    if (!Sql::prepare(q, QStringLiteral("SELECT %1 FROM [%2] WHERE [%3] = ?").arg(bracketed(m_table.columns), m_table.name, m_table.key), "Stammdatenzeile lesen"))
         return std::nullopt;
     q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    if (!Sql::exec(q, "Stammdatenzeile lesen") || !q.next())
         return std::nullopt;
     QStringList texts;
     for (int i = 0; i < m_table.columns.size(); ++i)
@@ -68,15 +69,15 @@ IdCounter::Result MasterTableStore::create(const QStringList &texts, Prompter *p
         [&](int id, QString *error) {
             QSqlQuery q(db);
             QStringList marks(m_table.columns.size() + 1, QStringLiteral("?"));
-            if (!q.prepare(QStringLiteral("INSERT INTO [%1] ([%2], %3) VALUES (%4)")
-                               .arg(m_table.name, m_table.key, bracketed(m_table.columns), marks.join(QStringLiteral(", "))))) {
+            if (!Sql::prepare(q, QStringLiteral("INSERT INTO [%1] ([%2], %3) VALUES (%4)")
+                               .arg(m_table.name, m_table.key, bracketed(m_table.columns), marks.join(QStringLiteral(", "))), "Stammdatenzeile anlegen")) {
                 *error = engineText(q);
                 return false;
             }
             q.addBindValue(id);
             for (int i = 0; i < m_table.columns.size(); ++i)
                 q.addBindValue(fitted(m_table.columns.at(i), texts.value(i)));
-            if (!q.exec()) {
+            if (!Sql::exec(q, "Stammdatenzeile anlegen")) {
                 *error = engineText(q);
                 return false;
             }
@@ -91,8 +92,8 @@ bool MasterTableStore::update(int id, const QStringList &texts, QString *error) 
     for (const QString &c : m_table.columns)
         assignments << QStringLiteral("[%1] = ?").arg(c);
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("UPDATE [%1] SET %2 WHERE [%3] = ?")
-                       .arg(m_table.name, assignments.join(QStringLiteral(", ")), m_table.key))) {
+    if (!Sql::prepare(q, QStringLiteral("UPDATE [%1] SET %2 WHERE [%3] = ?")
+                       .arg(m_table.name, assignments.join(QStringLiteral(", ")), m_table.key), "Stammdatenzeile ändern")) {
         if (error)
             *error = engineText(q);
         return false;
@@ -106,7 +107,7 @@ bool MasterTableStore::update(int id, const QStringList &texts, QString *error) 
 bool MasterTableStore::remove(int id, QString *error) const
 {
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("DELETE FROM [%1] WHERE [%2] = ?").arg(m_table.name, m_table.key))) {
+    if (!Sql::prepare(q, QStringLiteral("DELETE FROM [%1] WHERE [%2] = ?").arg(m_table.name, m_table.key), "Stammdatenzeile löschen")) {
         if (error)
             *error = engineText(q);
         return false;
@@ -119,10 +120,10 @@ bool MasterTableStore::exists(const QString &column, const QString &text, int ex
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE upper([%2]) = upper(?) AND [%3] <> ?")
-                       .arg(m_table.name, column, m_table.key)))
+    if (!Sql::prepare(q, QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE upper([%2]) = upper(?) AND [%3] <> ?")
+                       .arg(m_table.name, column, m_table.key), "Stammdaten auf Doppel prüfen"))
         return false;
     q.addBindValue(text);
     q.addBindValue(exceptId);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
+    return Sql::exec(q, "Stammdaten auf Doppel prüfen") && q.next() && q.value(0).toInt() > 0;
 }

@@ -1,7 +1,8 @@
 #include "masterdata/ReferencesController.h"
 
-#include "masterdata/MasterTableStore.h"
 #include "db/QueryModels.h"
+#include "db/Sql.h"
+#include "masterdata/MasterTableStore.h"
 #include "register/RegisterData.h"
 
 #include <QSqlQuery>
@@ -113,7 +114,7 @@ void ReferencesController::reload()
     const int id = currentId();
     const int previous = m_currentRow;
     QSqlQuery query(m_data.db());
-    if (!query.exec(QStringLiteral("SELECT * FROM Referenzen")))
+    if (!Sql::exec(query, QStringLiteral("SELECT * FROM Referenzen"), "Referenzen lesen"))
         return;
     m_model.setQuery(std::move(query));
     while (m_model.canFetchMore())

@@ -1,5 +1,6 @@
 #include "masterdata/UserStore.h"
 
+#include "db/Sql.h"
 #include "register/IdCounter.h"
 
 #include <QSqlError>
@@ -8,11 +9,11 @@
 std::optional<UserStore::User> UserStore::readOne(const QString &where, const QVariant &value) const
 {
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("SELECT ID_User, Name, Nachname, Benutzername, Rechte, Kennwort FROM Kenner WHERE %1 "
-                                  "ORDER BY ID_User LIMIT 1").arg(where)))
+    if (!Sql::prepare(q, QStringLiteral("SELECT ID_User, Name, Nachname, Benutzername, Rechte, Kennwort FROM Kenner WHERE %1 "
+                                  "ORDER BY ID_User LIMIT 1").arg(where), "Anwender lesen"))
         return std::nullopt;
     q.addBindValue(value);
-    if (!q.exec() || !q.next())
+    if (!Sql::exec(q, "Anwender lesen") || !q.next())
         return std::nullopt;
     User u;
     u.id = q.value(0).toInt();
@@ -37,28 +38,28 @@ std::optional<UserStore::User> UserStore::byId(int id) const
 bool UserStore::loginNameTaken(const QString &loginName, int exceptId) const
 {
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM Kenner WHERE upper(Benutzername) = upper(?) AND ID_User <> ?")))
+    if (!Sql::prepare(q, QStringLiteral("SELECT COUNT(*) FROM Kenner WHERE upper(Benutzername) = upper(?) AND ID_User <> ?"), "Anmeldename prüfen"))
         return false;
     q.addBindValue(loginName);
     q.addBindValue(exceptId);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
+    return Sql::exec(q, "Anmeldename prüfen") && q.next() && q.value(0).toInt() > 0;
 }
 
 bool UserStore::recordLogin(int id, const QString &datLog, const std::optional<QString> &newHash)
 {
     QSqlQuery q(m_db);
     if (newHash) {
-        if (!q.prepare(QStringLiteral("UPDATE Kenner SET DatLog = ?, Kennwort = ? WHERE ID_User = ?")))
+        if (!Sql::prepare(q, QStringLiteral("UPDATE Kenner SET DatLog = ?, Kennwort = ? WHERE ID_User = ?"), "Anmeldung vermerken"))
             return false;
         q.addBindValue(datLog);
         q.addBindValue(*newHash);
     } else {
-        if (!q.prepare(QStringLiteral("UPDATE Kenner SET DatLog = ? WHERE ID_User = ?")))
+        if (!Sql::prepare(q, QStringLiteral("UPDATE Kenner SET DatLog = ? WHERE ID_User = ?"), "Anmeldung vermerken"))
             return false;
         q.addBindValue(datLog);
     }
     q.addBindValue(id);
-    return q.exec() && q.numRowsAffected() == 1;
+    return Sql::exec(q, "Anmeldung vermerken") && q.numRowsAffected() == 1;
 }
 
 UserStore::CreateResult UserStore::create(const User &user, const QString &hash, const QString &created,
@@ -69,8 +70,8 @@ UserStore::CreateResult UserStore::create(const User &user, const QString &hash,
         m_db, IdCounter::Counter::Kenner,
         [&](int id, QString *error) {
             QSqlQuery q(db);
-            if (!q.prepare(QStringLiteral("INSERT INTO Kenner (ID_User, Name, Nachname, Benutzername, Kennwort, Dat, Rechte) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"))) {
+            if (!Sql::prepare(q, QStringLiteral("INSERT INTO Kenner (ID_User, Name, Nachname, Benutzername, Kennwort, Dat, Rechte) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?)"), "Anwender anlegen")) {
                 *error = q.lastError().text();
                 return false;
             }
@@ -81,7 +82,7 @@ UserStore::CreateResult UserStore::create(const User &user, const QString &hash,
             q.addBindValue(hash);
             q.addBindValue(created);
             q.addBindValue(user.rights);
-            if (!q.exec()) {
+            if (!Sql::exec(q, "Anwender anlegen")) {
                 *error = q.lastError().text();
                 return false;
             }
@@ -102,8 +103,8 @@ bool UserStore::update(const User &user, const std::optional<QString> &newHash)
 {
     QSqlQuery q(m_db);
     const QString passwordPart = newHash ? QStringLiteral(", Kennwort = ?") : QString();
-    if (!q.prepare(QStringLiteral("UPDATE Kenner SET Name = ?, Nachname = ?, Benutzername = ?, Rechte = ?%1 WHERE ID_User = ?")
-                       .arg(passwordPart)))
+    if (!Sql::prepare(q, QStringLiteral("UPDATE Kenner SET Name = ?, Nachname = ?, Benutzername = ?, Rechte = ?%1 WHERE ID_User = ?")
+                       .arg(passwordPart), "Anwender ändern"))
         return false;
     q.addBindValue(user.firstName.left(FieldWidth));
     q.addBindValue(user.lastName.left(FieldWidth));
@@ -112,14 +113,14 @@ bool UserStore::update(const User &user, const std::optional<QString> &newHash)
     if (newHash)
         q.addBindValue(*newHash);
     q.addBindValue(user.id);
-    return q.exec() && q.numRowsAffected() == 1;
+    return Sql::exec(q, "Anwender ändern") && q.numRowsAffected() == 1;
 }
 
 bool UserStore::remove(int id)
 {
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("DELETE FROM Kenner WHERE ID_User = ?")))
+    if (!Sql::prepare(q, QStringLiteral("DELETE FROM Kenner WHERE ID_User = ?"), "Anwender löschen"))
         return false;
     q.addBindValue(id);
-    return q.exec() && q.numRowsAffected() == 1;
+    return Sql::exec(q, "Anwender löschen") && q.numRowsAffected() == 1;
 }

@@ -1,5 +1,6 @@
 #include "register/IdCounter.h"
 
+#include "db/Sql.h"
 #include "db/Transaction.h"
 
 #include <QSqlError>
@@ -53,8 +54,8 @@ IdCounter::Result IdCounter::create(QSqlDatabase db, Counter counter, const RowW
     {
         QSqlQuery q(db);
         const QString col = column(counter);
-        if (!q.exec(QStringLiteral("UPDATE Inc SET [%1] = [%1] + 1 WHERE ID_Tabellen = (SELECT MIN(ID_Tabellen) FROM Inc) "
-                                   "RETURNING [%1]").arg(col)))
+        if (!Sql::exec(q, QStringLiteral("UPDATE Inc SET [%1] = [%1] + 1 WHERE ID_Tabellen = (SELECT MIN(ID_Tabellen) FROM Inc) "
+                                   "RETURNING [%1]").arg(col), "Zähler weiterzählen"))
             return counterFailed(q.lastError().text());
         if (!q.next())
             return counterFailed(QStringLiteral("Tabelle Inc ohne Zeile"));
@@ -74,7 +75,7 @@ IdCounter::Result IdCounter::create(QSqlDatabase db, Counter counter, const RowW
 int IdCounter::current(QSqlDatabase db, Counter counter)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT [%1] FROM Inc ORDER BY ID_Tabellen LIMIT 1").arg(column(counter))) || !q.next())
+    if (!Sql::exec(q, QStringLiteral("SELECT [%1] FROM Inc ORDER BY ID_Tabellen LIMIT 1").arg(column(counter)), "Zähler lesen") || !q.next())
         return -1;
     return q.value(0).toInt();
 }

@@ -3,6 +3,7 @@
 #include "common/PasswordHash.h"
 #include "db/ConnectionFactory.h"
 #include "db/PasswordCheck.h"
+#include "db/Sql.h"
 #include "db/Transaction.h"
 #include "register/template/TemplateImage.h"
 
@@ -31,7 +32,7 @@ bool stamp(const QString &file, const QString &password, QString *error)
         return false;
     // The template holds its default passwords as plain text; no written file does.
     QSqlQuery select(db);
-    if (!select.exec(QStringLiteral("SELECT ID_User, Kennwort FROM Kenner"))) {
+    if (!Sql::exec(select, QStringLiteral("SELECT ID_User, Kennwort FROM Kenner"), "Kennwörter der neuen Datenbank sichern")) {
         if (error)
             *error = select.lastError().text();
         return false;
@@ -45,14 +46,14 @@ bool stamp(const QString &file, const QString &password, QString *error)
             continue;
         const QString hashed = PasswordHash::hash(stored);
         QSqlQuery update(db);
-        if (hashed.isEmpty() || !update.prepare(QStringLiteral("UPDATE Kenner SET Kennwort = ? WHERE ID_User = ?"))) {
+        if (hashed.isEmpty() || !Sql::prepare(update, QStringLiteral("UPDATE Kenner SET Kennwort = ? WHERE ID_User = ?"), "Kennwörter der neuen Datenbank sichern")) {
             if (error)
                 *error = QStringLiteral("Kennwort kann nicht gespeichert werden");
             return false;
         }
         update.addBindValue(hashed);
         update.addBindValue(id);
-        if (!update.exec()) {
+        if (!Sql::exec(update, "Kennwörter der neuen Datenbank sichern")) {
             if (error)
                 *error = update.lastError().text();
             return false;

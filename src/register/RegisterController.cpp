@@ -2,6 +2,7 @@
 
 #include "common/SettingsStore.h"
 #include "db/ConnectionFactory.h"
+#include "db/Sql.h"
 #include "register/NewRegister.h"
 #include "register/RegisterData.h"
 #include "register/RegisterUpgrade.h"
@@ -201,7 +202,7 @@ void RegisterController::open(Group group)
     // 9. Compatibility.
     {
         QSqlQuery probe(m_data.db());
-        if (!probe.exec(QStringLiteral("SELECT ID_Schrott FROM Schrott"))) {
+        if (!Sql::exec(probe, QStringLiteral("SELECT ID_Schrott FROM Schrott"), "Verträglichkeit prüfen")) {
             probe.finish();
             m_prompter.message(Prompter::Kind::Information, kIncompatible);
             close();

@@ -1,55 +1,43 @@
 #include "register/RegisterData.h"
 
-#include "db/QueryModels.h"
-
 #include "db/ConnectionFactory.h"
-#include "instruments/OverviewModel.h"
+#include "db/Sql.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 
 namespace {
 
 struct DataSetDefinition {
     const char *name;
-    const char *statement;
-    bool lookup; // a detail look-up of the current record: prepared, run per row by its page
+    const char *statement; // what must be readable; an attached data set runs its own
 };
 
-// The register data sets in their opening order. Names and places are listed in German order.
+// The register data sets in their opening order.
 const DataSetDefinition kDataSets[] = {
-    {"Inc", "SELECT * FROM Inc ORDER BY ID_Tabellen", false},
-    {"Detail Namen", "SELECT * FROM Namen WHERE ID_Namen = ?", true},
-    {"Detail Werkzeug", "SELECT * FROM Werkzeug WHERE ID_Werkzeug = ?", true},
-    {"Detail Lagerort", "SELECT * FROM Lagerort WHERE ID_Lagerort = ?", true},
-    {"Detail Zustand", "SELECT * FROM Zustand WHERE ID_Zustand = ?", true},
-    {"Detail Prüfwerte", "SELECT * FROM [Prüfwerte] WHERE ID_Messwerte = ?", true},
-    {"FILTERTA", "SELECT * FROM FILTERTA", false},
-    {"Detail Bilder", "SELECT * FROM Bilder WHERE ID_Bilder = ?", true},
-    {"Namen", "SELECT * FROM Namen ORDER BY [Name 2] COLLATE DE", false},
-    {"Lagerort", "SELECT * FROM Lagerort ORDER BY Lagerort COLLATE DE", false},
-    {"Werkzeug", "SELECT * FROM Werkzeug", false},
-    {"Prüfwerte", "SELECT * FROM [Prüfwerte]", false},
-    {"Zustand", "SELECT * FROM Zustand", false},
-    {"Adressen", "SELECT * FROM Adressen", false},
-    {"Prüfdatum", "SELECT * FROM [Prüfdatum]", false},
-    {"Bilder", "SELECT * FROM Bilder ORDER BY Bildname COLLATE DE", false},
-    {"Schrott", "SELECT * FROM Schrott", false},
-    {"Dokumente", "SELECT * FROM Dokumente", false},
-    {"Kenner", "SELECT * FROM Kenner", false},
-    {"Referenzen", "SELECT * FROM Referenzen", false},
-    {"Verwaltung", "", false}, // the overview query, see OverviewModel
+    {"Inc", "SELECT * FROM Inc ORDER BY ID_Tabellen"},
+    {"Detail Namen", "SELECT * FROM Namen WHERE ID_Namen = ?"},
+    {"Detail Werkzeug", "SELECT * FROM Werkzeug WHERE ID_Werkzeug = ?"},
+    {"Detail Lagerort", "SELECT * FROM Lagerort WHERE ID_Lagerort = ?"},
+    {"Detail Zustand", "SELECT * FROM Zustand WHERE ID_Zustand = ?"},
+    {"Detail Prüfwerte", "SELECT * FROM [Prüfwerte] WHERE ID_Messwerte = ?"},
+    {"FILTERTA", "SELECT * FROM FILTERTA"},
+    {"Detail Bilder", "SELECT * FROM Bilder WHERE ID_Bilder = ?"},
+    {"Namen", "SELECT * FROM Namen ORDER BY [Name 2] COLLATE DE"},
+    {"Lagerort", "SELECT * FROM Lagerort ORDER BY Lagerort COLLATE DE"},
+    {"Werkzeug", "SELECT * FROM Werkzeug"},
+    {"Prüfwerte", "SELECT * FROM [Prüfwerte]"},
+    {"Zustand", "SELECT * FROM Zustand"},
+    {"Adressen", "SELECT * FROM Adressen"},
+    {"Prüfdatum", "SELECT * FROM [Prüfdatum]"},
+    {"Bilder", "SELECT * FROM Bilder ORDER BY Bildname COLLATE DE"},
+    {"Schrott", "SELECT * FROM Schrott"},
+    {"Dokumente", "SELECT * FROM Dokumente"},
+    {"Kenner", "SELECT * FROM Kenner"},
+    {"Referenzen", "SELECT * FROM Referenzen"},
+    {"Verwaltung", "SELECT * FROM Verwaltung ORDER BY Kennung"},
 };
 
 } // namespace
-
-struct RegisterData::DataSet {
-    QString name;
-    QString statement;
-    bool lookup = false;
-    std::unique_ptr<QSqlQueryModel> model;
-};
 
 const QStringList &RegisterData::dataSetNames()
 {
@@ -62,12 +50,17 @@ const QStringList &RegisterData::dataSetNames()
     return names;
 }
 
-RegisterData::RegisterData(QObject *parent) : QObject(parent), m_overview(std::make_unique<OverviewModel>()) {}
+RegisterData::RegisterData(QObject *parent) : QObject(parent) {}
 
 RegisterData::~RegisterData()
 {
     closeDataSets();
     m_connection.reset();
+}
+
+void RegisterData::attach(const QString &name, std::function<bool(QSqlDatabase)> open)
+{
+    m_attached.push_back({name, std::move(open)});
 }
 
 RegisterData::Connect RegisterData::connectTo(const QString &path, const QString &password, Connection::Mode mode)
@@ -103,35 +96,27 @@ bool RegisterData::openDataSets(QString *failed)
     if (!m_connection)
         return false;
     QSqlDatabase database = m_connection->db();
+    m_anyOpened = true;
     for (const auto &d : kDataSets) {
-        auto set = std::make_unique<DataSet>();
-        set->name = QString::fromUtf8(d.name);
-        set->statement = QString::fromUtf8(d.statement);
-        set->lookup = d.lookup;
-        bool ok = false;
-        if (set->name == QLatin1String("Verwaltung")) {
-            OverviewModel::Search all;
-            all.sorted = true;
-            ok = m_overview->open(database, all);
-        } else if (d.lookup) {
-            QSqlQuery probe(database);
-            ok = probe.prepare(set->statement);
-        } else {
-            set->model = std::make_unique<QSqlQueryModel>();
-            QSqlQuery query(database);
-            ok = query.prepare(set->statement) && query.exec();
-            if (ok) {
-                set->model->setQuery(std::move(query));
-                ok = !set->model->lastError().isValid();
+        const QString name = QString::fromUtf8(d.name);
+        bool ok = true;
+        bool attached = false;
+        for (const Attached &a : m_attached) {
+            if (a.name == name) {
+                attached = true;
+                ok = ok && a.open(database);
             }
+        }
+        if (!attached) {
+            // Compiling the statement proves its tables and columns are there.
+            QSqlQuery probe(database);
+            ok = Sql::prepare(probe, QString::fromUtf8(d.statement), "Datenmenge öffnen");
         }
         if (!ok) {
             if (failed)
-                *failed = set->name;
-            m_dataSets.push_back(std::move(set));
+                *failed = name;
             return false;
         }
-        m_dataSets.push_back(std::move(set));
     }
     m_dataSetsOpen = true;
     emit dataSetsOpened();
@@ -140,13 +125,9 @@ bool RegisterData::openDataSets(QString *failed)
 
 void RegisterData::closeDataSets()
 {
-    if (!m_dataSets.empty() || m_dataSetsOpen)
+    if (m_anyOpened || m_dataSetsOpen)
         emit aboutToClose();
-    for (auto &set : m_dataSets)
-        if (set->model)
-            releaseQuery(*set->model);
-    m_dataSets.clear();
-    m_overview->clear();
+    m_anyOpened = false;
     m_dataSetsOpen = false;
 }
 
@@ -160,12 +141,4 @@ void RegisterData::disconnect()
     closeDataSets();
     m_connection.reset();
     emit disconnected();
-}
-
-QSqlQueryModel *RegisterData::dataSet(const QString &name) const
-{
-    for (const auto &set : m_dataSets)
-        if (set->name == name)
-            return set->model.get();
-    return nullptr;
 }

@@ -5,16 +5,17 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
-class OverviewModel;
-class QSqlQueryModel;
-
-// The register connection and the register data sets bound to it: the overview query, the ID
-// counters, the detail look-ups, the filter table and the master-data queries. Before the
-// connection goes (closing, reopening read-only) every data set is cleared; code that binds
-// models or queries of its own to the connection clears them on aboutToClose().
+// The register connection, and the opening and closing of the data sets bound to it.
+//
+// Opening checks, in a fixed order, that every table and query the program reads is there and
+// readable; a file that lacks one is refused as unsupported. The data sets themselves belong to
+// the subsystems that show them: a subsystem that keeps a model over the connection (the
+// overview's instrument records) attaches it here under its name, is asked to open it in that
+// order, and clears it on aboutToClose(). Everything else reads through its stores when needed.
 class RegisterData final : public QObject {
     Q_OBJECT
 public:
@@ -37,17 +38,15 @@ public:
     // Closes the data sets and the connection.
     void disconnect();
 
+    // A subsystem's own data set: `open` runs in the data set's place of the opening order and
+    // says whether it succeeded. The data set is cleared on aboutToClose().
+    void attach(const QString &name, std::function<bool(QSqlDatabase)> open);
+
     bool connected() const { return m_connection != nullptr; }
     bool dataSetsOpen() const { return m_dataSetsOpen; }
     bool readOnly() const { return m_connection && m_connection->readOnly(); }
     QString path() const { return m_connection ? m_connection->path() : QString(); }
     QSqlDatabase db() const { return m_connection ? m_connection->db() : QSqlDatabase(); }
-
-    // A master-data set by name; null while closed.
-    QSqlQueryModel *dataSet(const QString &name) const;
-    // The overview query ("Verwaltung"): the instrument records of the last search. It lives as
-    // long as this object; it is empty while the data sets are closed.
-    OverviewModel *overview() const { return m_overview.get(); }
 
 signals:
     void aboutToClose();   // clear every model and query bound to the connection now
@@ -55,9 +54,12 @@ signals:
     void disconnected();
 
 private:
-    struct DataSet;
+    struct Attached {
+        QString name;
+        std::function<bool(QSqlDatabase)> open;
+    };
     std::unique_ptr<Connection> m_connection;
-    std::vector<std::unique_ptr<DataSet>> m_dataSets;
-    std::unique_ptr<OverviewModel> m_overview;
+    std::vector<Attached> m_attached;
     bool m_dataSetsOpen = false;
+    bool m_anyOpened = false;
 };

@@ -1,5 +1,6 @@
 #include "register/RegisterUpgrade.h"
 
+#include "db/Sql.h"
 #include "db/Transaction.h"
 #include "register/template/RegisterSchema.h"
 
@@ -9,20 +10,20 @@
 bool RegisterUpgrade::hasColumn(QSqlDatabase db, const QString &table, const QString &column)
 {
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?")))
+    if (!Sql::prepare(q, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"), "Spalte suchen"))
         return false;
     q.addBindValue(table);
     q.addBindValue(column);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
+    return Sql::exec(q, "Spalte suchen") && q.next() && q.value(0).toInt() > 0;
 }
 
 bool RegisterUpgrade::hasTable(QSqlDatabase db, const QString &table)
 {
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?")))
+    if (!Sql::prepare(q, QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?"), "Tabelle suchen"))
         return false;
     q.addBindValue(table);
-    return q.exec() && q.next() && q.value(0).toInt() > 0;
+    return Sql::exec(q, "Tabelle suchen") && q.next() && q.value(0).toInt() > 0;
 }
 
 RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
@@ -42,7 +43,7 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
     }
     {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM Adressen WHERE Adressen_inc = 0")) || !q.next()) {
+        if (!Sql::exec(q, QStringLiteral("SELECT COUNT(*) FROM Adressen WHERE Adressen_inc = 0"), "Datenbank anpassen") || !q.next()) {
             result.ok = false;
             result.error = q.lastError().text();
             return result;
@@ -59,7 +60,7 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
     }
     {
         QSqlQuery q(db);
-        q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' AND name = 'Verwaltung_Kennung_nocase'"));
+        Sql::exec(q, QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' AND name = 'Verwaltung_Kennung_nocase'"), "Datenbank anpassen");
         if (q.next() && q.value(0).toInt() == 0) {
             statements << RegisterSchema::caseFreeIdentifierIndex();
             result.applied << QStringLiteral("Index Kennung");
@@ -77,7 +78,7 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
     }
     for (const QString &statement : statements) {
         QSqlQuery q(db);
-        if (!q.exec(statement)) {
+        if (!Sql::exec(q, statement, "Datenbank anpassen")) {
             result = {false, {}, q.lastError().text()};
             return result; // the transaction rolls back
         }

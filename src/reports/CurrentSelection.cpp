@@ -1,8 +1,9 @@
 #include "reports/CurrentSelection.h"
 
-#include "db/QueryModels.h"
-
 #include "db/PrefixMatch.h"
+#include "db/QueryModels.h"
+#include "db/Sql.h"
+#include "register/MasterLists.h"
 #include "register/RegisterData.h"
 
 #include <QSqlError>
@@ -32,7 +33,7 @@ CurrentSelection::CurrentSelection(RegisterData &data, Prompter &prompter, QObje
     connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
         if (m_kind == Kind::None) {
             QSqlQuery q(m_data.db());
-            if (q.exec(m_statement))
+            if (Sql::exec(q, m_statement, "Aktuelle Auswahl zeigen"))
                 m_model.setQuery(std::move(q));
         } else {
             build(m_kind);
@@ -142,18 +143,12 @@ bool CurrentSelection::build(Kind kind)
     const QString statement = sql(kind, &values, &countStatement);
     bool ok = m_data.dataSetsOpen();
     QSqlQuery q(m_data.db());
-    ok = ok && q.prepare(statement);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    ok = ok && q.exec();
+    ok = ok && Sql::exec(q, statement, values, "Aktuelle Auswahl erstellen");
     QString error = q.lastError().text();
     if (ok) {
         // The count comes from a count query, not from fetching every row.
         QSqlQuery count(m_data.db());
-        ok = count.prepare(countStatement);
-        for (const QVariant &v : values)
-            count.addBindValue(v);
-        ok = ok && count.exec() && count.next();
+        ok = Sql::exec(count, countStatement, values, "Aktuelle Auswahl zählen") && count.next();
         if (ok)
             m_count = count.value(0).toInt();
         else
@@ -192,17 +187,13 @@ QStringList CurrentSelection::filterEntries() const
     QStringList entries{QString()};
     if (!m_data.dataSetsOpen())
         return entries;
-    QString sql;
+    const MasterLists lists(m_data.db());
     switch (m_settings.key) {
-    case FilterKey::Kennung: sql = QStringLiteral("SELECT Typ FROM Werkzeug ORDER BY ID_Werkzeug"); break;
-    case FilterKey::Werkzeugname: sql = QStringLiteral("SELECT Werkzeugname FROM Werkzeug ORDER BY ID_Werkzeug"); break;
-    case FilterKey::Name2: sql = QStringLiteral("SELECT [Name 2] FROM Namen ORDER BY [Name 2] COLLATE DE"); break;
-    case FilterKey::Name1: sql = QStringLiteral("SELECT [Name 1] FROM Namen ORDER BY [Name 2] COLLATE DE"); break;
-    case FilterKey::Lagerort: sql = QStringLiteral("SELECT Lagerort FROM Lagerort ORDER BY Lagerort COLLATE DE"); break;
+    case FilterKey::Kennung: entries << lists.kindCodes(); break;
+    case FilterKey::Werkzeugname: entries << lists.kindNames(); break;
+    case FilterKey::Name2: entries << lists.secondNames(); break;
+    case FilterKey::Name1: entries << lists.firstNames(); break;
+    case FilterKey::Lagerort: entries << lists.placeNames(); break;
     }
-    QSqlQuery q(m_data.db());
-    q.exec(sql);
-    while (q.next())
-        entries << q.value(0).toString();
     return entries;
 }

@@ -1,6 +1,7 @@
 #include "reports/InfoController.h"
 
 #include "db/QueryModels.h"
+#include "db/Sql.h"
 
 #include "register/RegisterData.h"
 
@@ -56,7 +57,7 @@ bool InfoController::open(Shown shown, const QString &statement)
         return false;
     }
     QSqlQuery q(m_data.db());
-    const bool ok = q.exec(statement);
+    const bool ok = Sql::exec(q, statement, "Info-Liste lesen");
     if (ok)
         m_model.setQuery(std::move(q));
     m_model.setMarking(m_marking, m_markingDate);
@@ -135,9 +136,9 @@ void InfoController::deleteScrapEntry(int row)
     if (answer != Prompter::Answer::Yes)
         return;
     QSqlQuery q(m_data.db());
-    q.prepare(QStringLiteral("DELETE FROM Schrott WHERE ID_Schrott = ?"));
+    Sql::prepare(q, QStringLiteral("DELETE FROM Schrott WHERE ID_Schrott = ?"), "Schrotteintrag löschen");
     q.addBindValue(id);
-    if (!q.exec() || q.numRowsAffected() != 1) {
+    if (!Sql::exec(q, "Schrotteintrag löschen") || q.numRowsAffected() != 1) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
         return;
     }

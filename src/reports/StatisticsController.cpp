@@ -1,6 +1,7 @@
 #include "reports/StatisticsController.h"
 
 #include "db/QueryModels.h"
+#include "db/Sql.h"
 
 #include "reports/InfoController.h"
 #include "register/RegisterData.h"
@@ -54,7 +55,7 @@ bool StatisticsController::countStates()
     bool ok = m_data.dataSetsOpen();
     if (ok) {
         QSqlQuery q(m_data.db());
-        ok = q.exec(countByStateStatement());
+        ok = Sql::exec(q, countByStateStatement(), "Prüfstatus zählen");
         if (ok)
             m_states.setQuery(std::move(q));
     }

@@ -1,6 +1,7 @@
 #include "db/ConnectionFactory.h"
 #include "db/PasswordCheck.h"
 #include "register/RegisterController.h"
+#include "register/MasterLists.h"
 #include "register/RegisterData.h"
 #include "register/RegisterUpgrade.h"
 #include "support/ScriptedPrompter.h"
@@ -57,12 +58,15 @@ private:
     std::unique_ptr<Session> m_session;
     std::unique_ptr<RegisterController> m_controller;
     ScriptedPrompter m_prompter;
+    OverviewModel m_overview;
 };
 
 void tst_RegisterController::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_data = std::make_unique<RegisterData>();
+    m_data->attach(QStringLiteral("Verwaltung"), [this](QSqlDatabase db) { return m_overview.open(db, {}); });
+    connect(m_data.get(), &RegisterData::aboutToClose, this, [this] { m_overview.clear(); });
     m_session = std::make_unique<Session>();
     m_controller = std::make_unique<RegisterController>(*m_data, *m_session, m_prompter);
     m_controller->setPasswordSource([] { return TestRegister::password(); });
@@ -111,16 +115,17 @@ void tst_RegisterController::openDirect()
     QCOMPARE(m_controller->startLamp(), Lamp::Red);
     QVERIFY(m_controller->loginVisible());
     QCOMPARE(m_controller->loginFileName(), QStringLiteral("Lager.czw"));
-    // The data sets are open; the overview lists the sample instruments in identifier order.
+    // The data sets are open; the overview attached to them lists the sample instruments in
+    // identifier order.
     QVERIFY(m_data->dataSetsOpen());
-    OverviewModel *overview = m_data->overview();
-    QVERIFY(overview);
-    QCOMPARE(overview->rowCount(), 8);
-    QCOMPARE(overview->data(overview->index(0, 0)).toString(), QStringLiteral("DM 0001"));
-    QCOMPARE(overview->data(overview->index(7, 0)).toString(), QStringLiteral("TM 0001"));
-    // Persons are listed in German order of Name 2, the leading blanks first.
-    QSqlQueryModel *names = m_data->dataSet(QStringLiteral("Namen"));
-    QVERIFY(names && names->rowCount() == 6);
+    QCOMPARE(m_overview.rowCount(), 8);
+    QCOMPARE(m_overview.data(m_overview.index(0, 0)).toString(), QStringLiteral("DM 0001"));
+    QCOMPARE(m_overview.data(m_overview.index(7, 0)).toString(), QStringLiteral("TM 0001"));
+    // Persons are listed in German order of Name 2.
+    QCOMPARE(MasterLists(m_data->db()).secondNames().size(), 6);
+    // Closing clears the attached data set.
+    m_controller->close();
+    QCOMPARE(m_overview.rowCount(), 0);
 }
 
 void tst_RegisterController::openStart()
