@@ -182,12 +182,12 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     });
     connect(&m_session, &Session::loggedInChanged, m_settings->toOverview(), &QWidget::setEnabled);
 
-    // 1. first-fit flag, failed logins and open choice start cleared (members and Session).
-    // 2. the settings store into the controls.
+    // First-fit flag, failed logins and open choice start cleared (members and Session).
+    // The settings store into the controls.
     applySettings(SettingsStore::load());
     m_settings->bind(m_registerController);
 
-    // 4. A first argument naming an existing file is opened once the window is up.
+    // A first argument naming an existing file is opened once the window is up.
     if (argumentFile && QFileInfo(*argumentFile).isFile()) {
         m_argumentGiven = true;
         m_settings->directPath()->setText(QDir::toNativeSeparators(*argumentFile));
@@ -202,32 +202,32 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
         m_argumentTimer->start();
     }
 
-    // 5. "Einstellungen" is the active page.
+    // "Einstellungen" is the active page.
     m_jumping = true;
     m_pages->setCurrentWidget(m_settings);
     m_jumping = false;
     connect(m_pages, &QTabWidget::currentChanged, this, &MainWindow::onCurrentChanged);
 
-    // 6. The date pickers show today.
+    // The date pickers show today.
     const QDate today = QDate::currentDate();
     for (QDateEdit *picker : {m_info->markingDate(), m_overview->referenceDate(), m_instrumentEdit->inspectionDate(),
                               m_print->untilDate(), m_testModule->testDate()})
         picker->setDate(today);
 
-    // 7. Caption.
+    // Caption.
     setWindowTitle(defaultCaption());
 
-    // 8. Narrow screens.
+    // Narrow screens.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1920;
 
-    // 10. Help file beside the program.
+    // Help file beside the program.
     const QString helpFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("KalidorHelp.chm"));
     m_helpAttached = QFileInfo::exists(helpFile);
     if (!m_helpAttached)
         m_settings->helpLabel()->setText(QStringLiteral("Die Datei KalidorHelp fehlt"));
 
-    // 11. 900 x 725, centred on the desktop.
+    // 900 x 725, centred on the desktop.
     resize(900, 725);
     if (const auto factor = WindowFitting::startScale(screenWidth))
         WindowFitting::scale(this, factor->first, factor->second);
@@ -406,7 +406,7 @@ void MainWindow::applySettings(const StoredSettings &s)
     m_settings->autoBackup()->setChecked(s.autoBac);
     m_settings->dateInName()->setChecked(s.bacDat);
     m_lastTestModule = s.pruefModul;
-    // 3. the test-module backup folder in its field.
+    // The test-module backup folder in its field.
     m_testModule->backupFolder()->setText(s.pruefModulBac);
     if (m_testModuleController) {
         m_testModuleController->setCurrentPath(s.pruefModul);

@@ -42,7 +42,7 @@ int usage()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    // 1. Title and yellow tool-tips.
+    // Title and yellow tool-tips.
     QApplication::setApplicationName(QStringLiteral("Kalidor"));
     QApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
     QApplication::setApplicationVersion(QStringLiteral(KALIDOR_VERSION));
@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
     if (!args.isEmpty() && args.first().startsWith(QLatin1String("--")) && args.first() != QLatin1String("--demo"))
         return usage();
 
-    // 2. The main window; a first argument naming an existing file is opened once it is up.
+    // The main window; a first argument naming an existing file is opened once it is up.
     WidgetPrompter prompter;
     std::optional<QString> argumentFile = demo;
     if (!demo && !args.isEmpty() && QFileInfo(args.first()).isFile())
@@ -114,8 +114,8 @@ int main(int argc, char *argv[])
     MainWindow window(session, prompter, argumentFile);
     prompter.setParentWidget(&window);
     window.show();
-    // 3. The register data module: the start database opens now when the setting says so.
+    // The register data module: the start database opens now when the setting says so.
     window.runAutomaticOpening();
-    // 5. The event loop runs until the main window closes.
+    // The event loop runs until the main window closes.
     return QApplication::exec();
 }

@@ -17,11 +17,11 @@ std::optional<int> DueDateRule::interval(const QVariant &value)
 DueDateRule::Colour DueDateRule::overviewColour(const QString &lastInspection, const QVariant &intervalValue,
                                                 const QVariant &status, const QDate &reference)
 {
-    // 1. The last inspection is read first: an unreadable date shows as such whatever the state.
+    // The last inspection is read first: an unreadable date shows as such whatever the state.
     const auto last = DateText::parse(lastInspection);
     if (!last)
         return Colour::Unreadable;
-    // 2. Only records in order are judged by their dates.
+    // Only records in order are judged by their dates.
     const int state = status.isNull() ? -1 : status.toInt();
     if (state != StateInOrder) {
         if (state == StateMissing)
@@ -30,10 +30,10 @@ DueDateRule::Colour DueDateRule::overviewColour(const QString &lastInspection, c
             return Colour::Repair;
         return Colour::NotInOrder;
     }
-    // 3. A last inspection after the reference date cannot be.
+    // A last inspection after the reference date cannot be.
     if (*last > reference)
         return Colour::Implausible;
-    // 4. Days since against the exact limit.
+    // Days since against the exact limit.
     const auto months = interval(intervalValue);
     if (!months)
         return Colour::Unreadable;

@@ -337,21 +337,21 @@ void InstrumentEditController::resetAfterStore()
 
 void InstrumentEditController::store()
 {
-    // 1. Nothing on a read-only connection.
+    // Nothing on a read-only connection.
     if (!mayChange())
         return;
-    // 2. The number zero is no identifier.
+    // The number zero is no identifier.
     if (m_draft.number == QLatin1String("0")) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Ungültige Kennung  0"));
         return;
     }
-    // 3. Back to new mode.
+    // Back to new mode.
     const Mode mode = m_mode;
     m_mode = Mode::New;
     emit changed();
 
     if (mode == Mode::New) {
-        // 4. A free identifier and every step done.
+        // A free identifier and every step done.
         if (!checkIdentifier())
             return;
         const struct { const QString &id; const char *message; Step step; } checks[] = {
@@ -367,14 +367,14 @@ void InstrumentEditController::store()
             }
         }
     } else {
-        // 5. A change is confirmed; its identifier and steps are not checked.
+        // A change is confirmed; its identifier and steps are not checked.
         const auto answer = m_prompter.message(Prompter::Kind::Information, QStringLiteral("Möchten Sie den Datensatz wirklich ändern"),
                                                Prompter::Buttons::YesNo);
         if (answer == Prompter::Answer::No)
             return;
     }
 
-    // 6. Every value is read before anything is written: an invalid one stores nothing.
+    // Every value is read before anything is written: an invalid one stores nothing.
     const auto kind = identifier(m_draft.kindId), holder = identifier(m_draft.holderId),
                place = identifier(m_draft.placeId), range = identifier(m_draft.rangeId),
                state = identifier(m_draft.stateId), interval = identifier(m_draft.interval),
@@ -423,12 +423,12 @@ void InstrumentEditController::store()
         id = m_editId;
     }
 
-    // 7. The overview shows the stored record.
+    // The overview shows the stored record.
     m_overview.search();
     const int row = m_overview.model()->rowOf(id);
     if (row >= 0)
         m_overview.setCurrentRow(row);
-    // 8. Ready for the next one.
+    // Ready for the next one.
     const QString number = m_draft.number;
     resetAfterStore();
     m_statusLine = m_draft.kindCode + QLatin1Char(' ') + number + QLatin1Char(' ') + m_draft.kindName

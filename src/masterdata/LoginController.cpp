@@ -28,23 +28,23 @@ QString LoginController::captionFor(int level)
 
 bool LoginController::login(const QString &name, const QString &password)
 {
-    // 1. No rights until the login succeeds.
+    // No rights until the login succeeds.
     m_session.setLoggedIn(false);
     if (!m_data.dataSetsOpen())
         return false;
-    // 2. Four wrong passwords already: the program ends.
+    // Four wrong passwords already: the program ends.
     if (m_session.failedLogins() >= kMaxFailures) {
         emit quitRequested();
         return false;
     }
-    // 3. The name, exactly as typed.
+    // The name, exactly as typed.
     const auto user = UserStore(m_data.db()).findExact(name);
     if (!user) {
         m_prompter.message(Prompter::Kind::Information,
                            QStringLiteral("Der Name ist unbekannt\n\nAchten Sie auf groß und klein\nSchreibung"));
         return false;
     }
-    // 4. The password: its hash, or the plain text of an older file.
+    // The password: its hash, or the plain text of an older file.
     if (!PasswordHash::matches(password, user->storedPassword)) {
         const int failures = m_session.failedLogins() + 1;
         m_session.setFailedLogins(failures);
@@ -58,7 +58,7 @@ bool LoginController::login(const QString &name, const QString &password)
         }
         return false;
     }
-    // 5. The login time, and the hash in place of a plain-text password.
+    // The login time, and the hash in place of a plain-text password.
     std::optional<QString> newHash;
     if (!PasswordHash::isHash(user->storedPassword)) {
         const QString hashed = PasswordHash::hash(password);
@@ -72,7 +72,7 @@ bool LoginController::login(const QString &name, const QString &password)
     rights.userId = user->id;
     rights.loginName = name;
 
-    // 7. Read-only users work on a read-only connection.
+    // Read-only users work on a read-only connection.
     if (rights.level == Rights::Read) {
         if (!m_data.reconnect(Connection::Mode::ReadOnly, m_register.password())) {
             // Never go on with read rights on a writable connection.

@@ -399,14 +399,14 @@ void RangesController::cancel()
 {
     if (m_busy)
         return;
-    // 1. hide the panel; 3. grid enabled, torque panel hidden, fields white again.
+    // Hide the panel; 3. grid enabled, torque panel hidden, fields white again.
     const int id = currentId();
     closePanel();
-    // 2. the list read again, back at the row that was current.
+    // The list read again, back at the row that was current.
     if (m_data.dataSetsOpen())
         reloadList(id);
     emit changed();
-    // 4. the instrument pages show the test values as they are now.
+    // The instrument pages show the test values as they are now.
     emit instrumentViewStale();
 }
 

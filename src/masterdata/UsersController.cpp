@@ -166,7 +166,7 @@ void UsersController::change()
 {
     if (m_panel.mode != Mode::Change)
         return;
-    // 1. Nothing without a first name.
+    // Nothing without a first name.
     if (m_panel.firstName.isEmpty())
         return;
     UserStore users(m_data.db());
@@ -176,7 +176,7 @@ void UsersController::change()
         cancel();
         return;
     }
-    // 2. A new login name must be free.
+    // A new login name must be free.
     if (m_panel.loginName != stored->loginName && users.loginNameTaken(m_panel.loginName, stored->id)) {
         m_prompter.message(Prompter::Kind::Information, QStringLiteral("Der Anmeldename wird schon verwendet"));
         return;
@@ -195,7 +195,7 @@ void UsersController::change()
     if (!ok) {
         m_prompter.message(Prompter::Kind::Warning, QStringLiteral("Fehler"));
     } else {
-        // 3. The logged-in user renamed: the login box follows.
+        // The logged-in user renamed: the login box follows.
         if (stored->id == m_session.rights().userId)
             m_session.setLoginName(user.loginName);
         emit usersChanged();

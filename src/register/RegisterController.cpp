@@ -126,11 +126,11 @@ void RegisterController::setCaption(const QString &caption)
 
 void RegisterController::commonFirstSteps()
 {
-    // 1. Status label and login file name cleared; "Zur Übersicht" follows the login (off).
+    // Status label and login file name cleared; "Zur Übersicht" follows the login (off).
     m_statusText.clear();
     m_loginFileName.clear();
     m_session.setLoggedIn(false);
-    // 2. Every register data set closes.
+    // Every register data set closes.
     m_data.closeDataSets();
     m_session.setRegisterOpen(false);
 }
@@ -159,14 +159,14 @@ void RegisterController::close()
 void RegisterController::open(Group group)
 {
     commonFirstSteps();
-    // 3. Whatever was connected goes.
+    // Whatever was connected goes.
     m_data.disconnect();
     m_directLamp = Lamp::Red;
     m_startLamp = Lamp::Red;
     m_stateText = QStringLiteral("Datenbank geschlossen");
     m_loginVisible = false;
 
-    // 4. The group's path, the open choice, colours.
+    // The group's path, the open choice, colours.
     const bool direct = group == Group::Direct;
     const QString path = direct ? m_directPath : m_startPath;
     m_session.setOpenChoice(direct ? Session::OpenChoice::Direct : Session::OpenChoice::Start);
@@ -174,7 +174,7 @@ void RegisterController::open(Group group)
     (direct ? m_directColour : m_startColour) = Green;
     (direct ? m_startColour : m_directColour) = LightYellow;
 
-    // 5. A missing file.
+    // A missing file.
     if (!QFileInfo(path).isFile()) {
         m_statusText = QStringLiteral("Datei nicht gefunden");
         m_directLamp = Lamp::Red;
@@ -183,7 +183,7 @@ void RegisterController::open(Group group)
         return;
     }
 
-    // 6.-7. Connect with the installation's password.
+    // Connect with the installation's password.
     if (m_data.connectTo(path, password()) != RegisterData::Connect::Connected) {
         m_directLamp = Lamp::Off;
         m_startLamp = Lamp::Off;
@@ -193,13 +193,13 @@ void RegisterController::open(Group group)
         return;
     }
 
-    // 8. Connected.
+    // Connected.
     m_stateText = QStringLiteral("ADO - Datenbank offen");
     m_caption = QStringLiteral("MESSMITTEL  ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     m_engineText = QStringLiteral("Accessversion ") + ConnectionFactory::engineVersion();
     emit changed();
 
-    // 9. Compatibility.
+    // Compatibility.
     {
         QSqlQuery probe(m_data.db());
         if (!Sql::exec(probe, QStringLiteral("SELECT ID_Schrott FROM Schrott"), "Verträglichkeit prüfen")) {
@@ -210,7 +210,7 @@ void RegisterController::open(Group group)
         }
     }
 
-    // 10.-11. Older files are brought up to the schema; nothing is left half-done.
+    // Older files are brought up to the schema; nothing is left half-done.
     const RegisterUpgrade::Result upgrade = RegisterUpgrade::run(m_data.db());
     if (!upgrade.ok) {
         m_prompter.message(Prompter::Kind::Error,
@@ -220,7 +220,7 @@ void RegisterController::open(Group group)
         return;
     }
 
-    // 12.-13. The data sets.
+    // The data sets.
     if (!m_data.openDataSets()) {
         m_directLamp = Lamp::Off;
         m_startLamp = Lamp::Off;
@@ -229,7 +229,7 @@ void RegisterController::open(Group group)
         return;
     }
 
-    // 14. Open: the login box shows with the file name.
+    // Open: the login box shows with the file name.
     m_stateText = QStringLiteral("Datenbank geöffnet");
     m_loginFileName = QFileInfo(path).fileName();
     m_loginVisible = true;

@@ -20,22 +20,22 @@ void InfoListModel::setMarking(bool on, const QDate &date)
 InfoListModel::Mark InfoListModel::stateMark(const QString &lastInspection, const QVariant &interval,
                                              const QString &state, const QDate &markingDate)
 {
-    // 1. No last inspection: drawn as it is.
+    // No last inspection: drawn as it is.
     if (lastInspection.isEmpty())
         return Mark::Normal;
-    // 2.-3. A last inspection after the marking date cannot be.
+    // A last inspection after the marking date cannot be.
     const auto last = DateText::parse(lastInspection);
     if (!last)
         return Mark::NoEvaluation;
     if (markingDate < *last)
         return Mark::Implausible;
-    // 4.-5. Whole days against m × 30 + (m div 2).
+    // Whole days against m × 30 + (m div 2).
     const auto months = DueDateRule::interval(interval);
     if (!months)
         return Mark::NoEvaluation;
     if (last->daysTo(markingDate) > DueDateRule::wholeLimit(*months))
         return Mark::Overdue;
-    // 6. Within the limit.
+    // Within the limit.
     return state == kInOrder ? Mark::InOrder : Mark::StillValid;
 }
 
