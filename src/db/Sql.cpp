@@ -1,5 +1,7 @@
 #include "db/Sql.h"
 
+#include "db/SqlDialect.h"
+
 #include <QSqlError>
 
 Q_LOGGING_CATEGORY(lcDb, "kalidor.db")
@@ -13,7 +15,7 @@ void logFailure(const char *operation, const QSqlError &error)
 
 bool prepare(QSqlQuery &query, const QString &statement, const char *operation)
 {
-    if (query.prepare(statement))
+    if (query.prepare(SqlDialect::render(statement, SqlDialect::engineOf(query.driver()))))
         return true;
     logFailure(operation, query.lastError());
     return false;
