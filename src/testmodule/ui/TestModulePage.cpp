@@ -38,7 +38,8 @@ QTableView *grid(const QString &name, const QString &objectName, QWidget *parent
     return view;
 }
 
-QPushButton *button(const QString &caption, const QString &objectName, QWidget *parent)
+// A push button with the object name tests and tools find it by.
+QPushButton *namedButton(const QString &caption, const QString &objectName, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
@@ -58,7 +59,7 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *bench = new QWidget(m_tabs);
     auto *benchLayout = new QVBoxLayout(bench);
     auto *benchTop = new QHBoxLayout;
-    m_loadModule = button(QStringLiteral("Prüfmodul laden"), QStringLiteral("loadModuleButton"), bench);
+    m_loadModule = namedButton(QStringLiteral("Prüfmodul laden"), QStringLiteral("loadModuleButton"), bench);
     m_protocol = new QLabel(QStringLiteral("Modul geschlossen"), bench);
     m_protocol->setAccessibleName(QStringLiteral("Protokollname"));
     m_protocol->setStyleSheet(QStringLiteral("color: white; background-color: #008080; padding: 2px;"));
@@ -111,7 +112,7 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
         {&m_navigator.discard, "Verwerfen", "Verwerfen", "discardReferenceButton"},
     };
     for (const auto &n : navigation) {
-        *n.button = button(QString::fromUtf8(n.caption), QString::fromUtf8(n.objectName), refs);
+        *n.button = namedButton(QString::fromUtf8(n.caption), QString::fromUtf8(n.objectName), refs);
         (*n.button)->setAccessibleName(QString::fromUtf8(n.accessibleName));
         navigator->addWidget(*n.button);
     }
@@ -121,10 +122,10 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     m_avoidDoubleClick = new QCheckBox(QStringLiteral("Doppelklick vermeiden."), refs);
     m_avoidDoubleClick->setObjectName(QStringLiteral("avoidDoubleClickBox"));
     refButtons->addWidget(m_avoidDoubleClick);
-    m_takeReference = button(QStringLiteral("ID übernehmen Prüfmodul"), QStringLiteral("takeReferenceButton"), refs);
+    m_takeReference = namedButton(QStringLiteral("ID übernehmen Prüfmodul"), QStringLiteral("takeReferenceButton"), refs);
     m_importReferences =
-        button(QStringLiteral("Referenzliste aus einem Prüfmodul kopieren."), QStringLiteral("importReferencesButton"), refs);
-    m_order = button(QStringLiteral("Satz Nr Ordnen"), QStringLiteral("orderButton"), refs);
+        namedButton(QStringLiteral("Referenzliste aus einem Prüfmodul kopieren."), QStringLiteral("importReferencesButton"), refs);
+    m_order = namedButton(QStringLiteral("Satz Nr Ordnen"), QStringLiteral("orderButton"), refs);
     for (auto *b : {m_takeReference, m_importReferences, m_order})
         refButtons->addWidget(b);
     refButtons->addStretch();
@@ -135,8 +136,8 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *module = new QWidget(m_tabs);
     auto *moduleLayout = new QVBoxLayout(module);
     auto *commands = new QHBoxLayout;
-    m_openModule = button(QStringLiteral("      Prüfmodul öffnen"), QStringLiteral("openModuleButton"), module);
-    m_closeModule = button(QStringLiteral("     Modul schließen"), QStringLiteral("closeModuleButton"), module);
+    m_openModule = namedButton(QStringLiteral("      Prüfmodul öffnen"), QStringLiteral("openModuleButton"), module);
+    m_closeModule = namedButton(QStringLiteral("     Modul schließen"), QStringLiteral("closeModuleButton"), module);
     m_state = new QLabel(QStringLiteral("Modul geschlossen"), module);
     m_database = new QLabel(module);
     m_database->setAccessibleName(QStringLiteral("Datenbankname"));
@@ -144,7 +145,7 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     m_writeProtect = new QCheckBox(QStringLiteral("Schreibschutz"), module);
     m_writeProtect->setObjectName(QStringLiteral("writeProtectBox"));
     m_writeProtect->setChecked(true);
-    m_deleteRecord = button(QStringLiteral("Datensatz löschen"), QStringLiteral("deleteRecordButton"), module);
+    m_deleteRecord = namedButton(QStringLiteral("Datensatz löschen"), QStringLiteral("deleteRecordButton"), module);
     m_deleteRecord->setEnabled(false);
     commands->addWidget(m_openModule);
     commands->addWidget(m_closeModule);
@@ -172,10 +173,10 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     setupLeft->addWidget(m_addresses, 1);
     setupLayout->addLayout(setupLeft, 2);
     auto *setupRight = new QVBoxLayout;
-    m_createModule = button(QStringLiteral("Prüfmodul anlegen"), QStringLiteral("createModuleButton"), setup);
-    m_createModuleLower = button(QStringLiteral("    Prüfmodul anlegen"), QStringLiteral("createModuleLowerButton"), setup);
-    m_newAddress = button(QStringLiteral("Neue Adresse anlegen"), QStringLiteral("newAddressButton"), setup);
-    m_changeAddress = button(QStringLiteral("Adresse ändern"), QStringLiteral("changeAddressButton"), setup);
+    m_createModule = namedButton(QStringLiteral("Prüfmodul anlegen"), QStringLiteral("createModuleButton"), setup);
+    m_createModuleLower = namedButton(QStringLiteral("    Prüfmodul anlegen"), QStringLiteral("createModuleLowerButton"), setup);
+    m_newAddress = namedButton(QStringLiteral("Neue Adresse anlegen"), QStringLiteral("newAddressButton"), setup);
+    m_changeAddress = namedButton(QStringLiteral("Adresse ändern"), QStringLiteral("changeAddressButton"), setup);
     for (auto *b : {m_createModule, m_createModuleLower, m_newAddress, m_changeAddress})
         setupRight->addWidget(b);
     m_client = new QGroupBox(QStringLiteral("Auftraggeber"), setup);
@@ -228,12 +229,12 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     m_backupFolder->setAccessibleName(folderLabel->text());
     m_backupFolder->setObjectName(QStringLiteral("backupFolder"));
     folderLabel->setBuddy(m_backupFolder);
-    m_chooseCopyFolder = button(QStringLiteral("..."), QStringLiteral("chooseCopyFolderButton"), tools);
+    m_chooseCopyFolder = namedButton(QStringLiteral("..."), QStringLiteral("chooseCopyFolderButton"), tools);
     m_chooseCopyFolder->setAccessibleName(QStringLiteral("Ordner für Kopien wählen"));
     m_copyResult = new QLabel(tools);
-    m_copyModule = button(QStringLiteral("Prüfmodulkopie  start > "), QStringLiteral("copyModuleButton"), tools);
+    m_copyModule = namedButton(QStringLiteral("Prüfmodulkopie  start > "), QStringLiteral("copyModuleButton"), tools);
     m_importRecords =
-        button(QStringLiteral("Kalibrierdaten aus einem anderen Prüfmodul hinzufügen."), QStringLiteral("importRecordsButton"), tools);
+        namedButton(QStringLiteral("Kalibrierdaten aus einem anderen Prüfmodul hinzufügen."), QStringLiteral("importRecordsButton"), tools);
     toolsLayout->addWidget(folderLabel, 0, 0);
     toolsLayout->addWidget(m_backupFolder, 0, 1);
     toolsLayout->addWidget(m_chooseCopyFolder, 0, 2);
@@ -241,7 +242,7 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     toolsLayout->addWidget(m_copyResult, 1, 1, 1, 2);
     toolsLayout->addWidget(m_importRecords, 2, 0, 1, 2);
     m_updateRegister =
-        button(QStringLiteral("Messmitteldatenbank  mit Prüfmodul aktualisieren"), QStringLiteral("updateRegisterButton"), tools);
+        namedButton(QStringLiteral("Messmitteldatenbank  mit Prüfmodul aktualisieren"), QStringLiteral("updateRegisterButton"), tools);
     m_updateRegister->setToolTip(QStringLiteral("Übernimmt das Prüfdatum und den Befund  aus einem externen Modul"));
     m_updateRegister->setContextMenuPolicy(Qt::CustomContextMenu);
     toolsLayout->addWidget(m_updateRegister, 3, 0, 1, 2);
