@@ -107,7 +107,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     });
     connect(m_loginController, &LoginController::loggedIn, this, [this] {
         m_loginBox->passwordField()->clear();
-        m_settings->toOverview()->click();
+        showOverviewFromSettings();
     });
     connect(m_loginController, &LoginController::quitRequested, this, &QWidget::close);
     connect(&m_session, &Session::rightsChanged, this, [this] {
@@ -147,12 +147,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     installBench();
 
     // Page jumps: made by the program, so not subject to the gate.
-    connect(m_settings->toOverview(), &QPushButton::clicked, this, [this] {
-        if (!m_session.registerOpen())
-            return;
-        m_overview->hideTechnicalColumns();
-        jumpTo(PageId::Overview);
-    });
+    connect(m_settings->toOverview(), &QPushButton::clicked, this, &MainWindow::showOverviewFromSettings);
     connect(m_info, &InfoPage::toOverviewRequested, this, [this] { jumpTo(PageId::Overview); });
     connect(m_info, &InfoPage::toAddressesRequested, this, [this] {
         jumpTo(PageId::MasterData);
@@ -182,8 +177,8 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     });
     connect(&m_session, &Session::loggedInChanged, m_settings->toOverview(), &QWidget::setEnabled);
 
-    // First-fit flag, failed logins and open choice start cleared (members and Session).
-    // The settings store into the controls.
+    // The first-fit flag, the failed logins and the open choice start cleared (members and Session);
+    // the stored settings go into the controls.
     applySettings(SettingsStore::load());
     m_settings->bind(m_registerController);
 
@@ -197,7 +192,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
         connect(m_argumentTimer, &QTimer::timeout, this, [this] {
             m_argumentTimer->stop();
             m_settings->directPath()->setBackground(RegisterController::Green);
-            m_settings->directOpen()->click();
+            m_registerController->open(RegisterController::Group::Direct); // as "Öffnen" of the direct choice
         });
         m_argumentTimer->start();
     }
@@ -214,14 +209,14 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
                               m_print->untilDate(), m_testModule->testDate()})
         picker->setDate(today);
 
-    // Caption.
+    // The default caption.
     setWindowTitle(defaultCaption());
 
     // Narrow screens.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1920;
 
-    // Help file beside the program.
+    // The help file beside the program.
     const QString helpFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("KalidorHelp.chm"));
     m_helpAttached = QFileInfo::exists(helpFile);
     if (!m_helpAttached)
@@ -347,6 +342,14 @@ void MainWindow::jumpTo(PageId page)
     m_pages->setCurrentIndex(static_cast<int>(page));
     m_jumping = false;
     enterPage(page);
+}
+
+void MainWindow::showOverviewFromSettings()
+{
+    if (!m_session.registerOpen())
+        return;
+    m_overview->hideTechnicalColumns();
+    jumpTo(PageId::Overview);
 }
 
 void MainWindow::selectPage(PageId page)
@@ -506,6 +509,7 @@ void MainWindow::installTestModule()
             [this] { m_currentSelection->build(CurrentSelection::Kind::Pruefliste); });
     // "Prüfmodulanlegen" on page "Druck - Prüfvorlage".
     auto *create = new QPushButton(QStringLiteral("Prüfmodulanlegen"), m_print);
+    create->setObjectName(QStringLiteral("createModuleButton"));
     m_print->referenceArea()->layout()->addWidget(create);
     connect(create, &QPushButton::clicked, m_testModuleController, &TestModuleController::createModule);
     m_shutdown.add(ShutdownSequence::Stage::TestModule, [this] { m_testModuleController->closeModule(); });
@@ -547,8 +551,7 @@ void MainWindow::installBench()
         if (colour.isValid())
             m_testModule->inspectorName()->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
     });
-    connect(m_testModule->button(QStringLiteral("Messmitteldatenbank  mit Prüfmodul aktualisieren")), &QPushButton::clicked,
-            m_bench, &BenchController::updateRegisterFromModule);
+    connect(m_testModule->updateRegisterButton(), &QPushButton::clicked, m_bench, &BenchController::updateRegisterFromModule);
     // The test date and the inspector live on the bench tab of the page.
     connect(m_testModule->testDate(), &QDateEdit::dateChanged, m_bench, &BenchController::setTestDate);
     m_bench->setTestDate(m_testModule->testDate()->date());
@@ -571,6 +574,6 @@ void MainWindow::installBench()
             [this] { m_benchPanel->setQuickSelectionEntries(m_print->selectionPanel()->filterEntries()); });
     connect(m_benchPanel, &BenchPanel::quickSelectionChosen, this, [this](const QString &text) {
         m_print->selectionPanel()->filterField()->setEditText(text);
-        m_print->selectionPanel()->pruefListe()->click();
+        m_print->selectionPanel()->buildList(CurrentSelection::Kind::Pruefliste);
     });
 }

@@ -148,6 +148,9 @@ private:
 
     void onCurrentChanged(int index);
     void enterPage(PageId page);
+    // "Zur Übersicht" on "Einstellungen", also run after a login: with a register open, the
+    // overview hides its technical columns and is shown.
+    void showOverviewFromSettings();
     void buildShutdown();
     void refreshFromRegister();
     void installMasterData();
