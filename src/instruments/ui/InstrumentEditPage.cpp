@@ -1,5 +1,7 @@
 #include "instruments/ui/InstrumentEditPage.h"
 
+#include "common/ui/SettingsBinding.h"
+
 #include "common/ui/StatusLamp.h"
 #include "instruments/InstrumentEditController.h"
 #include "instruments/RangeList.h"
@@ -377,4 +379,9 @@ void InstrumentEditPage::refresh()
     }
     m_stack->setCurrentIndex(m_controller->helpVisible() ? 0 : 1);
     m_refreshing = false;
+}
+
+void InstrumentEditPage::bindSettings(Settings &settings)
+{
+    SettingsBinding::bindSwitch(m_autoFilter, settings, &Settings::automaticRanges, &Settings::setAutomaticRanges);
 }

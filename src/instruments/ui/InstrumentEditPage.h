@@ -6,6 +6,7 @@
 #include <array>
 
 class QCheckBox;
+class Settings;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -25,6 +26,8 @@ public:
     void bind(InstrumentEditController *controller, RangeList *ranges);
     QDateEdit *inspectionDate() const { return m_lastInspection; }
     QDateEdit *firstInspectionDate() const { return m_firstInspection; }
+    // "Messweiten automatisch" is remembered between runs.
+    void bindSettings(Settings &settings);
     QCheckBox *autoFilter() const { return m_autoFilter; }
     QCheckBox *zeroFill() const { return m_zeroFill; }
     QLineEdit *numberField() const { return m_number; }

@@ -1,6 +1,5 @@
 #include "masterdata/ui/UsersTab.h"
 
-#include "db/QueryModels.h"
 
 #include "masterdata/UsersController.h"
 #include "register/RegisterData.h"
@@ -16,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
@@ -29,7 +27,7 @@ UsersTab::UsersTab(UsersController &controller, RegisterData &data, QWidget *par
     auto *left = new QVBoxLayout;
     auto *title = new QLabel(QStringLiteral("<b>Programmanwender </b>"), this);
     left->addWidget(title);
-    m_model = new QSqlQueryModel(this);
+    m_model = m_controller.users();
     m_grid = new QTableView(this);
     m_grid->setAccessibleName(QStringLiteral("Programmanwender"));
     m_grid->setObjectName(QStringLiteral("usersGrid"));
@@ -136,7 +134,6 @@ UsersTab::UsersTab(UsersController &controller, RegisterData &data, QWidget *par
     connect(&m_controller, &UsersController::changed, this, &UsersTab::refresh);
     connect(&m_controller, &UsersController::usersChanged, this, &UsersTab::reload);
     connect(&m_data, &RegisterData::dataSetsOpened, this, &UsersTab::reload);
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] { releaseQuery(*m_model); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &UsersTab::currentRowChanged);
     refresh();
 }
@@ -145,14 +142,10 @@ UsersTab::~UsersTab() = default;
 
 void UsersTab::reload()
 {
-    if (!m_data.dataSetsOpen()) {
-        releaseQuery(*m_model);
-        return;
-    }
     const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
-    QSqlQuery query(m_data.db());
-    query.exec(QStringLiteral("SELECT * FROM Kenner"));
-    m_model->setQuery(std::move(query));
+    m_controller.reloadUsers();
+    if (!m_data.dataSetsOpen())
+        return;
     entered();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(qMin(row, m_model->rowCount() - 1), 0));

@@ -1,5 +1,7 @@
 #include "reports/ui/PrintPage.h"
 
+#include "common/ui/SettingsBinding.h"
+
 #include "reports/ui/SelectionPanel.h"
 
 #include <QDateEdit>
@@ -55,4 +57,10 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
 QDateEdit *PrintPage::untilDate() const
 {
     return m_selectionPanel->untilDate();
+}
+
+void PrintPage::bindSettings(Settings &settings)
+{
+    SettingsBinding::bindText(m_caliperInside, settings, &Settings::caliperInside, &Settings::setCaliperInside);
+    SettingsBinding::bindText(m_caliperDepth, settings, &Settings::caliperDepth, &Settings::setCaliperDepth);
 }

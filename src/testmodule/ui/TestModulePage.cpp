@@ -1,5 +1,10 @@
 #include "testmodule/ui/TestModulePage.h"
 
+#include "common/Settings.h"
+#include "common/ui/ListItems.h"
+
+#include <memory>
+
 #include "common/ui/ListItems.h"
 #include "testmodule/TestModuleController.h"
 
@@ -422,4 +427,39 @@ void TestModulePage::setTabContent(TestModuleTab tab, QWidget *content)
     }
     content->setParent(holder);
     holder->layout()->addWidget(content);
+}
+
+void TestModulePage::bindSettings(Settings &settings)
+{
+    // Showing the settings must not write the half-filled list back.
+    auto busy = std::make_shared<bool>(false);
+    auto show = [this, &settings, busy] {
+        if (*busy)
+            return;
+        *busy = true;
+        const QStringList names = SettingsStore::tidyInspectors(settings.inspectors());
+        if (itemsOf(m_inspectorName) != names) {
+            m_inspectorName->clear();
+            m_inspectorName->addItems(names);
+            m_inspectorName->setCurrentIndex(-1);
+        }
+        if (m_inspectorName->currentText() != settings.inspectorField())
+            m_inspectorName->setEditText(settings.inspectorField());
+        *busy = false;
+    };
+    show();
+    connect(&settings, &Settings::changed, m_inspectorName, show);
+    connect(m_inspectorName, &QComboBox::currentTextChanged, &settings, [&settings, busy](const QString &text) {
+        if (!*busy)
+            settings.setInspectorField(text);
+    });
+    // Names the bench adds to the list are kept as well.
+    auto keepList = [this, &settings, busy] {
+        if (!*busy)
+            settings.setInspectors(itemsOf(m_inspectorName));
+    };
+    QAbstractItemModel *names = m_inspectorName->model();
+    connect(names, &QAbstractItemModel::rowsInserted, &settings, keepList);
+    connect(names, &QAbstractItemModel::rowsRemoved, &settings, keepList);
+    connect(names, &QAbstractItemModel::dataChanged, &settings, keepList);
 }

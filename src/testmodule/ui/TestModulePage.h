@@ -16,6 +16,7 @@ class QSqlQueryModel;
 class QTabWidget;
 class QTableView;
 class TestModuleController;
+class Settings;
 
 // Page "Prüfmodulverwaltung": the calibration bench, the references, the module management with
 // its record list, and the statistics.
@@ -41,6 +42,8 @@ public:
 
     QDateEdit *testDate() const { return m_testDate; }
     QComboBox *inspectorName() const { return m_inspectorName; }
+    // The inspector names and the name in the field are remembered between runs.
+    void bindSettings(Settings &settings);
     QLineEdit *backupFolder() const { return m_backupFolder; }
     QTableView *recordGrid() const { return m_records; }
     QTableView *referenceGrid() const { return m_references; }
