@@ -436,24 +436,7 @@ void MainWindow::installTestModule()
 {
     m_moduleConnection = new TestModule(this);
     m_testModuleController = new TestModuleController(*m_moduleConnection, *m_registerData, m_prompter, this);
-    // The client address is chosen from the register's address list on "Prüfmodul einrichten ".
-    m_clientAddresses = new QSqlQueryModel(this);
-    connect(m_registerData, &RegisterData::dataSetsOpened, m_clientAddresses, [this] {
-        QSqlQuery q(m_registerData->db());
-        q.exec(QStringLiteral("SELECT * FROM Adressen"));
-        m_clientAddresses->setQuery(std::move(q));
-    });
-    connect(m_registerData, &RegisterData::aboutToClose, m_clientAddresses, [this] { releaseQuery(*m_clientAddresses); });
-    m_testModule->bind(m_testModuleController, m_clientAddresses);
-    m_testModuleController->setClientAddressSource([this]() -> std::optional<TestModuleFile::Address> {
-        const int row = m_testModule->selectedAddressRow();
-        if (row < 0)
-            return std::nullopt;
-        const QSqlRecord r = m_clientAddresses->record(row);
-        return TestModuleFile::Address{r.value(QStringLiteral("Anrede")).toString(), r.value(QStringLiteral("Vorname")).toString(),
-                                       r.value(QStringLiteral("Name")).toString(), r.value(QStringLiteral("Ort")).toString(),
-                                       r.value(QStringLiteral("Strasse")).toString()};
-    });
+    m_testModule->bind(m_testModuleController);
     m_testModuleController->setFilterTextSource([this] { return m_print->selectionPanel()->filterField()->currentText(); });
     // The last module and the copy folder are remembered; the controller keeps them in step.
     m_testModuleController->setCurrentPath(m_remembered->lastTestModule());

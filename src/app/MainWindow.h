@@ -143,7 +143,6 @@ private:
     ScrapController *m_scrapController = nullptr;
     TestModule *m_moduleConnection = nullptr;
     TestModuleController *m_testModuleController = nullptr;
-    QSqlQueryModel *m_clientAddresses = nullptr;
 
     void onCurrentChanged(int index);
     void enterPage(PageId page);

@@ -1,4 +1,5 @@
 #include "testmodule/TestModuleController.h"
+#include "register/MasterLists.h"
 
 #include "common/SettingsStore.h"
 #include "db/ConnectionFactory.h"
@@ -29,9 +30,25 @@ const QString kClosed = QStringLiteral("Modul geschlossen");
 
 TestModuleController::TestModuleController(TestModule &module, RegisterData &data, Prompter &prompter, QObject *parent)
     : QObject(parent), m_module(module), m_data(data), m_prompter(prompter),
-      m_password([] { return SettingsStore::databasePassword(); }), m_clientAddress([] { return std::nullopt; }),
-      m_filterText([] { return QString(); })
+      m_password([] { return SettingsStore::databasePassword(); }), m_filterText([] { return QString(); })
 {
+    m_clientAddress = [this]() -> std::optional<TestModuleFile::Address> {
+        if (m_clientAddressRow < 0 || m_clientAddressRow >= m_clientAddresses.rowCount())
+            return std::nullopt;
+        const QSqlRecord r = m_clientAddresses.record(m_clientAddressRow);
+        return TestModuleFile::Address{r.value(QStringLiteral("Anrede")).toString(), r.value(QStringLiteral("Vorname")).toString(),
+                                       r.value(QStringLiteral("Name")).toString(), r.value(QStringLiteral("Ort")).toString(),
+                                       r.value(QStringLiteral("Strasse")).toString()};
+    };
+    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
+        QSqlQuery q(m_data.db());
+        Sql::exec(q, MasterLists::statement(MasterLists::Table::Addresses), "Auftraggeberliste lesen");
+        m_clientAddresses.setQuery(std::move(q));
+    });
+    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+        releaseQuery(m_clientAddresses);
+        m_clientAddressRow = -1;
+    });
     connect(&m_module, &TestModule::aboutToClose, this, &TestModuleController::releaseDataSets);
 }
 

@@ -240,9 +240,10 @@ void tst_BenchPage::firstAddressIsTheClientUntilChosen()
 {
     TestModulePage *page = m_window->testModulePage();
     QVERIFY(page->addressGrid()->model()->rowCount() > 1);
-    QCOMPARE(page->selectedAddressRow(), 0);
+    TestModuleController &controller = m_window->testModuleController();
+    QCOMPARE(controller.clientAddressRow(), 0);
     page->addressGrid()->setCurrentIndex(page->addressGrid()->model()->index(1, 0));
-    QCOMPARE(page->selectedAddressRow(), 1);
+    QCOMPARE(controller.clientAddressRow(), 1);
 }
 
 void tst_BenchPage::leavingToleranceComputes_data()
