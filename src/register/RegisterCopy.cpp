@@ -95,8 +95,7 @@ bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error
         // Functions are written for the server and go as they are.
         for (const QString &definition : SqlFunctions::serverDefinitions()) {
             QSqlQuery q(target);
-            if (!q.exec(definition)) {
-                Sql::logFailure("Serverfunktionen anlegen", q.lastError());
+            if (!Sql::execNative(q, definition, "Serverfunktionen anlegen"))
                 return fail(error, q.lastError().text());
             }
         }
