@@ -6,6 +6,7 @@
 #include "db/SqlDialect.h"
 #include "db/SqlFunctions.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
@@ -50,6 +51,16 @@ QString ConnectionFactory::displayName(const QString &path)
     query.removeAllQueryItems(QStringLiteral("password"));
     url.setQuery(query);
     return url.toString(QUrl::RemovePassword);
+}
+
+bool ConnectionFactory::mayExist(const QString &path)
+{
+    return isServerAddress(path) || QFileInfo(path).isFile();
+}
+
+QString ConnectionFactory::displayLocation(const QString &path)
+{
+    return isServerAddress(path) ? displayName(path) : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
 QString ConnectionFactory::shortName(const QString &path)

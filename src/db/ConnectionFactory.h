@@ -43,8 +43,13 @@ public:
 
     // True for a PostgreSQL connection URI.
     static bool isServerAddress(const QString &path);
+    // True when a register may be at `path`: an existing file, or a server address (whether the
+    // server has it shows when connecting).
+    static bool mayExist(const QString &path);
     // A register's location as shown to users: a file path as it is, a URI without its password.
     static QString displayName(const QString &path);
+    // The same for a caption: a file's absolute path in the system's form.
+    static QString displayLocation(const QString &path);
     // The name of a register without its folder (a file's name, a server database's name).
     static QString shortName(const QString &path);
 

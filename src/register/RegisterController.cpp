@@ -175,7 +175,7 @@ void RegisterController::open(Group group)
     (direct ? m_startColour : m_directColour) = LightYellow;
 
     // A missing file.
-    if (!QFileInfo(path).isFile()) {
+    if (!ConnectionFactory::mayExist(path)) {
         m_statusText = QStringLiteral("Datei nicht gefunden");
         m_directLamp = Lamp::Red;
         m_startLamp = Lamp::Red;
@@ -195,8 +195,8 @@ void RegisterController::open(Group group)
 
     // Connected.
     m_stateText = QStringLiteral("ADO - Datenbank offen");
-    m_caption = QStringLiteral("MESSMITTEL  ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    m_engineText = QStringLiteral("Accessversion ") + ConnectionFactory::engineVersion();
+    m_caption = QStringLiteral("MESSMITTEL  ") + ConnectionFactory::displayLocation(path);
+    m_engineText = QStringLiteral("Accessversion ") + ConnectionFactory::engineVersion(m_data.db());
     emit changed();
 
     // Compatibility.
@@ -231,7 +231,7 @@ void RegisterController::open(Group group)
 
     // Open: the login box shows with the file name.
     m_stateText = QStringLiteral("Datenbank geöffnet");
-    m_loginFileName = QFileInfo(path).fileName();
+    m_loginFileName = ConnectionFactory::shortName(path);
     m_loginVisible = true;
     m_session.setRegisterOpen(true);
     emit changed();
@@ -242,7 +242,7 @@ void RegisterController::automaticOpening(bool argumentGiven, bool load)
 {
     if (argumentGiven || !load)
         return;
-    if (QFileInfo(m_startPath).isFile()) {
+    if (ConnectionFactory::mayExist(m_startPath)) {
         open(Group::Start);
     } else {
         m_statusText = QStringLiteral("Datei nicht gefunden");

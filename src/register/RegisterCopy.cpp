@@ -97,7 +97,6 @@ bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error
             QSqlQuery q(target);
             if (!Sql::execNative(q, definition, "Serverfunktionen anlegen"))
                 return fail(error, q.lastError().text());
-            }
         }
     }
     for (const QString &statement : RegisterSchema::all()) {

@@ -1,6 +1,7 @@
 #include "register/RegisterUpgrade.h"
 
 #include "db/Sql.h"
+#include "db/SqlDialect.h"
 #include "db/Transaction.h"
 #include "register/template/RegisterSchema.h"
 
@@ -9,21 +10,12 @@
 
 bool RegisterUpgrade::hasColumn(QSqlDatabase db, const QString &table, const QString &column)
 {
-    QSqlQuery q(db);
-    if (!Sql::prepare(q, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"), "Spalte suchen"))
-        return false;
-    q.addBindValue(table);
-    q.addBindValue(column);
-    return Sql::exec(q, "Spalte suchen") && q.next() && q.value(0).toInt() > 0;
+    return SqlDialect::hasColumn(db, table, column);
 }
 
 bool RegisterUpgrade::hasTable(QSqlDatabase db, const QString &table)
 {
-    QSqlQuery q(db);
-    if (!Sql::prepare(q, QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?"), "Tabelle suchen"))
-        return false;
-    q.addBindValue(table);
-    return Sql::exec(q, "Tabelle suchen") && q.next() && q.value(0).toInt() > 0;
+    return SqlDialect::hasTable(db, table);
 }
 
 RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
@@ -58,13 +50,9 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
         statements << RegisterSchema::einstellungTable() << RegisterSchema::einstellungDefaults();
         result.applied << QStringLiteral("Einstellung");
     }
-    {
-        QSqlQuery q(db);
-        Sql::exec(q, QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' AND name = 'Verwaltung_Kennung_nocase'"), "Datenbank anpassen");
-        if (q.next() && q.value(0).toInt() == 0) {
-            statements << RegisterSchema::caseFreeIdentifierIndex();
-            result.applied << QStringLiteral("Index Kennung");
-        }
+    if (!SqlDialect::hasIndex(db, QStringLiteral("Verwaltung_Kennung_nocase"))) {
+        statements << RegisterSchema::caseFreeIdentifierIndex();
+        result.applied << QStringLiteral("Index Kennung");
     }
     // Kennwort keeps its declared width: SQLite stores any length, the program allows what the
     // hash form needs.

@@ -1,4 +1,5 @@
 #include "instruments/DueDateRule.h"
+#include "db/Sql.h"
 #include "instruments/InstrumentEditController.h"
 #include "instruments/OverviewController.h"
 #include "instruments/RangeList.h"
@@ -136,8 +137,8 @@ void tst_InstrumentEditController::createFromSevenWithZeroFill()
     QCOMPARE(stored.count(), 1);
     QCOMPARE(stored.first().first().toInt(), 9);
     QSqlQuery q(m_reg->data.db());
-    QVERIFY(q.exec(QStringLiteral("SELECT Kennung, [Letzte-Prüfung], [Erste-Prüfung], Typ, Anwender, Lagerort, Status, "
-                                  "[Prüfschritte], Intervall, ID_Adresse FROM Verwaltung WHERE ID_Verwaltung = 9")) && q.next());
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT Kennung, [Letzte-Prüfung], [Erste-Prüfung], Typ, Anwender, Lagerort, Status, "
+                                  "[Prüfschritte], Intervall, ID_Adresse FROM Verwaltung WHERE ID_Verwaltung = 9"), "Teststatement") && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("MS 0007"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("09.09.1999"));
     QCOMPARE(q.value(2).toString(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));

@@ -1,6 +1,7 @@
 #include "instruments/DueDateRule.h"
 #include "instruments/OverviewController.h"
 #include "instruments/RangeList.h"
+#include "db/Sql.h"
 #include "support/OpenRegister.h"
 
 #include <QSqlQuery>
@@ -60,12 +61,11 @@ void tst_OverviewController::cleanup()
 void tst_OverviewController::addInstrument(int id, const QString &identifier)
 {
     QSqlQuery q(m_reg->data.db());
-    q.prepare(QStringLiteral("INSERT INTO Verwaltung (ID_Verwaltung, Kennung, Typ, Anwender, Lagerort, Status, [Prüfschritte], "
-                             "Intervall, [Letzte-Prüfung], [Erste-Prüfung], ID_Adresse) VALUES (?, ?, 2, 1, 1, 1, 13, 12, "
-                             "'01.01.2026', '01.01.2020', 0)"));
-    q.addBindValue(id);
-    q.addBindValue(identifier);
-    QVERIFY(q.exec());
+    QVERIFY(Sql::exec(q,
+                      QStringLiteral("INSERT INTO Verwaltung (ID_Verwaltung, Kennung, Typ, Anwender, Lagerort, Status, [Prüfschritte], "
+                                     "Intervall, [Letzte-Prüfung], [Erste-Prüfung], ID_Adresse) VALUES (?, ?, 2, 1, 1, 1, 13, 12, "
+                                     "'01.01.2026', '01.01.2020', 0)"),
+                      {id, identifier.isNull() ? QVariant() : QVariant(identifier)}, "Test: Messmittel anlegen"));
 }
 
 QStringList tst_OverviewController::identifiers()

@@ -1,4 +1,5 @@
 #include "instruments/RangeList.h"
+#include "db/Sql.h"
 #include "support/OpenRegister.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,5 @@
 #include "instruments/OverviewController.h"
+#include "db/Sql.h"
 #include "instruments/RangeList.h"
 #include "instruments/ScrapController.h"
 #include "support/OpenRegister.h"
@@ -69,8 +70,8 @@ void tst_ScrapController::scrapTwiceGivesTwoEntries()
     m_scrap->openPanel();
     QVERIFY(m_scrap->scrap());
     QSqlQuery q(m_reg->data.db());
-    QVERIFY(q.exec(QStringLiteral("SELECT ID_Schrott, Kennung, Verschrottet, [Erste-Prüfung], Werkzeug, [Letzter Anwender], "
-                                  "Verschrotter, length([Begründung]), Vorgang FROM Schrott ORDER BY ID_Schrott")));
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT ID_Schrott, Kennung, Verschrottet, [Erste-Prüfung], Werkzeug, [Letzter Anwender], "
+                                  "Verschrotter, length([Begründung]), Vorgang FROM Schrott ORDER BY ID_Schrott"), "Teststatement"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QCOMPARE(q.value(1).toString(), QStringLiteral("DS 0001"));

@@ -1,4 +1,5 @@
 #include "MasterDataFixture.h"
+#include "db/Sql.h"
 #include "masterdata/AddressesController.h"
 #include "masterdata/ReferencesController.h"
 
@@ -169,7 +170,7 @@ void tst_AddressesReferences::changeReferenceKeepsItsIdentifier()
     QVERIFY(m_f->reg->prompter.records().isEmpty());
     QCOMPARE(m_f->count(QStringLiteral("Referenzen")), 1);
     QSqlQuery q(m_f->reg->data.db());
-    QVERIFY(q.exec(QStringLiteral("SELECT ID_Referenz, Referenz, Herkunft, Name FROM Referenzen")) && q.next());
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT ID_Referenz, Referenz, Herkunft, Name FROM Referenzen"), "Teststatement") && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
     QCOMPARE(q.value(1).toString(), QStringLiteral("WIKA - Manometer "));
     QCOMPARE(q.value(2).toString(), QStringLiteral("Extern"));

@@ -1,4 +1,5 @@
 #include "MasterDataFixture.h"
+#include "db/Sql.h"
 #include "masterdata/KindsController.h"
 #include "masterdata/StatesController.h"
 

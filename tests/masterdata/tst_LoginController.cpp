@@ -1,4 +1,5 @@
 #include "common/PasswordHash.h"
+#include "db/Sql.h"
 #include "support/OpenRegister.h"
 
 #include <QFile>
@@ -58,9 +59,9 @@ void tst_LoginController::levels()
     QFETCH(QString, caption);
     QFETCH(bool, readOnly);
     QSqlQuery q(m_reg->data.db());
-    QVERIFY(q.prepare(QStringLiteral("UPDATE Kenner SET Rechte = ? WHERE Benutzername = 'Admin'")));
+    QVERIFY(Sql::prepare(q, QStringLiteral("UPDATE Kenner SET Rechte = ? WHERE Benutzername = 'Admin'"), "Teststatement"));
     q.addBindValue(rights);
-    QVERIFY(q.exec());
+    QVERIFY(Sql::exec(q, "Teststatement"));
     q.finish();
     QSignalSpy loggedIn(&m_reg->login, &LoginController::loggedIn);
     QVERIFY(m_reg->login.login(QStringLiteral("Admin"), QStringLiteral("lumpi")));

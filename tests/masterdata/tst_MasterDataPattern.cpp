@@ -1,4 +1,5 @@
 #include "masterdata/AddressesController.h"
+#include "db/Sql.h"
 #include "MasterDataFixture.h"
 
 #include <QSignalSpy>
@@ -460,7 +461,7 @@ void tst_MasterDataPattern::rowDeletedMeanwhile()
     QVERIFY(MasterDataFixture::select(c, id));
     deleting ? c.openDelete() : c.openChange();
     QSqlQuery del(m_f->reg->data.db());
-    QVERIFY(del.exec(QStringLiteral("DELETE FROM [%1] WHERE [%2] = %3").arg(table, c.table().key).arg(id)));
+    QVERIFY(Sql::exec(del, QStringLiteral("DELETE FROM [%1] WHERE [%2] = %3").arg(table, c.table().key).arg(id), "Teststatement"));
     const int rows = m_f->count(table);
     if (deleting) {
         m_f->reg->prompter.answer(Answer::Yes);

@@ -1,4 +1,5 @@
 #include "MasterDataFixture.h"
+#include "db/Sql.h"
 #include "instruments/OverviewController.h"
 #include "instruments/RangeList.h"
 #include "masterdata/PersonsController.h"
@@ -56,13 +57,13 @@ QStringList tst_PersonsController::snapshot()
 {
     QStringList rows;
     QSqlQuery tables(m_f->reg->data.db());
-    tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+    Sql::exec(tables, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"), "Teststatement");
     QStringList names;
     while (tables.next())
         names << tables.value(0).toString();
     for (const QString &table : names) {
         QSqlQuery q(m_f->reg->data.db());
-        q.exec(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table));
+        Sql::exec(q, QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table), "Teststatement");
         while (q.next()) {
             QStringList values;
             for (int i = 0; i < q.record().count(); ++i)

@@ -1,4 +1,5 @@
 #include "instruments/RangeList.h"
+#include "db/Sql.h"
 #include "masterdata/RangesController.h"
 #include "register/RegisterData.h"
 #include "support/OpenRegister.h"
@@ -47,9 +48,9 @@ struct RangesFixture {
     QVariant value(int id, const QString &column) const
     {
         QSqlQuery q(reg->data.db());
-        q.prepare(QStringLiteral("SELECT [%1] FROM [Prüfwerte] WHERE ID_Messwerte = ?").arg(column));
+        Sql::prepare(q, QStringLiteral("SELECT [%1] FROM [Prüfwerte] WHERE ID_Messwerte = ?").arg(column), "Teststatement");
         q.addBindValue(id);
-        if (!q.exec() || !q.next())
+        if (!Sql::exec(q, "Teststatement") || !q.next())
             return {};
         return q.value(0);
     }

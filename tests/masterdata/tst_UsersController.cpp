@@ -1,4 +1,5 @@
 #include "common/PasswordHash.h"
+#include "db/Sql.h"
 #include "masterdata/UsersController.h"
 #include "support/OpenRegister.h"
 
@@ -51,9 +52,9 @@ void tst_UsersController::cleanup()
 void tst_UsersController::logInAs(const QString &rights)
 {
     QSqlQuery q(m_reg->data.db());
-    q.prepare(QStringLiteral("UPDATE Kenner SET Rechte = ? WHERE Benutzername = 'Admin'"));
+    Sql::prepare(q, QStringLiteral("UPDATE Kenner SET Rechte = ? WHERE Benutzername = 'Admin'"), "Teststatement");
     q.addBindValue(rights);
-    QVERIFY(q.exec());
+    QVERIFY(Sql::exec(q, "Teststatement"));
     q.finish();
     QVERIFY(m_reg->logIn(QStringLiteral("Admin"), QStringLiteral("lumpi")));
 }
@@ -152,7 +153,7 @@ void tst_UsersController::createStoresHashAndAsksForMore()
     QCOMPARE(m_reg->prompter.lastMessage(),
              QStringLiteral("---   Datensatz angelegt  ----\n\n    Möchten Sie noch weitere\n    Datensätze anlegen "));
     QSqlQuery q(m_reg->data.db());
-    QVERIFY(q.exec(QStringLiteral("SELECT ID_User, Name, Nachname, Rechte, Dat, Kennwort FROM Kenner WHERE Benutzername = 'jmueller'")));
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT ID_User, Name, Nachname, Rechte, Dat, Kennwort FROM Kenner WHERE Benutzername = 'jmueller'"), "Teststatement"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 22);
     QCOMPARE(q.value(1).toString(), QStringLiteral("Jürgen"));

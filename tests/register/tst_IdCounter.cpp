@@ -1,4 +1,5 @@
 #include "db/ConnectionFactory.h"
+#include "db/Sql.h"
 #include "register/IdCounter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestRegister.h"
@@ -50,7 +51,7 @@ void tst_IdCounter::cleanup()
 int tst_IdCounter::count(const QString &table)
 {
     QSqlQuery q(m_connection->db());
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    Sql::exec(q, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), "Teststatement");
     q.next();
     return q.value(0).toInt();
 }
@@ -60,11 +61,11 @@ IdCounter::RowWriter tst_IdCounter::insertPerson(const QString &name)
     QSqlDatabase db = m_connection->db();
     return [db, name](int id, QString *error) {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO Namen (ID_Namen, [Name 1], [Name 2], Personalnummer) VALUES (?, ?, ?, '.')"));
+        Sql::prepare(q, QStringLiteral("INSERT INTO Namen (ID_Namen, [Name 1], [Name 2], Personalnummer) VALUES (?, ?, ?, '.')"), "Teststatement");
         q.addBindValue(id);
         q.addBindValue(name);
         q.addBindValue(name);
-        if (!q.exec()) {
+        if (!Sql::exec(q, "Teststatement")) {
             *error = q.lastError().text();
             return false;
         }
@@ -108,7 +109,7 @@ void tst_IdCounter::consecutiveAndNeverReused()
     QCOMPARE(a.id, 6);
     QCOMPARE(b.id, 7);
     QSqlQuery q(m_connection->db());
-    QVERIFY(q.exec(QStringLiteral("DELETE FROM Namen WHERE ID_Namen = 7")));
+    QVERIFY(Sql::exec(q, QStringLiteral("DELETE FROM Namen WHERE ID_Namen = 7"), "Teststatement"));
     const auto c = IdCounter::create(m_connection->db(), Counter::Name, insertPerson(QStringLiteral("Krause")));
     QVERIFY(c.ok());
     QCOMPARE(c.id, 8);
@@ -153,7 +154,7 @@ void tst_IdCounter::readOnlyConnectionRefusesWithMessage()
 void tst_IdCounter::missingCounterRowRefuses()
 {
     QSqlQuery q(m_connection->db());
-    QVERIFY(q.exec(QStringLiteral("DELETE FROM Inc")));
+    QVERIFY(Sql::exec(q, QStringLiteral("DELETE FROM Inc"), "Teststatement"));
     const auto result = IdCounter::create(m_connection->db(), Counter::Dokumente, [](int, QString *) { return true; }, &m_prompter);
     QCOMPARE(result.outcome, IdCounter::Result::Outcome::CounterFailed);
     QCOMPARE(m_prompter.messages(), QStringList{QStringLiteral("FEHLER  BEIM INDEX ANLEGEN")});

@@ -1,4 +1,5 @@
 #include "db/ConnectionFactory.h"
+#include "db/Sql.h"
 #include "db/PasswordCheck.h"
 #include "register/RegisterController.h"
 #include "register/MasterLists.h"
@@ -252,9 +253,9 @@ void tst_RegisterController::failedUpgradeClosesAndLeavesFile()
     {
         auto c = ConnectionFactory::open(path, Connection::Mode::ReadWrite, TestRegister::password());
         QSqlQuery q(c->db());
-        QVERIFY(q.exec(QStringLiteral("ALTER TABLE Verwaltung DROP COLUMN ID_Adresse")));
-        QVERIFY(q.exec(QStringLiteral("DROP TABLE Einstellung")));
-        QVERIFY(q.exec(QStringLiteral("CREATE VIEW Einstellung AS SELECT 1 AS x")));
+        QVERIFY(Sql::exec(q, QStringLiteral("ALTER TABLE Verwaltung DROP COLUMN ID_Adresse"), "Teststatement"));
+        QVERIFY(Sql::exec(q, QStringLiteral("DROP TABLE Einstellung"), "Teststatement"));
+        QVERIFY(Sql::exec(q, QStringLiteral("CREATE VIEW Einstellung AS SELECT 1 AS x"), "Teststatement"));
     }
     const QByteArray before = digest(path);
     m_controller->setDirectPath(path);
@@ -272,10 +273,10 @@ void tst_RegisterController::olderFileOpensUpgraded()
     {
         auto c = ConnectionFactory::open(path, Connection::Mode::ReadWrite, TestRegister::password());
         QSqlQuery q(c->db());
-        QVERIFY(q.exec(QStringLiteral("ALTER TABLE Verwaltung DROP COLUMN ID_Adresse")));
-        QVERIFY(q.exec(QStringLiteral("ALTER TABLE Adressen DROP COLUMN Telefon")));
-        QVERIFY(q.exec(QStringLiteral("DELETE FROM Adressen WHERE Adressen_inc = 0")));
-        QVERIFY(q.exec(QStringLiteral("DROP TABLE Einstellung")));
+        QVERIFY(Sql::exec(q, QStringLiteral("ALTER TABLE Verwaltung DROP COLUMN ID_Adresse"), "Teststatement"));
+        QVERIFY(Sql::exec(q, QStringLiteral("ALTER TABLE Adressen DROP COLUMN Telefon"), "Teststatement"));
+        QVERIFY(Sql::exec(q, QStringLiteral("DELETE FROM Adressen WHERE Adressen_inc = 0"), "Teststatement"));
+        QVERIFY(Sql::exec(q, QStringLiteral("DROP TABLE Einstellung"), "Teststatement"));
     }
     m_controller->setDirectPath(path);
     m_controller->open(Group::Direct);
@@ -513,7 +514,7 @@ void tst_RegisterController::newDatabaseRefusesOpenFiles()
     m_controller->setDirectPath(path);
     m_controller->open(Group::Direct);
     QSqlQuery q(m_data->db());
-    QVERIFY(q.exec(QStringLiteral("UPDATE Verwaltung SET Bemerkung = 'in Arbeit' WHERE ID_Verwaltung = 1")));
+    QVERIFY(Sql::exec(q, QStringLiteral("UPDATE Verwaltung SET Bemerkung = 'in Arbeit' WHERE ID_Verwaltung = 1"), "Teststatement"));
     q.finish();
     m_prompter.answerText(m_dir->path());
     m_prompter.answerText(QStringLiteral("Offen"));
@@ -521,7 +522,7 @@ void tst_RegisterController::newDatabaseRefusesOpenFiles()
     m_controller->newDatabase();
     QCOMPARE(m_prompter.lastMessage(), QStringLiteral("Datenbank kann nicht erstellt werden"));
     // The open register is untouched and still works.
-    QVERIFY(q.exec(QStringLiteral("SELECT Bemerkung FROM Verwaltung WHERE ID_Verwaltung = 1")) && q.next());
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT Bemerkung FROM Verwaltung WHERE ID_Verwaltung = 1"), "Teststatement") && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("in Arbeit"));
     q.finish();
 

@@ -1,4 +1,5 @@
 #include "reports/CurrentSelection.h"
+#include "db/Sql.h"
 #include "support/OpenRegister.h"
 
 #include <QSqlQuery>
@@ -161,10 +162,10 @@ void tst_CurrentSelection::hostileFilterValueIsLiteral()
     int id = 30;
     for (const char *identifier : {"50% A", "500 A", "X_Y 1", "XAY 1", "O'NEIL 1"}) {
         QSqlQuery q(m_reg->data.db());
-        q.prepare(QStringLiteral("INSERT INTO Verwaltung (ID_Verwaltung, Kennung) VALUES (?, ?)"));
+        Sql::prepare(q, QStringLiteral("INSERT INTO Verwaltung (ID_Verwaltung, Kennung) VALUES (?, ?)"), "Teststatement");
         q.addBindValue(id++);
         q.addBindValue(QString::fromUtf8(identifier));
-        QVERIFY(q.exec());
+        QVERIFY(Sql::exec(q, "Teststatement"));
     }
     m_selection->settings().value = value;
     QVERIFY(m_selection->build(Kind::Lagerortliste));

@@ -1,4 +1,5 @@
 #include "reports/InfoController.h"
+#include "db/Sql.h"
 #include "support/OpenRegister.h"
 
 #include <QSqlRecord>

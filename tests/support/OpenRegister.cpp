@@ -1,13 +1,14 @@
 #include "support/OpenRegister.h"
 
+#include "db/Sql.h"
 #include "support/TestRegister.h"
 
 #include <QSqlQuery>
 
 bool OpenRegister::open(const QString &name)
 {
-    path = dir.filePath(name);
-    if (!TestRegister::create(path))
+    path = TestRegister::fresh(dir.filePath(name));
+    if (path.isEmpty())
         return false;
     controller.setPasswordSource([] { return TestRegister::password(); });
     controller.setDirectPath(path);
@@ -25,13 +26,13 @@ bool OpenRegister::logIn(const QString &name, const QString &password)
 bool OpenRegister::exec(const QString &sql)
 {
     QSqlQuery q(data.db());
-    return q.exec(sql);
+    return Sql::exec(q, sql, "Teststatement");
 }
 
 QVariant OpenRegister::scalar(const QString &sql)
 {
     QSqlQuery q(data.db());
-    if (!q.exec(sql) || !q.next())
+    if (!Sql::exec(q, sql, "Teststatement") || !q.next())
         return {};
     return q.value(0);
 }

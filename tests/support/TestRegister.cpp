@@ -1,10 +1,18 @@
 #include "support/TestRegister.h"
 
 #include "common/SettingsStore.h"
+#include "db/ConnectionFactory.h"
 #include "register/NewRegister.h"
 
+#include "register/RegisterCopy.h"
+#include "support/TestServer.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUrl>
 
 QString TestRegister::password()
 {
@@ -24,4 +32,42 @@ bool TestRegister::create(const QString &path)
     if (!QFile::copy(master, path))
         return false;
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+bool TestRegister::onServer()
+{
+    return qEnvironmentVariable("KALIDOR_TEST_REGISTER") == QLatin1String("server");
+}
+
+QString TestRegister::fresh(const QString &path)
+{
+    if (!onServer())
+        return create(path) ? path : QString();
+    // One register is copied to the server once; every fresh one is a copy of that database.
+    static const QString master = []() -> QString {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("master.czw"));
+        QString error;
+        const auto database = TestServer::createDatabase(&error);
+        if (!create(file) || !database || !RegisterCopy::convert(file, *database, password(), &error)) {
+            qWarning("Testregister auf dem Server: %s", qPrintable(error));
+            return {};
+        }
+        return QUrl(*database).path().mid(1);
+    }();
+    if (master.isEmpty())
+        return {};
+    static int counter = 0;
+    const QString name = QStringLiteral("%1_%2").arg(master).arg(++counter);
+    QString error;
+    auto maintenance = ConnectionFactory::openUnchecked(TestServer::uri(QStringLiteral("postgres")), Connection::Mode::ReadWrite, &error);
+    if (!maintenance)
+        return {};
+    QSqlQuery q(maintenance->db());
+    // Names made here of letters, digits and underscores only.
+    if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, master))) {
+        qWarning("Testregister auf dem Server: %s", qPrintable(q.lastError().text()));
+        return {};
+    }
+    return TestServer::uri(name);
 }
