@@ -161,3 +161,10 @@ QString BenchLists::helpText()
         "\n"
         "Bitte überprüfen Sie die Prüfwerte vor dem Abspeichern auf Plausibilität.");
 }
+
+QString BenchLists::notANumber(const QString &text)
+{
+    const QString what = text.trimmed().isEmpty() ? QStringLiteral("Hier fehlt eine Zahl.")
+                                                  : QStringLiteral("\"%1\" ist keine gültige Zahl.").arg(text.trimmed());
+    return what + QStringLiteral("\n\nZahlen werden mit Komma geschrieben, z. B. 41,3.");
+}
