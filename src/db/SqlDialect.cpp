@@ -309,9 +309,9 @@ bool countAbove0(const QSqlDatabase &db, const QString &sqlite, const QString &s
 
 bool SqlDialect::hasTable(const QSqlDatabase &db, const QString &table)
 {
-    return countAbove0(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?"),
+    return countAbove0(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?"),
                        QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                                      "AND table_name = ?"),
+                                      "AND table_type = 'BASE TABLE' AND table_name = ?"),
                        {table});
 }
 
