@@ -182,6 +182,26 @@ QStringList RegisterSchema::all()
     return tables() + indexes() + QStringList{pruefdatumView()};
 }
 
+QStringList RegisterSchema::tableNames()
+{
+    QStringList names;
+    for (const Table &t : kTables)
+        names << QString::fromUtf8(t.name);
+    return names;
+}
+
+QString RegisterSchema::keyOf(const QString &table)
+{
+    const Table *t = findTable(table);
+    return t ? QString::fromUtf8(t->key) : QString();
+}
+
+bool RegisterSchema::autoIncrement(const QString &table)
+{
+    const Table *t = findTable(table);
+    return t && t->autoIncrement;
+}
+
 int RegisterSchema::width(const QString &table, const QString &column)
 {
     static const QHash<QString, int> widths = [] {

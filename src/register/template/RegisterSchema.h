@@ -23,6 +23,12 @@ public:
     // Everything above in order: what a new, empty register consists of.
     static QStringList all();
 
+    // The names of the register tables in creation order, each table's identifier column, and
+    // whether the engine hands out that identifier (AUTOINCREMENT).
+    static QStringList tableNames();
+    static QString keyOf(const QString &table);
+    static bool autoIncrement(const QString &table);
+
     // Declared widths of text columns, for the program to enforce: table -> column -> width.
     static int width(const QString &table, const QString &column);
 };
