@@ -49,6 +49,9 @@
 #include "reports/ui/InfoPage.h"
 #include "reports/ui/PrintPage.h"
 #include "testmodule/ui/TestModulePage.h"
+#include "update/UpdateController.h"
+#include "update/UpdaterLauncher.h"
+#include "update/ui/AboutBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -147,6 +150,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     installLists();
     installTestModule();
     installBench();
+    installUpdate();
 
     // Page jumps: made by the program, so not subject to the gate.
     connect(m_settings->toOverview(), &QPushButton::clicked, this, &MainWindow::showOverviewFromSettings);
@@ -528,4 +532,30 @@ void MainWindow::installBench()
         m_print->selectionPanel()->filterField()->setEditText(text);
         m_print->selectionPanel()->buildList(CurrentSelection::Kind::Pruefliste);
     });
+}
+
+void MainWindow::installUpdate()
+{
+    m_updaterLauncher = std::make_unique<ProcessLauncher>();
+    m_updateController = new UpdateController(m_prompter, *m_updaterLauncher, UpdateSettings::load(),
+                                              ProgramVersion::current(), QCoreApplication::applicationFilePath(), this);
+    connect(m_settings->aboutButton(), &QPushButton::clicked, this, &MainWindow::showAboutBox);
+    // The updater runs: the window closes (its ordered shutdown) so that the file can be replaced.
+    connect(m_updateController, &UpdateController::quitRequested, this, [this] {
+        if (m_aboutBox)
+            m_aboutBox->close();
+        close();
+    });
+}
+
+void MainWindow::showAboutBox()
+{
+    if (!m_aboutBox) {
+        m_aboutBox = new AboutBox(*m_updateController, this);
+        connect(m_aboutBox, &AboutBox::closed, this, [this] { setWindowOpacity(1.0); });
+    }
+    setWindowOpacity(AboutOpacity / 255.0);
+    m_aboutBox->show();
+    m_aboutBox->raise();
+    m_aboutBox->activateWindow();
 }

@@ -5,9 +5,13 @@
 #include "common/ShutdownSequence.h"
 
 #include <QMainWindow>
+#include <memory>
 #include <optional>
 
+class AboutBox;
 class AddressesTab;
+class UpdateController;
+class UpdaterLauncher;
 class InfoPage;
 class BenchController;
 class BenchPanel;
@@ -107,6 +111,13 @@ public:
     QString lastTestModule() const { return m_remembered->lastTestModule(); }
     void setLastTestModule(const QString &path);
 
+    // The About box with the update function ("Sarvik - Info + Update"); the main window is
+    // translucent while it shows. The update ends the program through close().
+    void showAboutBox();
+    AboutBox *aboutBox() const { return m_aboutBox; }
+    UpdateController &updateController() const { return *m_updateController; }
+    static constexpr int AboutOpacity = 210; // of 255, while the About box shows
+
     static QString defaultCaption();
     bool helpAttached() const { return m_helpAttached; }
     bool firstFitPending() const { return m_firstFit; }
@@ -134,6 +145,7 @@ private:
     void installLists();
     void installTestModule();
     void installBench();
+    void installUpdate();
     BenchController *m_bench = nullptr;
     BenchPanel *m_benchPanel = nullptr;
     InfoController *m_infoController = nullptr;
@@ -157,6 +169,9 @@ private:
     Session &m_session;
     Prompter &m_prompter;
     Settings *m_remembered;
+    std::unique_ptr<UpdaterLauncher> m_updaterLauncher;
+    UpdateController *m_updateController = nullptr;
+    AboutBox *m_aboutBox = nullptr;
     QTabWidget *m_pages;
     InfoPage *m_info;
     MasterDataPage *m_masterData;

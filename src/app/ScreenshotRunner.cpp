@@ -7,6 +7,7 @@
 #include "masterdata/ui/LoginBox.h"
 #include "masterdata/ui/MasterDataPage.h"
 #include "testmodule/ui/TestModulePage.h"
+#include "update/ui/AboutBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,11 +44,11 @@ QString slug(const QString &caption)
 
 ScreenshotRunner::ScreenshotRunner(MainWindow &window, QString folder) : m_window(window), m_folder(std::move(folder)) {}
 
-bool ScreenshotRunner::shoot(const QString &name, QStringList &written, QString *error)
+bool ScreenshotRunner::shoot(const QString &name, QStringList &written, QString *error, QWidget *widget)
 {
     settle();
     const QString path = QDir(m_folder).filePath(QStringLiteral("%1-%2.png").arg(++m_number, 2, 10, QLatin1Char('0')).arg(slug(name)));
-    if (!m_window.grab().save(path, "PNG")) {
+    if (!(widget ? widget : &m_window)->grab().save(path, "PNG")) {
         if (error)
             *error = QStringLiteral("Bild kann nicht geschrieben werden: %1").arg(path);
         return false;
@@ -114,5 +115,9 @@ QStringList ScreenshotRunner::run(QString *error)
         sub->setCurrentIndex(0);
     }
     m_window.jumpTo(PageId::Settings);
+    // The About box of "Einstellungen".
+    m_window.showAboutBox();
+    shoot(QStringLiteral("Sarvik - Info + Update"), written, error, m_window.aboutBox());
+    m_window.aboutBox()->close();
     return written;
 }

@@ -56,6 +56,9 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     left->addStretch();
     m_helpLabel = new QLabel(this);
     left->addWidget(m_helpLabel);
+    m_aboutButton = new QPushButton(QStringLiteral("Sarvik - Info + Update"), this);
+    m_aboutButton->setObjectName(QStringLiteral("aboutButton"));
+    left->addWidget(m_aboutButton, 0, Qt::AlignLeft);
 
     // Right column: group "DATENBANKAUSWAHL ".
     m_selectionGroup = new QGroupBox(QStringLiteral("DATENBANKAUSWAHL "), this);

@@ -52,6 +52,8 @@ public:
 
     QPushButton *newDatabaseButton() const { return m_newDatabase; }
     QLabel *helpLabel() const { return m_helpLabel; }
+    // "Sarvik - Info + Update": the About box with the update function.
+    QPushButton *aboutButton() const { return m_aboutButton; }
     // Room for the login box; the login code places its box here.
     QWidget *loginArea() const { return m_loginArea; }
 
@@ -82,6 +84,7 @@ private:
     QCheckBox *m_dateInName;
     QPushButton *m_newDatabase;
     QLabel *m_helpLabel;
+    QPushButton *m_aboutButton;
     QWidget *m_loginArea;
     RegisterController *m_controller = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "common/ui/WidgetPrompter.h"
 #include "register/DemoRegister.h"
 #include "register/NewRegister.h"
+#include "update/ProgramVersion.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QToolTip>
 #include <QTranslator>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -33,7 +35,8 @@ int usage()
     std::fprintf(stderr, "Aufruf: kalidor [DATEI.czw]\n"
                          "        kalidor --demo                      (die Demo-Datenbank öffnen)\n"
                          "        kalidor --screenshots ORDNER [DATEI.czw]\n"
-                         "        kalidor --new-register DATEI.czw\n");
+                         "        kalidor --new-register DATEI.czw\n"
+                         "        kalidor --version\n");
     return 2;
 }
 
@@ -41,11 +44,18 @@ int usage()
 
 int main(int argc, char *argv[])
 {
+    // Switches without window work answer before Qt starts, so they need no display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        const ProgramVersion version = ProgramVersion::current();
+        std::printf("%s %s\n", qUtf8Printable(version.productName), qUtf8Printable(version.fileVersion));
+        return 0;
+    }
+
     QApplication app(argc, argv);
     // Title and yellow tool-tips.
     QApplication::setApplicationName(QStringLiteral("Kalidor"));
     QApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
-    QApplication::setApplicationVersion(QStringLiteral(KALIDOR_VERSION));
+    QApplication::setApplicationVersion(ProgramVersion::current().fileVersion);
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, Qt::yellow);
     tips.setColor(QPalette::ToolTipText, Qt::black);

@@ -32,3 +32,14 @@ void TestEnvironment::setDatabasePassword(const QString &password)
     store.setValue(QStringLiteral("DatabasePassword"), password);
     store.sync();
 }
+
+void TestEnvironment::setSystemSetting(const QString &key, const QVariant &value)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::SystemScope, QLatin1String(SettingsStore::Organisation),
+                    QLatin1String(SettingsStore::Application));
+    if (value.isNull())
+        store.remove(key);
+    else
+        store.setValue(key, value);
+    store.sync();
+}

@@ -1,0 +1,44 @@
+#include "update/UpdateSettings.h"
+
+#include "common/SettingsStore.h"
+#include "update/SignatureCheck.h"
+
+#include <QSettings>
+
+#ifndef KALIDOR_UPDATE_PUBLIC_KEY
+#define KALIDOR_UPDATE_PUBLIC_KEY ""
+#endif
+
+QByteArray UpdateSettings::builtInPublicKey()
+{
+    return SignatureCheck::keyFromHex(QStringLiteral(KALIDOR_UPDATE_PUBLIC_KEY));
+}
+
+UpdateSettings UpdateSettings::load()
+{
+    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope,
+                           QLatin1String(SettingsStore::Organisation), QLatin1String(SettingsStore::Application));
+    auto text = [&system](const char *key, const char *fallback) {
+        return system.value(QLatin1String(key), QString::fromUtf8(fallback)).toString().trimmed();
+    };
+    UpdateSettings s;
+    s.updateServer = text("UpdateServer", DefaultUpdateServer);
+    s.makerMail = text("MakerMail", DefaultMakerMail);
+    s.contactForm = text("ContactForm", DefaultContactForm);
+    s.makerWebPage = text("MakerWebPage", DefaultMakerWebPage);
+    s.onlineHelp = text("OnlineHelp", DefaultOnlineHelp);
+    const QString key = QStringLiteral("UpdatePublicKey");
+    s.publicKey = system.contains(key) ? SignatureCheck::keyFromHex(system.value(key).toString().trimmed())
+                                       : builtInPublicKey();
+    return s;
+}
+
+QString UpdateSettings::serverAddress(const QString &path) const
+{
+    QString base = updateServer;
+    if (!base.contains(QLatin1String("://")))
+        base.prepend(QLatin1String("http://"));
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + path;
+}
