@@ -4,10 +4,12 @@
 #include "common/Session.h"
 #include "common/SettingsStore.h"
 #include "common/ui/WidgetPrompter.h"
+#include "exchange/LegacyConverter.h"
 #include "register/DemoRegister.h"
 #include "register/NewRegister.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -33,14 +35,40 @@ int usage()
     std::fprintf(stderr, "Aufruf: kalidor [DATEI.czw]\n"
                          "        kalidor --demo                      (die Demo-Datenbank öffnen)\n"
                          "        kalidor --screenshots ORDNER [DATEI.czw]\n"
-                         "        kalidor --new-register DATEI.czw\n");
+                         "        kalidor --new-register DATEI.czw\n"
+                         "        kalidor --convert ALT NEU           (Datei im älteren Format übernehmen)\n");
     return 2;
+}
+
+// "--convert OLD NEW": takes a register or module of the older format over into a new file.
+// Runs without a display: only a core application, no window system.
+int convert(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kalidor"));
+    QCoreApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() != 3)
+        return usage();
+    const LegacyConverter::Result result = LegacyConverter::convert(args.at(1), args.at(2), SettingsStore::databasePassword());
+    for (const QString &note : result.notes)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(note));
+    if (!result.ok) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(result.error));
+        return 1;
+    }
+    std::fprintf(stderr, "%s übernommen: %lld Zeilen in %s\n",
+                 result.kind == LegacyConverter::Kind::Register ? "Messmittelregister" : "Prüfmodul",
+                 static_cast<long long>(result.rows), qUtf8Printable(args.at(2)));
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "--convert") == 0)
+        return convert(argc, argv);
     QApplication app(argc, argv);
     // Title and yellow tool-tips.
     QApplication::setApplicationName(QStringLiteral("Kalidor"));
