@@ -70,8 +70,9 @@
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QString> argumentFile, QWidget *parent)
-    : QMainWindow(parent), m_session(session), m_prompter(prompter)
+    : QMainWindow(parent), m_session(session), m_prompter(prompter), m_remembered(new Settings(this))
 {
+    m_remembered->load();
     m_pages = new QTabWidget(this);
     m_pages->setAccessibleName(QStringLiteral("Seiten"));
     m_info = new InfoPage(m_pages);
@@ -107,7 +108,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     });
     connect(m_loginController, &LoginController::loggedIn, this, [this] {
         m_loginBox->passwordField()->clear();
-        m_settings->toOverview()->click();
+        showOverviewFromSettings();
     });
     connect(m_loginController, &LoginController::quitRequested, this, &QWidget::close);
     connect(&m_session, &Session::rightsChanged, this, [this] {
@@ -147,12 +148,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     installBench();
 
     // Page jumps: made by the program, so not subject to the gate.
-    connect(m_settings->toOverview(), &QPushButton::clicked, this, [this] {
-        if (!m_session.registerOpen())
-            return;
-        m_overview->hideTechnicalColumns();
-        jumpTo(PageId::Overview);
-    });
+    connect(m_settings->toOverview(), &QPushButton::clicked, this, &MainWindow::showOverviewFromSettings);
     connect(m_info, &InfoPage::toOverviewRequested, this, [this] { jumpTo(PageId::Overview); });
     connect(m_info, &InfoPage::toAddressesRequested, this, [this] {
         jumpTo(PageId::MasterData);
@@ -182,9 +178,12 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     });
     connect(&m_session, &Session::loggedInChanged, m_settings->toOverview(), &QWidget::setEnabled);
 
-    // First-fit flag, failed logins and open choice start cleared (members and Session).
-    // The settings store into the controls.
-    applySettings(SettingsStore::load());
+    // The first-fit flag, the failed logins and the open choice start cleared (members and Session);
+    // the stored settings go into the controls.
+    m_settings->bindSettings(*m_remembered);
+    m_print->bindSettings(*m_remembered);
+    m_instrumentEdit->bindSettings(*m_remembered);
+    m_testModule->bindSettings(*m_remembered);
     m_settings->bind(m_registerController);
 
     // A first argument naming an existing file is opened once the window is up.
@@ -197,7 +196,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
         connect(m_argumentTimer, &QTimer::timeout, this, [this] {
             m_argumentTimer->stop();
             m_settings->directPath()->setBackground(RegisterController::Green);
-            m_settings->directOpen()->click();
+            m_registerController->open(RegisterController::Group::Direct); // as "Öffnen" of the direct choice
         });
         m_argumentTimer->start();
     }
@@ -214,14 +213,14 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
                               m_print->untilDate(), m_testModule->testDate()})
         picker->setDate(today);
 
-    // Caption.
+    // The default caption.
     setWindowTitle(defaultCaption());
 
     // Narrow screens.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1920;
 
-    // Help file beside the program.
+    // The help file beside the program.
     const QString helpFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("KalidorHelp.chm"));
     m_helpAttached = QFileInfo::exists(helpFile);
     if (!m_helpAttached)
@@ -349,6 +348,14 @@ void MainWindow::jumpTo(PageId page)
     enterPage(page);
 }
 
+void MainWindow::showOverviewFromSettings()
+{
+    if (!m_session.registerOpen())
+        return;
+    m_overview->hideTechnicalColumns();
+    jumpTo(PageId::Overview);
+}
+
 void MainWindow::selectPage(PageId page)
 {
     m_pages->setCurrentIndex(static_cast<int>(page));
@@ -378,53 +385,9 @@ void MainWindow::enterPage(PageId page)
     emit pageEntered(page);
 }
 
-StoredSettings MainWindow::collectSettings() const
-{
-    StoredSettings s;
-    s.link = m_settings->startPath()->text();
-    s.bacLink = m_settings->backupFolder()->text();
-    s.load = m_settings->loadOnStart()->isChecked();
-    s.autoBac = m_settings->autoBackup()->isChecked();
-    s.bacDat = m_settings->dateInName()->isChecked();
-    s.pruefModul = m_testModuleController ? m_testModuleController->currentPath() : m_lastTestModule;
-    s.pruefModulBac = m_testModuleController ? m_testModuleController->copyFolder() : m_testModule->backupFolder()->text();
-    s.msInnen = m_print->caliperInside()->text();
-    s.msTief = m_print->caliperDepth()->text();
-    const QComboBox *inspectors = m_testModule->inspectorName();
-    for (int i = 0; i < inspectors->count(); ++i)
-        s.inspectors << inspectors->itemText(i);
-    s.inspectorField = inspectors->currentText();
-    s.autoFilter = m_instrumentEdit->autoFilter()->isChecked();
-    return s;
-}
-
-void MainWindow::applySettings(const StoredSettings &s)
-{
-    m_settings->startPath()->setText(s.link);
-    m_settings->backupFolder()->setText(s.bacLink);
-    m_settings->loadOnStart()->setChecked(s.load);
-    m_settings->autoBackup()->setChecked(s.autoBac);
-    m_settings->dateInName()->setChecked(s.bacDat);
-    m_lastTestModule = s.pruefModul;
-    // The test-module backup folder in its field.
-    m_testModule->backupFolder()->setText(s.pruefModulBac);
-    if (m_testModuleController) {
-        m_testModuleController->setCurrentPath(s.pruefModul);
-        m_testModuleController->setCopyFolder(s.pruefModulBac);
-    }
-    m_print->caliperInside()->setText(s.msInnen);
-    m_print->caliperDepth()->setText(s.msTief);
-    QComboBox *inspectors = m_testModule->inspectorName();
-    inspectors->clear();
-    inspectors->addItems(SettingsStore::tidyInspectors(s.inspectors));
-    inspectors->setCurrentIndex(-1);
-    inspectors->setEditText(s.inspectorField);
-    m_instrumentEdit->autoFilter()->setChecked(s.autoFilter);
-}
-
 void MainWindow::runAutomaticOpening()
 {
-    m_registerController->automaticOpening(m_argumentGiven, m_settings->loadOnStart()->isChecked());
+    m_registerController->automaticOpening(m_argumentGiven, m_remembered->openAtStart());
 }
 
 void MainWindow::refreshFromRegister()
@@ -442,11 +405,7 @@ void MainWindow::buildShutdown()
             m_registerController->close();
     });
     m_shutdown.add(ShutdownSequence::Stage::Connections, [this] { m_registerData->disconnect(); });
-    m_shutdown.add(ShutdownSequence::Stage::Settings, [this] {
-        StoredSettings s = collectSettings();
-        s.inspectors = SettingsStore::tidyInspectors(s.inspectors);
-        SettingsStore::save(s);
-    });
+    m_shutdown.add(ShutdownSequence::Stage::Settings, [this] { m_remembered->save(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -495,10 +454,16 @@ void MainWindow::installTestModule()
                                        r.value(QStringLiteral("Strasse")).toString()};
     });
     m_testModuleController->setFilterTextSource([this] { return m_print->selectionPanel()->filterField()->currentText(); });
-    m_testModuleController->setCurrentPath(m_lastTestModule);
-    m_testModuleController->setCopyFolder(m_testModule->backupFolder()->text());
-    connect(m_testModuleController, &TestModuleController::changed, this, [this] {
-        m_lastTestModule = m_testModuleController->currentPath();
+    // The last module and the copy folder are remembered; the controller keeps them in step.
+    m_testModuleController->setCurrentPath(m_remembered->lastTestModule());
+    m_testModuleController->setCopyFolder(m_remembered->testModuleCopyFolder());
+    connect(m_testModuleController, &TestModuleController::changed, m_remembered, [this] {
+        m_remembered->setLastTestModule(m_testModuleController->currentPath());
+        m_remembered->setTestModuleCopyFolder(m_testModuleController->copyFolder());
+    });
+    connect(m_remembered, &Settings::changed, m_testModuleController, [this] {
+        if (m_testModuleController->copyFolder() != m_remembered->testModuleCopyFolder())
+            m_testModuleController->setCopyFolder(m_remembered->testModuleCopyFolder());
     });
     // A master-data row stored while a module is open: the quick selection runs again ("UPDATET").
     connect(m_masterDataSets, &MasterData::rowStored, m_testModuleController, &TestModuleController::masterDataStored);
@@ -506,6 +471,7 @@ void MainWindow::installTestModule()
             [this] { m_currentSelection->build(CurrentSelection::Kind::Pruefliste); });
     // "Prüfmodulanlegen" on page "Druck - Prüfvorlage".
     auto *create = new QPushButton(QStringLiteral("Prüfmodulanlegen"), m_print);
+    create->setObjectName(QStringLiteral("createModuleButton"));
     m_print->referenceArea()->layout()->addWidget(create);
     connect(create, &QPushButton::clicked, m_testModuleController, &TestModuleController::createModule);
     m_shutdown.add(ShutdownSequence::Stage::TestModule, [this] { m_testModuleController->closeModule(); });
@@ -513,9 +479,8 @@ void MainWindow::installTestModule()
 
 void MainWindow::setLastTestModule(const QString &path)
 {
-    m_lastTestModule = path;
-    if (m_testModuleController)
-        m_testModuleController->setCurrentPath(path);
+    m_remembered->setLastTestModule(path);
+    m_testModuleController->setCurrentPath(path);
 }
 
 void MainWindow::installBench()
@@ -547,8 +512,7 @@ void MainWindow::installBench()
         if (colour.isValid())
             m_testModule->inspectorName()->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
     });
-    connect(m_testModule->button(QStringLiteral("Messmitteldatenbank  mit Prüfmodul aktualisieren")), &QPushButton::clicked,
-            m_bench, &BenchController::updateRegisterFromModule);
+    connect(m_testModule->updateRegisterButton(), &QPushButton::clicked, m_bench, &BenchController::updateRegisterFromModule);
     // The test date and the inspector live on the bench tab of the page.
     connect(m_testModule->testDate(), &QDateEdit::dateChanged, m_bench, &BenchController::setTestDate);
     m_bench->setTestDate(m_testModule->testDate()->date());
@@ -571,6 +535,6 @@ void MainWindow::installBench()
             [this] { m_benchPanel->setQuickSelectionEntries(m_print->selectionPanel()->filterEntries()); });
     connect(m_benchPanel, &BenchPanel::quickSelectionChosen, this, [this](const QString &text) {
         m_print->selectionPanel()->filterField()->setEditText(text);
-        m_print->selectionPanel()->pruefListe()->click();
+        m_print->selectionPanel()->buildList(CurrentSelection::Kind::Pruefliste);
     });
 }

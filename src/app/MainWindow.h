@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/PageId.h"
-#include "common/SettingsStore.h"
+#include "common/Settings.h"
 #include "common/ShutdownSequence.h"
 
 #include <QMainWindow>
@@ -102,10 +102,9 @@ public:
     // Closing steps later subsystems plug in; they run when the window closes.
     ShutdownSequence &shutdown() { return m_shutdown; }
 
-    // The settings as the controls show them, and putting settings into the controls.
-    StoredSettings collectSettings() const;
-    void applySettings(const StoredSettings &settings);
-    QString lastTestModule() const { return m_lastTestModule; }
+    // What the program remembers between runs, as this run has it now.
+    Settings &settings() const { return *m_remembered; }
+    QString lastTestModule() const { return m_remembered->lastTestModule(); }
     void setLastTestModule(const QString &path);
 
     static QString defaultCaption();
@@ -148,6 +147,9 @@ private:
 
     void onCurrentChanged(int index);
     void enterPage(PageId page);
+    // "Zur Übersicht" on "Einstellungen", also run after a login: with a register open, the
+    // overview hides its technical columns and is shown.
+    void showOverviewFromSettings();
     void buildShutdown();
     void refreshFromRegister();
     void installMasterData();
@@ -155,6 +157,7 @@ private:
 
     Session &m_session;
     Prompter &m_prompter;
+    Settings *m_remembered;
     QTabWidget *m_pages;
     InfoPage *m_info;
     MasterDataPage *m_masterData;
@@ -185,7 +188,6 @@ private:
     QTimer *m_argumentTimer = nullptr;
     bool m_argumentGiven = false;
     ShutdownSequence m_shutdown;
-    QString m_lastTestModule;
     bool m_jumping = false;
     bool m_firstFit = true;
     bool m_helpAttached = false;

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "common/PageGate.h"
 #include "common/Session.h"
+#include "masterdata/LoginController.h"
 #include "masterdata/ui/LoginBox.h"
 #include "masterdata/ui/MasterDataPage.h"
 #include "testmodule/ui/TestModulePage.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -69,7 +69,7 @@ QStringList ScreenshotRunner::run(QString *error)
     waited.start();
     while (!m_window.session().registerOpen() && waited.elapsed() < 300)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    // Log in through the box as a user would: name and password from KALIDOR_LOGIN.
+    // Log in with the box filled in as a user would: name and password from KALIDOR_LOGIN.
     if (m_window.session().registerOpen() && !m_window.session().loggedIn()) {
         const QString login = qEnvironmentVariableIsSet("KALIDOR_LOGIN") ? qEnvironmentVariable("KALIDOR_LOGIN")
                                                                          : QStringLiteral("Admin:lumpi");
@@ -81,7 +81,7 @@ QStringList ScreenshotRunner::run(QString *error)
         LoginBox *box = m_window.loginBox();
         box->setLoginName(name);
         box->passwordField()->setText(password);
-        box->okButton()->click();
+        m_window.loginController().login(box->loginName(), box->passwordField()->text()); // as the box's "OK"
         settle();
         if (!m_window.session().loggedIn()) {
             if (error)

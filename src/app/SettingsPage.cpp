@@ -1,5 +1,7 @@
 #include "app/SettingsPage.h"
 
+#include "common/ui/SettingsBinding.h"
+
 #include "common/ui/PathField.h"
 #include "common/ui/StatusLamp.h"
 #include "register/RegisterController.h"
@@ -130,6 +132,15 @@ void SettingsPage::bind(RegisterController *controller)
     controller->setStartPath(m_startPath->text());
     controller->setDirectPath(m_directPath->text());
     refresh();
+}
+
+void SettingsPage::bindSettings(Settings &settings)
+{
+    SettingsBinding::bindText(m_startPath, settings, &Settings::startDatabase, &Settings::setStartDatabase);
+    SettingsBinding::bindSwitch(m_loadOnStart, settings, &Settings::openAtStart, &Settings::setOpenAtStart);
+    SettingsBinding::bindText(m_backupFolder, settings, &Settings::backupFolder, &Settings::setBackupFolder);
+    SettingsBinding::bindSwitch(m_autoBackup, settings, &Settings::automaticBackup, &Settings::setAutomaticBackup);
+    SettingsBinding::bindSwitch(m_dateInName, settings, &Settings::dateInBackupName, &Settings::setDateInBackupName);
 }
 
 void SettingsPage::refresh()

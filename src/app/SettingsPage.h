@@ -9,6 +9,7 @@ class QLineEdit;
 class QPushButton;
 class PathField;
 class RegisterController;
+class Settings;
 class StatusLamp;
 
 // Page "Einstellungen": choosing, opening and closing the register, the login box, new
@@ -20,6 +21,8 @@ public:
 
     // Connects the database group to its controller and shows what it holds.
     void bind(RegisterController *controller);
+    // Shows the remembered start database, opening switch and backup choices, and keeps them.
+    void bindSettings(Settings &settings);
     void refresh();
 
     // Group "DATENBANKAUSWAHL "

@@ -1,10 +1,15 @@
 #include "db/ConnectionFactory.h"
 
+#include "common/SettingsStore.h"
 #include "db/PasswordCheck.h"
 #include "db/Sql.h"
+#include "db/SqlDialect.h"
 #include "db/SqlFunctions.h"
 
 #include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,8 +34,105 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 
 } // namespace
 
+bool ConnectionFactory::isServerAddress(const QString &path)
+{
+    return path.startsWith(QLatin1String("postgresql://")) || path.startsWith(QLatin1String("postgres://"));
+}
+
+QString ConnectionFactory::displayName(const QString &path)
+{
+    if (!isServerAddress(path))
+        return path;
+    QUrl url(path);
+    url.setPassword(QString());
+    // A password given as a parameter goes too.
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("password"));
+    url.setQuery(query);
+    return url.toString(QUrl::RemovePassword);
+}
+
+QString ConnectionFactory::shortName(const QString &path)
+{
+    if (!isServerAddress(path))
+        return QFileInfo(path).fileName();
+    const QUrl url(path);
+    QString name = url.path();
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    return name.isEmpty() ? displayName(path) : name;
+}
+
+std::unique_ptr<Connection> ConnectionFactory::connectServer(const QString &uri, Connection::Mode mode, QString *error)
+{
+    const QString name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        // The URI's parts go to libpq one by one; what it leaves out comes from the
+        // environment, ~/.pgpass and the service file.
+        const QUrl url(uri);
+        if (!url.isValid()) {
+            if (error)
+                *error = QStringLiteral("Die Serveradresse ist ungültig: %1").arg(url.errorString());
+            return nullptr;
+        }
+        if (!url.host().isEmpty())
+            db.setHostName(url.host());
+        if (url.port() > 0)
+            db.setPort(url.port());
+        if (!url.userName().isEmpty())
+            db.setUserName(url.userName());
+        if (!url.password().isEmpty())
+            db.setPassword(url.password());
+        QString database = url.path();
+        if (database.startsWith(QLatin1Char('/')))
+            database.remove(0, 1);
+        if (!database.isEmpty())
+            db.setDatabaseName(database);
+        const ServerTimeouts timeouts = serverTimeouts();
+        QStringList options{QStringLiteral("connect_timeout=%1").arg(timeouts.connectSeconds),
+                            QStringLiteral("options='-c statement_timeout=%1 -c lock_timeout=%2'")
+                                .arg(timeouts.statementMilliseconds)
+                                .arg(timeouts.lockMilliseconds)};
+        for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+            // Parameter names are libpq's (letters and underscores); values are quoted for it.
+            bool plain = !key.isEmpty();
+            for (const QChar c : key)
+                plain = plain && (c.isLetter() || c == QLatin1Char('_'));
+            if (!plain || key == QLatin1String("options") || key == QLatin1String("connect_timeout"))
+                continue;
+            QString quotedValue = value;
+            quotedValue.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+            options << QStringLiteral("%1='%2'").arg(key, quotedValue);
+        }
+        db.setConnectOptions(options.join(QLatin1Char(';')));
+    }
+    auto connection = std::make_unique<Connection>(name, uri, mode);
+    QSqlDatabase db = connection->db();
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return nullptr;
+    }
+    QSqlQuery q(db);
+    if (!Sql::execNative(q, QStringLiteral("SET client_encoding = 'UTF8'"), "Verbindung einrichten")) {
+        if (error)
+            *error = q.lastError().text();
+        return nullptr;
+    }
+    if (mode == Connection::Mode::ReadOnly
+        && !Sql::execNative(q, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), "Verbindung einrichten")) {
+        if (error)
+            *error = q.lastError().text();
+        return nullptr;
+    }
+    return connection;
+}
+
 std::unique_ptr<Connection> ConnectionFactory::connect(const QString &path, Connection::Mode mode, QString *error)
 {
+    if (isServerAddress(path))
+        return connectServer(path, mode, error);
     const QString name = nextConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -72,7 +174,7 @@ std::unique_ptr<Connection> ConnectionFactory::open(const QString &path, Connect
             *error = text;
         return nullptr;
     };
-    if (!QFileInfo(path).isFile())
+    if (!isServerAddress(path) && !QFileInfo(path).isFile())
         return fail(Failure::Missing, QStringLiteral("Datei nicht gefunden"));
     QString connectError;
     auto connection = connect(path, mode, &connectError);
@@ -89,4 +191,30 @@ std::unique_ptr<Connection> ConnectionFactory::open(const QString &path, Connect
 QString ConnectionFactory::engineVersion()
 {
     return QStringLiteral("SQLite %1").arg(QLatin1String(sqlite3_libversion()));
+}
+
+QString ConnectionFactory::engineVersion(const QSqlDatabase &db)
+{
+    if (SqlDialect::engineOf(db) != SqlDialect::Engine::PostgreSQL)
+        return engineVersion();
+    QSqlQuery q(db);
+    if (Sql::execNative(q, QStringLiteral("SHOW server_version"), "Serverversion lesen") && q.next())
+        return QStringLiteral("PostgreSQL %1").arg(q.value(0).toString());
+    return QStringLiteral("PostgreSQL");
+}
+
+ConnectionFactory::ServerTimeouts ConnectionFactory::serverTimeouts()
+{
+    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope, QLatin1String(SettingsStore::Organisation),
+                           QLatin1String(SettingsStore::Application));
+    ServerTimeouts t;
+    auto read = [&system](const char *key, int fallback) {
+        bool ok = false;
+        const int value = system.value(QLatin1String(key)).toInt(&ok);
+        return ok && value > 0 ? value : fallback;
+    };
+    t.connectSeconds = read("ServerConnectTimeout", t.connectSeconds);
+    t.statementMilliseconds = read("ServerStatementTimeout", t.statementMilliseconds);
+    t.lockMilliseconds = read("ServerLockTimeout", t.lockMilliseconds);
+    return t;
 }

@@ -1,5 +1,7 @@
 #include "db/Sql.h"
 
+#include "db/SqlDialect.h"
+
 #include <QSqlError>
 
 Q_LOGGING_CATEGORY(lcDb, "kalidor.db")
@@ -13,7 +15,7 @@ void logFailure(const char *operation, const QSqlError &error)
 
 bool prepare(QSqlQuery &query, const QString &statement, const char *operation)
 {
-    if (query.prepare(statement))
+    if (query.prepare(SqlDialect::render(statement, SqlDialect::engineOf(query.driver()))))
         return true;
     logFailure(operation, query.lastError());
     return false;
@@ -29,6 +31,8 @@ bool exec(QSqlQuery &query, const char *operation)
 
 bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values, const char *operation)
 {
+    if (values.isEmpty())
+        return exec(query, statement, operation);
     if (!prepare(query, statement, operation))
         return false;
     for (const QVariant &value : values)
@@ -38,7 +42,20 @@ bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values
 
 bool exec(QSqlQuery &query, const QString &statement, const char *operation)
 {
-    return exec(query, statement, {}, operation);
+    // Without values the statement runs at once: the server prepares only queries and changes
+    // of rows, not BEGIN, SET or CREATE.
+    if (query.exec(SqlDialect::render(statement, SqlDialect::engineOf(query.driver()))))
+        return true;
+    logFailure(operation, query.lastError());
+    return false;
+}
+
+bool execNative(QSqlQuery &query, const QString &statement, const char *operation)
+{
+    if (query.exec(statement))
+        return true;
+    logFailure(operation, query.lastError());
+    return false;
 }
 
 } // namespace Sql

@@ -23,6 +23,9 @@ bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values
 // A statement without parameters.
 bool exec(QSqlQuery &query, const QString &statement, const char *operation);
 
+// A statement written for the engine of the query's connection, run as it stands.
+bool execNative(QSqlQuery &query, const QString &statement, const char *operation);
+
 // Logs a failure the caller met outside these functions (a model's query, a commit).
 void logFailure(const char *operation, const QSqlError &error);
 

@@ -158,3 +158,37 @@ bool SqlFunctions::registerAll(sqlite3 *handle)
     ok &= sqlite3_create_collation_v2(handle, "DE", SQLITE_UTF8, collator, germanCollation, deleteCollator) == SQLITE_OK;
     return ok;
 }
+
+QStringList SqlFunctions::serverDefinitions()
+{
+    return {
+        // Upper case by Unicode's rules (ICU), but the micro sign stays: it is a unit.
+        QStringLiteral("CREATE OR REPLACE FUNCTION kalidor_upper(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS $$ SELECT replace(upper(replace(t, U&'\\00B5', U&'\\0001') COLLATE \"de-DE-x-icu\"), "
+                       "U&'\\0001', U&'\\00B5') $$"),
+        // A date text read as the program reads it (dd.MM.yyyy, d.M.yy with / or - too, ISO, an
+        // optional time), as ISO text; NULL for anything that is no date.
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION todate(t text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$\n"
+            "DECLARE s text := btrim(t, E' \\t\\n\\r\\f\\v'); m text[]; y int; mo int; d int; h int; mi int; se int;\n"
+            "BEGIN\n"
+            "  m := regexp_match(s, '^([0-9]{1,2})[./-]([0-9]{1,2})[./-]([0-9]{2}|[0-9]{4})(?:[ T]+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?$');\n"
+            "  IF m IS NOT NULL THEN\n"
+            "    d := m[1]::int; mo := m[2]::int; y := m[3]::int;\n"
+            "    IF length(m[3]) = 2 THEN y := CASE WHEN y < 50 THEN 2000 + y ELSE 1900 + y END; END IF;\n"
+            "  ELSE\n"
+            "    m := regexp_match(s, '^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?:[ T]+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?(?:\\.[0-9]+)?)?$');\n"
+            "    IF m IS NULL THEN RETURN NULL; END IF;\n"
+            "    y := m[1]::int; mo := m[2]::int; d := m[3]::int;\n"
+            "  END IF;\n"
+            "  IF y < 1 OR mo < 1 OR mo > 12 OR d < 1 OR d > extract(day FROM (make_date(y, mo, 1) + interval '1 month - 1 day')) THEN\n"
+            "    RETURN NULL;\n"
+            "  END IF;\n"
+            "  IF m[4] IS NOT NULL THEN\n"
+            "    h := m[4]::int; mi := m[5]::int; se := coalesce(m[6], '0')::int;\n"
+            "    IF h > 23 OR mi > 59 OR se > 59 THEN RETURN NULL; END IF;\n"
+            "  END IF;\n"
+            "  RETURN to_char(make_date(y, mo, d), 'YYYY-MM-DD');\n"
+            "END $$"),
+    };
+}

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -14,6 +15,10 @@ struct sqlite3;
 class SqlFunctions final {
 public:
     static bool registerAll(sqlite3 *handle);
+    // The same functions for a register on a PostgreSQL server, created with its tables:
+    // kalidor_upper() (upper case keeping "µ") and todate(). The server's own lower(), ILIKE and
+    // the ICU collation "de-DE-x-icu" serve for the rest. Statements written for the server.
+    static QStringList serverDefinitions();
     // Compares as the LIKE operator of the program does: case-insensitive for every letter.
     static bool like(const QString &pattern, const QString &value, QChar escape = QChar());
 };

@@ -1,14 +1,20 @@
 #include "db/Transaction.h"
 
 #include "db/Sql.h"
+#include "db/SqlDialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
-Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
+Transaction::Transaction(QSqlDatabase db, Kind kind) : m_db(std::move(db))
 {
     QSqlQuery q(m_db);
-    m_active = Sql::exec(q, QStringLiteral("BEGIN IMMEDIATE"), "Transaktion beginnen");
+    QString begin = QStringLiteral("BEGIN IMMEDIATE");
+    if (kind == Kind::Snapshot)
+        begin = SqlDialect::engineOf(m_db) == SqlDialect::Engine::PostgreSQL
+                    ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                    : QStringLiteral("BEGIN"); // a read transaction of SQLite's rollback journal
+    m_active = Sql::exec(q, begin, "Transaktion beginnen");
     if (!m_active)
         m_error = q.lastError().text();
 }

@@ -7,7 +7,11 @@
 // transaction that reads before it writes (an ID counter) holds the write lock from the start.
 class Transaction final {
 public:
-    explicit Transaction(QSqlDatabase db);
+    enum class Kind {
+        Write,    // holds the write lock from the start
+        Snapshot, // reads one consistent state of the whole database, writes nothing
+    };
+    explicit Transaction(QSqlDatabase db, Kind kind = Kind::Write);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

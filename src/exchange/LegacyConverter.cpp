@@ -230,7 +230,7 @@ private:
         if (!known.isEmpty()) {
             target->table = known;
             knownColumns = m_kind == Kind::Module ? moduleColumns(known) : RegisterSchema::columns(known);
-            key = m_kind == Kind::Module ? moduleKey(known) : RegisterSchema::keyColumn(known);
+            key = m_kind == Kind::Module ? moduleKey(known) : RegisterSchema::keyOf(known);
         } else {
             // A table of the user's own: copied as it is, under a name nothing of ours uses.
             target->table = source.name;

@@ -6,6 +6,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+bool UserStore::list(QSqlQueryModel &model) const
+{
+    QSqlQuery q(m_db);
+    const bool ok = Sql::exec(q, QStringLiteral("SELECT * FROM Kenner"), "Anwender auflisten");
+    model.setQuery(std::move(q));
+    return ok;
+}
+
 std::optional<UserStore::User> UserStore::readOne(const QString &where, const QVariant &value) const
 {
     QSqlQuery q(m_db);

@@ -3,6 +3,7 @@
 #include "common/Prompter.h"
 
 #include <QSqlDatabase>
+#include <QSqlQueryModel>
 #include <QString>
 #include <optional>
 
@@ -20,6 +21,9 @@ public:
     };
 
     explicit UserStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // The users' list of tab "Benutzerverwaltung" (every column; the page hides "Kennwort").
+    bool list(QSqlQueryModel &model) const;
 
     // The user whose login name is exactly `loginName` (letter case included).
     std::optional<User> findExact(const QString &loginName) const;

@@ -1,5 +1,7 @@
 #include "masterdata/UsersController.h"
 
+#include "db/QueryModels.h"
+
 #include "common/DateText.h"
 #include "common/PasswordHash.h"
 #include "register/RegisterData.h"
@@ -9,6 +11,15 @@
 UsersController::UsersController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
     : QObject(parent), m_data(data), m_session(session), m_prompter(prompter)
 {
+    connect(&m_data, &RegisterData::aboutToClose, this, [this] { releaseQuery(m_users); });
+}
+
+void UsersController::reloadUsers()
+{
+    if (m_data.dataSetsOpen())
+        UserStore(m_data.db()).list(m_users);
+    else
+        releaseQuery(m_users);
 }
 
 QString UsersController::rightsCode(Choice choice)

@@ -5,6 +5,7 @@
 #include "masterdata/UserStore.h"
 
 #include <QObject>
+#include <QSqlQueryModel>
 #include <functional>
 
 class RegisterData;
@@ -34,6 +35,10 @@ public:
     };
 
     UsersController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent = nullptr);
+
+    // The users of the register, as last read (cleared when the register closes).
+    QSqlQueryModel *users() { return &m_users; }
+    void reloadUsers();
 
     const Panel &panel() const { return m_panel; }
     bool gridEnabled() const { return m_panel.mode != Mode::Change && m_panel.mode != Mode::Delete; }
@@ -75,4 +80,5 @@ private:
     Prompter &m_prompter;
     Panel m_panel;
     int m_currentUser = -1;
+    QSqlQueryModel m_users;
 };

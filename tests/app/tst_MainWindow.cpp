@@ -32,6 +32,8 @@ private slots:
     void initTestCase();
     void init();
     void pagesInTabOrder();
+    void testModuleButtons_data();
+    void testModuleButtons();
     void creationState();
     void gate_data();
     void gate();
@@ -97,6 +99,59 @@ void tst_MainWindow::pagesInTabOrder()
     for (int i = 0; i < w->testModulePage()->moduleTabs()->count(); ++i)
         tools << w->testModulePage()->moduleTabs()->tabText(i);
     QCOMPARE(tools, (QStringList{"Prüfmodul einrichten ", "Prüfprotokoll und Formulare ", "Prüfmodul Tools   "}));
+}
+
+void tst_MainWindow::testModuleButtons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("accessibleName"); // empty: the caption names the button
+    const struct {
+        const char *name;
+        const char *caption;
+        const char *accessibleName;
+    } rows[] = {
+        {"loadModuleButton", "Prüfmodul laden", ""},
+        {"firstReferenceButton", "|<", "Erster Satz"},
+        {"previousReferenceButton", "<", "Voriger Satz"},
+        {"nextReferenceButton", ">", "Nächster Satz"},
+        {"lastReferenceButton", ">|", "Letzter Satz"},
+        {"insertReferenceButton", "+", "Satz einfügen"},
+        {"removeReferenceButton", "-", "Satz löschen"},
+        {"editReferenceButton", "Bearbeiten", "Bearbeiten"},
+        {"saveReferenceButton", "Speichern", "Speichern"},
+        {"discardReferenceButton", "Verwerfen", "Verwerfen"},
+        {"takeReferenceButton", "ID übernehmen Prüfmodul", ""},
+        {"importReferencesButton", "Referenzliste aus einem Prüfmodul kopieren.", ""},
+        {"orderButton", "Satz Nr Ordnen", ""},
+        {"openModuleButton", "      Prüfmodul öffnen", ""},
+        {"closeModuleButton", "     Modul schließen", ""},
+        {"deleteRecordButton", "Datensatz löschen", ""},
+        {"createModuleButton", "Prüfmodul anlegen", ""},
+        {"createModuleLowerButton", "    Prüfmodul anlegen", ""},
+        {"newAddressButton", "Neue Adresse anlegen", ""},
+        {"changeAddressButton", "Adresse ändern", ""},
+        {"chooseCopyFolderButton", "...", "Ordner für Kopien wählen"},
+        {"copyModuleButton", "Prüfmodulkopie  start > ", ""},
+        {"importRecordsButton", "Kalibrierdaten aus einem anderen Prüfmodul hinzufügen.", ""},
+        {"updateRegisterButton", "Messmitteldatenbank  mit Prüfmodul aktualisieren", ""},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.name) << QString::fromUtf8(r.name) << QString::fromUtf8(r.caption) << QString::fromUtf8(r.accessibleName);
+}
+
+// The page's buttons keep their captions, whatever the page connects them to.
+void tst_MainWindow::testModuleButtons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, accessibleName);
+    auto w = makeWindow();
+    const QList<QPushButton *> found = w->testModulePage()->findChildren<QPushButton *>(name);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first()->text(), caption);
+    if (!accessibleName.isEmpty())
+        QCOMPARE(found.first()->accessibleName(), accessibleName);
 }
 
 void tst_MainWindow::creationState()
@@ -180,25 +235,31 @@ void tst_MainWindow::tabClickWithoutDatabaseReturnsWithMessage()
 void tst_MainWindow::pageJumps_data()
 {
     QTest::addColumn<int>("from");
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("button");  // object name
+    QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("to");
     QTest::addColumn<int>("subPage"); // -1: no sub-page checked
     const int info = 0, master = 1, overview = 4, print = 5, module = 6;
-    QTest::newRow("Info to overview") << info << "Zur Übersicht" << overview << -1;
-    QTest::newRow("Info to addresses") << info << "Formularkopfadr." << master << int(MasterDataTab::Addresses);
-    QTest::newRow("master to overview") << master << "Zur Übersicht" << overview << -1;
-    QTest::newRow("master to print") << master << "Zur Druckvorlage" << print << -1;
-    QTest::newRow("master to module") << master << "Prüfmodul - Verwaltung" << module << int(TestModuleTab::Module);
-    QTest::newRow("master to scrap info") << master << "Zur Info (Schrott)" << info << -1;
-    QTest::newRow("print to addresses") << print << "Kopfzeile >" << master << int(MasterDataTab::Addresses);
-    QTest::newRow("print to bench") << print << "Zum Prüfmodul" << module << int(TestModuleTab::Bench);
-    QTest::newRow("module to addresses") << module << "Neue Adresse anlegen" << master << int(MasterDataTab::Addresses);
+    QTest::newRow("Info to overview") << info << "toOverviewButton" << "Zur Übersicht" << overview << -1;
+    QTest::newRow("Info to addresses") << info << "toAddressesButton" << "Formularkopfadr." << master
+                                       << int(MasterDataTab::Addresses);
+    QTest::newRow("master to overview") << master << "toOverviewButton" << "Zur Übersicht" << overview << -1;
+    QTest::newRow("master to print") << master << "toPrintButton" << "Zur Druckvorlage" << print << -1;
+    QTest::newRow("master to module") << master << "toTestModuleButton" << "Prüfmodul - Verwaltung" << module
+                                      << int(TestModuleTab::Module);
+    QTest::newRow("master to scrap info") << master << "toScrapInfoButton" << "Zur Info (Schrott)" << info << -1;
+    QTest::newRow("print to addresses") << print << "toAddressesButton" << "Kopfzeile >" << master
+                                        << int(MasterDataTab::Addresses);
+    QTest::newRow("print to bench") << print << "toBenchButton" << "Zum Prüfmodul" << module << int(TestModuleTab::Bench);
+    QTest::newRow("module to addresses") << module << "newAddressButton" << "Neue Adresse anlegen" << master
+                                         << int(MasterDataTab::Addresses);
 }
 
 void tst_MainWindow::pageJumps()
 {
     QFETCH(int, from);
     QFETCH(QString, button);
+    QFETCH(QString, caption);
     QFETCH(int, to);
     QFETCH(int, subPage);
     auto w = makeWindow();
@@ -208,11 +269,10 @@ void tst_MainWindow::pageJumps()
     w->testModulePage()->showTab(TestModuleTab::Statistics);
     w->selectPage(static_cast<PageId>(from));
     QWidget *page = w->pages()->widget(from);
-    QPushButton *target = nullptr;
-    for (QPushButton *b : page->findChildren<QPushButton *>())
-        if (b->text() == button)
-            target = b;
-    QVERIFY2(target, qPrintable(button));
+    const QList<QPushButton *> found = page->findChildren<QPushButton *>(button);
+    QCOMPARE(found.size(), 1);
+    QPushButton *target = found.first();
+    QCOMPARE(target->text(), caption);
     target->click();
     QCOMPARE(static_cast<int>(w->currentPage()), to);
     if (subPage >= 0) {
@@ -240,10 +300,12 @@ void tst_MainWindow::toOverviewOnlyAfterLogin()
 void tst_MainWindow::missingArgumentFileIsIgnored()
 {
     auto w = makeWindow(m_env->filePath(QStringLiteral("gibt-es-nicht.czw")));
-    QSignalSpy pressed(w->settingsPage()->directOpen(), &QPushButton::clicked);
+    // Any opening attempt, even of an empty path, shows its outcome through changed().
+    QSignalSpy attempts(&w->registerController(), &RegisterController::changed);
     QTest::qWait(60);
     QVERIFY(w->settingsPage()->directPath()->text().isEmpty());
-    QCOMPARE(pressed.count(), 0);
+    QCOMPARE(attempts.count(), 0);
+    QVERIFY(m_prompter.records().isEmpty());
 }
 
 void tst_MainWindow::existingArgumentFileOpensAfterWindowIsUp()
@@ -253,13 +315,18 @@ void tst_MainWindow::existingArgumentFileOpensAfterWindowIsUp()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     auto w = makeWindow(file);
-    QSignalSpy pressed(w->settingsPage()->directOpen(), &QPushButton::clicked);
+    // The empty file cannot be used: each opening attempt ends with one message.
+    QSignalSpy attempts(&w->registerController(), &RegisterController::changed);
     QCOMPARE(w->settingsPage()->directPath()->text(), QDir::toNativeSeparators(file));
-    QCOMPARE(pressed.count(), 0); // deferred: the window appears first
-    QTRY_COMPARE(pressed.count(), 1);
+    QCOMPARE(attempts.count(), 0); // deferred: the window appears first
+    QVERIFY(m_prompter.records().isEmpty());
+    QTRY_COMPARE(m_prompter.records().size(), 1);
+    QVERIFY(attempts.count() > 0);
     QCOMPARE(w->settingsPage()->directPath()->palette().color(QPalette::Base), QColor(0x00, 0xFF, 0x00));
+    const qsizetype afterOpening = attempts.count();
     QTest::qWait(60);
-    QCOMPARE(pressed.count(), 1); // one shot
+    QCOMPARE(m_prompter.records().size(), 1); // one shot
+    QCOMPARE(attempts.count(), afterOpening);
 }
 
 void tst_MainWindow::settingsWrittenAtCloseAreReadBack()

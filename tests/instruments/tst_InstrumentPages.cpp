@@ -34,6 +34,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void buttonCaptions_data();
+    void buttonCaptions();
     void searchThroughTheField_data();
     void searchThroughTheField();
     void checkenShowsLegendAndDate();
@@ -96,6 +98,57 @@ void tst_InstrumentPages::clickRow(QTableView *grid, const QString &column, cons
     QFAIL(qPrintable(QStringLiteral("no row with %1 = %2").arg(column, value)));
 }
 
+void tst_InstrumentPages::buttonCaptions_data()
+{
+    QTest::addColumn<bool>("overview"); // else "Neu anlegen / ändern"
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    const struct {
+        bool overview;
+        const char *name;
+        const char *caption;
+    } rows[] = {
+        {true, "findButton", "Find"},
+        {true, "sortedBox", "Sortiert"},
+        {true, "byNameBox", "Name"},
+        {true, "checkenButton", "Checken"},
+        {true, "pictureButton", "Bild"},
+        {true, "dateModeButton", "Datum bearbeiten"},
+        {true, "storeLastInspectionButton", "<< O K "},
+        {true, "storeFirstInspectionButton", "<< O K "},
+        {true, "changeRecordButton", "Datensatz ändern"},
+        {true, "scrapButton", "Werkzeug verschrotten         "},
+        {true, "deleteButton", "Datensatz löschen"},
+        {false, "kindStepButton", "1. WERKZEUG"},
+        {false, "holderStepButton", "2.  BESITZER"},
+        {false, "placeStepButton", "3. LAGERORT"},
+        {false, "stateStepButton", "4. STATUS"},
+        {false, "rangeStepButton", "5. MESSBEREICH"},
+        {false, "addressButton", "? Rep.Adresse   "},
+        {false, "chooseRecordButton", "DATENSATZ -AUSWÄHLEN   "},
+        {false, "cancelChangeButton", "X"},
+        {false, "storeNewButton", "6. NEU ANLEGEN"},
+        {false, "storeChangeButton", "6. DATENSATZ  ÄNDERN"},
+        {false, "checkIdentifierButton", " ?"},
+        {false, "zeroFillBox", "0000"},
+        {false, "rangeFilterButton", "Messweitenfilter"},
+        {false, "autoFilterBox", "Messweiten automatisch"},
+    };
+    for (const auto &r : rows)
+        QTest::newRow(r.name) << r.overview << QString::fromUtf8(r.name) << QString::fromUtf8(r.caption);
+}
+
+void tst_InstrumentPages::buttonCaptions()
+{
+    QFETCH(bool, overview);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QWidget *page = overview ? static_cast<QWidget *>(m_window->overviewPage()) : m_window->instrumentEditPage();
+    const QList<QAbstractButton *> found = page->findChildren<QAbstractButton *>(name);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first()->text(), caption);
+}
+
 void tst_InstrumentPages::searchThroughTheField_data()
 {
     QTest::addColumn<QString>("text");
@@ -117,12 +170,10 @@ void tst_InstrumentPages::searchThroughTheField()
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
     OverviewPage *page = m_window->overviewPage();
     QCOMPARE(m_window->currentPage(), PageId::Overview);
-    for (QCheckBox *box : page->findChildren<QCheckBox *>())
-        if (box->text() == QLatin1String("Name"))
-            box->setChecked(byName);
+    page->byNameBox()->setChecked(byName);
     page->searchField()->setFocus();
     page->searchField()->setEditText(text);
-    page->button(QStringLiteral("Find"))->click();
+    page->findButton()->click();
     QCOMPARE(page->countLabel()->text(), QStringLiteral("Anzahl  %1").arg(count));
     QCOMPARE(page->grid()->model()->rowCount(), count);
     // The search list offers the kind codes (or names) after an empty entry.
@@ -136,7 +187,7 @@ void tst_InstrumentPages::checkenShowsLegendAndDate()
     OverviewPage *page = m_window->overviewPage();
     QVERIFY(!page->legend()->isVisible());
     QVERIFY(!page->referenceDate()->isVisible());
-    page->button(QStringLiteral("Checken"))->click();
+    page->checkenButton()->click();
     QVERIFY(page->legend()->isVisible());
     QVERIFY(page->referenceDate()->isVisible());
     QCOMPARE(page->referenceDate()->date(), QDate::currentDate());
@@ -145,7 +196,7 @@ void tst_InstrumentPages::checkenShowsLegendAndDate()
     QCOMPARE(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0x00, 0x00));
     page->referenceDate()->setDate(QDate(2013, 1, 1));
     QCOMPARE(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(0x00, 0xFF, 0x00));
-    page->button(QStringLiteral("Checken"))->click();
+    page->checkenButton()->click();
     QVERIFY(!page->legend()->isVisible());
     QVERIFY(!m->data(m->index(0, 0), Qt::BackgroundRole).isValid());
 }
@@ -173,23 +224,23 @@ void tst_InstrumentPages::createThroughThePage()
     m_window->selectPage(PageId::InstrumentEdit);
     InstrumentEditPage *page = m_window->instrumentEditPage();
     QTableView *grid = page->selectionGrid();
-    page->button(QStringLiteral("1. WERKZEUG"))->click();
+    page->stepButton(InstrumentEditController::Step::Kind)->click();
     clickRow(grid, QStringLiteral("Typ"), QStringLiteral("MS"));
     QCOMPARE(page->statusLine()->text(), QStringLiteral("Oben im roten Feld die Kennung eintragen"));
     page->numberField()->clear();
     QTest::keyClicks(page->numberField(), QStringLiteral("7"));
-    page->button(QStringLiteral("2.  BESITZER"))->click();
+    page->stepButton(InstrumentEditController::Step::Holder)->click();
     clickRow(grid, QStringLiteral("ID_Namen"), QStringLiteral("3"));
-    page->button(QStringLiteral("3. LAGERORT"))->click();
+    page->stepButton(InstrumentEditController::Step::Place)->click();
     clickRow(grid, QStringLiteral("ID_Lagerort"), QStringLiteral("2"));
-    page->button(QStringLiteral("4. STATUS"))->click();
+    page->stepButton(InstrumentEditController::Step::State)->click();
     clickRow(grid, QStringLiteral("ID_Zustand"), QStringLiteral("1"));
     m_prompter.answer(Prompter::Answer::Yes); // a digital caliper
-    page->button(QStringLiteral("5. MESSBEREICH"))->click();
+    page->stepButton(InstrumentEditController::Step::Range)->click();
     clickRow(grid, QStringLiteral("Gruppe"), QStringLiteral("0,02 mm Digital"));
     for (int step = 0; step < 5; ++step)
         QCOMPARE(page->lamp(step)->state(), Lamp::Green);
-    page->button(QStringLiteral("6. NEU ANLEGEN"))->click();
+    page->storeNewButton()->click();
     QCOMPARE(page->statusLine()->text(), QStringLiteral("MS 0007 Messschieber ANGELEGT "));
     QCOMPARE(page->numberField()->text(), QStringLiteral("0"));
     QSqlQuery q(m_window->registerData().db());
@@ -197,11 +248,11 @@ void tst_InstrumentPages::createThroughThePage()
     QCOMPARE(q.value(0).toString(), QStringLiteral("09.09.1999"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("Digital "));
     // A second one with the same number is refused.
-    page->button(QStringLiteral("1. WERKZEUG"))->click();
+    page->stepButton(InstrumentEditController::Step::Kind)->click();
     clickRow(grid, QStringLiteral("Typ"), QStringLiteral("MS"));
     page->numberField()->clear();
     QTest::keyClicks(page->numberField(), QStringLiteral("7"));
-    QTest::keyClick(page->numberField(), Qt::Key_Return); // Enter runs " ?"
+    QTest::keyClick(page->numberField(), Qt::Key_Return); // Enter checks as " ?" does
     QVERIFY(m_prompter.lastMessage().contains(QStringLiteral("Die Kennung ist schon vorhanden")));
 }
 
@@ -210,19 +261,19 @@ void tst_InstrumentPages::changeRecordFromTheOverview()
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
     OverviewPage *overview = m_window->overviewPage();
     clickRow(overview->grid(), QStringLiteral("Kennung"), QStringLiteral("DS 0002"));
-    overview->button(QStringLiteral("Datensatz ändern"))->click();
+    overview->changeRecordButton()->click();
     QCOMPARE(m_window->currentPage(), PageId::InstrumentEdit);
     InstrumentEditPage *page = m_window->instrumentEditPage();
     QCOMPARE(page->numberField()->text(), QStringLiteral("0002"));
-    QVERIFY(page->button(QStringLiteral("6. DATENSATZ  ÄNDERN"))->isEnabled());
-    QVERIFY(!page->button(QStringLiteral("6. NEU ANLEGEN"))->isEnabled());
+    QVERIFY(page->storeChangeButton()->isEnabled());
+    QVERIFY(!page->storeNewButton()->isEnabled());
     page->intervalField()->setCurrentText(QStringLiteral("6"));
     m_prompter.answer(Prompter::Answer::Yes);
-    page->button(QStringLiteral("6. DATENSATZ  ÄNDERN"))->click();
+    page->storeChangeButton()->click();
     QSqlQuery q(m_window->registerData().db());
     QVERIFY(q.exec(QStringLiteral("SELECT Intervall FROM Verwaltung WHERE Kennung = 'DS 0002'")) && q.next());
     QCOMPARE(q.value(0).toInt(), 6);
-    QVERIFY(page->button(QStringLiteral("6. NEU ANLEGEN"))->isEnabled());
+    QVERIFY(page->storeNewButton()->isEnabled());
 }
 
 // The overview allows intervals the record page does not offer: the page shows the stored one,
@@ -234,12 +285,12 @@ void tst_InstrumentPages::intervalOutsideTheListIsShown()
     QVERIFY(q.exec(QStringLiteral("UPDATE Verwaltung SET Intervall = 36 WHERE Kennung = 'DS 0002'")));
     OverviewPage *overview = m_window->overviewPage();
     clickRow(overview->grid(), QStringLiteral("Kennung"), QStringLiteral("DS 0002"));
-    overview->button(QStringLiteral("Datensatz ändern"))->click();
+    overview->changeRecordButton()->click();
     QComboBox *interval = m_window->instrumentEditPage()->intervalField();
     QCOMPARE(interval->currentText(), QStringLiteral("36"));
     interval->setCurrentIndex(interval->findText(QStringLiteral("12")));
     m_prompter.answer(Prompter::Answer::Yes);
-    m_window->instrumentEditPage()->button(QStringLiteral("6. DATENSATZ  ÄNDERN"))->click();
+    m_window->instrumentEditPage()->storeChangeButton()->click();
     QVERIFY(q.exec(QStringLiteral("SELECT Intervall FROM Verwaltung WHERE Kennung = 'DS 0002'")) && q.next());
     QCOMPARE(q.value(0).toInt(), 12);
 }
@@ -251,10 +302,11 @@ void tst_InstrumentPages::groupFilterMenuOnlyForRanges()
     InstrumentEditPage *page = m_window->instrumentEditPage();
     auto *menu = page->findChild<RangeFilterMenu *>();
     QVERIFY(menu);
-    const struct { const char *step; bool menu; } cases[] = {
-        {"1. WERKZEUG", false}, {"2.  BESITZER", false}, {"3. LAGERORT", false}, {"5. MESSBEREICH", true}};
+    using Step = InstrumentEditController::Step;
+    const struct { Step step; bool menu; } cases[] = {
+        {Step::Kind, false}, {Step::Holder, false}, {Step::Place, false}, {Step::Range, true}};
     for (const auto &c : cases) {
-        page->button(QString::fromUtf8(c.step))->click();
+        page->stepButton(c.step)->click();
         emit page->selectionGrid()->customContextMenuRequested(QPoint(5, 5));
         QCOMPARE(menu->isVisible(), c.menu);
         menu->hide();
@@ -267,12 +319,12 @@ void tst_InstrumentPages::readOnlyButtonsDoNothing()
     OverviewPage *overview = m_window->overviewPage();
     QTest::mouseClick(overview->lamp(0), Qt::LeftButton);
     QVERIFY(!overview->group(0)->isEnabled());
-    overview->button(QStringLiteral("Datum bearbeiten"))->click();
-    QCOMPARE(overview->button(QStringLiteral("Datum bearbeiten"))->text(), QStringLiteral("Datum bearbeiten"));
+    overview->dateModeButton()->click();
+    QCOMPARE(overview->dateModeButton()->text(), QStringLiteral("Datum bearbeiten"));
     m_window->selectPage(PageId::InstrumentEdit);
     InstrumentEditPage *page = m_window->instrumentEditPage();
-    page->button(QStringLiteral("DATENSATZ -AUSWÄHLEN   "))->click();
-    page->button(QStringLiteral("6. NEU ANLEGEN"))->click();
+    page->chooseRecordButton()->click();
+    page->storeNewButton()->click();
     QVERIFY(m_prompter.records().isEmpty());
     QSqlQuery q(m_window->registerData().db());
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Verwaltung")) && q.next());

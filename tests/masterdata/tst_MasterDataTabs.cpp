@@ -199,12 +199,10 @@ void tst_MasterDataTabs::deletingAPersonInUseEmptiesTheHolderShown()
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
     OverviewController &overview = m_window->overviewController();
     overview.setCurrentRow(overview.model()->rowOf(3)); // DS 0001, held by " Motorenbau"
-    QList<QComboBox *> holders;
-    for (QComboBox *combo : m_window->overviewPage()->findChildren<QComboBox *>())
-        if (combo->accessibleName() == QLatin1String("Name 2"))
-            holders << combo;
+    const QList<QComboBox *> holders = m_window->overviewPage()->findChildren<QComboBox *>(QStringLiteral("holderSecondField"));
     QCOMPARE(holders.size(), 1);
     QComboBox *holder = holders.first();
+    QCOMPARE(holder->accessibleName(), QStringLiteral("Name 2"));
     QCOMPARE(holder->currentText(), QStringLiteral(" Motorenbau"));
 
     showTab(MasterDataTab::Persons);
@@ -254,7 +252,7 @@ void tst_MasterDataTabs::stepButtonCancelsAnUnfinishedEdit()
     m_window->statesTab()->openCreateButton()->click();
 
     m_window->selectPage(PageId::InstrumentEdit);
-    m_window->instrumentEditPage()->button(QStringLiteral("1. WERKZEUG"))->click();
+    m_window->instrumentEditPage()->stepButton(InstrumentEditController::Step::Kind)->click();
     QVERIFY(!m_window->masterData().kinds().panel().visible());
     QVERIFY(m_window->masterData().states().panel().visible()); // another step's table stays
     showTab(MasterDataTab::Kinds);
@@ -266,7 +264,7 @@ void tst_MasterDataTabs::stepButtonCancelsAnUnfinishedEdit()
     m_window->addressesTab()->openCreateButton()->click();
     QVERIFY(m_window->masterData().addresses().panel().visible());
     m_window->selectPage(PageId::InstrumentEdit);
-    m_window->instrumentEditPage()->button(QStringLiteral("? Rep.Adresse   "))->click();
+    m_window->instrumentEditPage()->addressButton()->click();
     QVERIFY(!m_window->masterData().addresses().panel().visible());
     QVERIFY(m_prompter.records().isEmpty());
 }
@@ -347,9 +345,10 @@ void tst_MasterDataTabs::printPageShowsThePrintAddress()
     QCOMPARE(scalar(QStringLiteral("SELECT Druckadresse FROM Inc")).toInt(), 22);
     clickRow(tab->grid(), QStringLiteral("Adressen_inc"), 2);
     // The jump of the page's bar leads to "Druck - Prüfvorlage".
-    for (QPushButton *b : m_window->masterDataPage()->findChildren<QPushButton *>())
-        if (b->text() == QLatin1String("Zur Druckvorlage"))
-            b->click();
+    auto *toPrint = m_window->masterDataPage()->findChild<QPushButton *>(QStringLiteral("toPrintButton"));
+    QVERIFY(toPrint);
+    QCOMPARE(toPrint->text(), QStringLiteral("Zur Druckvorlage"));
+    toPrint->click();
     QCOMPARE(m_window->currentPage(), PageId::Print);
     QCOMPARE(m_window->masterData().addresses().currentId(), 22);
     QCOMPARE(keyAt(tab->grid(), QStringLiteral("Adressen_inc")), 22);

@@ -65,16 +65,10 @@ int currentId(QTableView *grid)
     return model->record(grid->currentIndex().row()).value(QStringLiteral("ID_Messwerte")).toInt();
 }
 
-QAction *menuAction(QMenu *menu, const QString &caption)
+// An entry of the generator menu (or of one of its submenus), found by its object name.
+QAction *menuAction(QMenu *menu, const char *name)
 {
-    for (QAction *a : menu->actions()) {
-        if (a->text() == caption)
-            return a;
-        if (a->menu())
-            if (QAction *found = menuAction(a->menu(), caption))
-                return found;
-    }
-    return nullptr;
+    return menu->findChild<QAction *>(QString::fromUtf8(name));
 }
 
 } // namespace
@@ -320,8 +314,10 @@ void tst_RangesTab::generatorMenuWithPause()
         QTest::mouseClick(tab()->cancelButton(), Qt::LeftButton);
         QVERIFY(tab()->panel()->isVisible());
     });
-    QAction *item = menuAction(tab()->generatorMenu(), QStringLiteral("10 - Mikrometer"));
+    QAction *item = menuAction(tab()->generatorMenu(), "micrometer10Action");
     QVERIFY(item);
+    QCOMPARE(item, tab()->generatorAction(RangeGenerators::Item::Micrometer10));
+    QCOMPARE(item->text(), QStringLiteral("10 - Mikrometer"));
     item->trigger();
     QCOMPARE(waits, QList<int>{2000});
     QVERIFY(tab()->panel()->isEnabled());
@@ -346,7 +342,11 @@ void tst_RangesTab::torquePanelButtons()
     logIn();
     showRanges();
     tab()->openCreateButton()->click();
-    menuAction(tab()->generatorMenu(), QStringLiteral("3/5 - Drehmomentschlüssel"))->trigger();
+    QAction *torque = menuAction(tab()->generatorMenu(), "torquePanelAction");
+    QVERIFY(torque);
+    QCOMPARE(torque, tab()->torquePanelAction());
+    QCOMPARE(torque->text(), QStringLiteral("3/5 - Drehmomentschlüssel"));
+    torque->trigger();
     QVERIFY(tab()->torquePanel()->isVisible());
     QCOMPARE(tab()->torquePanel()->title(), QStringLiteral("Bitte geben Sie  die größte Messstufe ein"));
     tab()->torqueList()->setCurrentIndex(tab()->torqueList()->findText(QStringLiteral("100")));
@@ -357,7 +357,7 @@ void tst_RangesTab::torquePanelButtons()
     tab()->class05Button()->click();
     QVERIFY(!tab()->torquePanel()->isVisible());
     QCOMPARE(tab()->lineEdit(4)->text(), QStringLiteral("80 "));
-    menuAction(tab()->generatorMenu(), QStringLiteral("3/5 - Drehmomentschlüssel"))->trigger();
+    torque->trigger();
     tab()->torqueCloseButton()->click();
     QVERIFY(!tab()->torquePanel()->isVisible());
     tab()->cancelButton()->click();
@@ -407,7 +407,7 @@ void tst_RangesTab::rangeStepCancelsAnUnfinishedEdit()
     tab()->openChangeButton()->click();
     QVERIFY(tab()->panel()->isVisible());
     m_window->selectPage(PageId::InstrumentEdit);
-    m_window->instrumentEditPage()->button(QStringLiteral("5. MESSBEREICH"))->click();
+    m_window->instrumentEditPage()->stepButton(InstrumentEditController::Step::Range)->click();
     QVERIFY(!m_window->rangesController().panel().visible());
     showRanges();
     QVERIFY(!tab()->panel()->isVisible());

@@ -109,21 +109,28 @@ void tst_UsersTab::createUserThroughThePanel()
     QVERIFY(tab->grid()->isColumnHidden(passwordColumn));
     QCOMPARE(tab->model()->rowCount(), 2);
 
-    tab->button(QStringLiteral("Anwender anlegen"))->click();
+    const std::pair<QPushButton *, const char *> captions[] = {
+        {tab->openChangeButton(), "Kennwort ändern"}, {tab->openDeleteButton(), "Anwender löschen"},
+        {tab->openCreateButton(), "Anwender anlegen"}, {tab->showPasswordButton(), "Kennwort"},
+        {tab->createButton(), "Anlegen"},             {tab->cancelButton(), "Abbrechen"},
+        {tab->changeButton(), "Ändern"},              {tab->deleteButton(), "Löschen"}};
+    for (const auto &[button, caption] : captions)
+        QCOMPARE(button->text(), QString::fromUtf8(caption));
+    tab->openCreateButton()->click();
     QVERIFY(tab->panel()->isVisible());
     QCOMPARE(tab->panel()->title(), QStringLiteral(" NEU ANLEGEN"));
-    QVERIFY(tab->button(QStringLiteral("Anlegen"))->isEnabled());
-    QVERIFY(!tab->button(QStringLiteral("Ändern"))->isEnabled());
+    QVERIFY(tab->createButton()->isEnabled());
+    QVERIFY(!tab->changeButton()->isEnabled());
     typeKeys(tab->firstNameField(), QStringLiteral("Özlem"));
     typeKeys(tab->lastNameField(), QStringLiteral("Bäumer"));
     typeKeys(tab->loginNameField(), QStringLiteral("obaeumer"));
     typeKeys(tab->passwordField(), QStringLiteral("sicher!"));
     QCOMPARE(tab->passwordField()->echoMode(), QLineEdit::Password);
-    tab->button(QStringLiteral("Kennwort"))->click();
+    tab->showPasswordButton()->click();
     QCOMPARE(tab->passwordField()->echoMode(), QLineEdit::Normal);
     tab->administratorChoice()->click();
     m_prompter.answer(Prompter::Answer::No);
-    tab->button(QStringLiteral("Anlegen"))->click();
+    tab->createButton()->click();
     QVERIFY(!tab->panel()->isVisible());
     QCOMPARE(tab->model()->rowCount(), 3);
     QCOMPARE(tab->passwordField()->echoMode(), QLineEdit::Password);
@@ -143,8 +150,8 @@ void tst_UsersTab::readOnlyUserButtonsDoNothing()
     m_window->masterDataPage()->showTab(MasterDataTab::Users);
     UsersTab *tab = m_window->usersTab();
     QCOMPARE(tab->model()->rowCount(), 2); // the grid reads through the read-only connection
-    for (const char *caption : {"Anwender anlegen", "Kennwort ändern", "Anwender löschen"})
-        tab->button(QString::fromUtf8(caption))->click();
+    for (QPushButton *b : {tab->openCreateButton(), tab->openChangeButton(), tab->openDeleteButton()})
+        b->click();
     QVERIFY(!tab->panel()->isVisible());
     QVERIFY(m_prompter.records().isEmpty());
 }

@@ -76,17 +76,24 @@ void tst_ListPages::infoListsAndMarking()
 {
     m_window->selectPage(PageId::Info);
     InfoPage *page = m_window->infoPage();
+    const std::pair<QPushButton *, const char *> captions[] = {
+        {page->statusButton(), "Status"},         {page->usersButton(), "Anwender"},
+        {page->scrapButton(), "Werkzeuge verschrottet"}, {page->countButton(), "Anzahl nach Typ"},
+        {page->testButton(), "TEST"},             {page->toAddressesButton(), "Formularkopfadr."},
+        {page->toOverviewButton(), "Zur Übersicht"}};
+    for (const auto &[button, caption] : captions)
+        QCOMPARE(button->text(), QString::fromUtf8(caption));
     QCOMPARE(page->grid()->model()->rowCount(), 8);
     QVERIFY(!page->legend()->isVisible());
     page->markingBox()->click();
     QVERIFY(page->legend()->isVisible());
-    page->button(QStringLiteral("TEST"))->click();
+    page->testButton()->click();
     QVERIFY(!page->legend()->isVisible());
-    page->button(QStringLiteral("Anwender"))->click();
+    page->usersButton()->click();
     QCOMPARE(page->grid()->model()->columnCount(), 4);
-    page->button(QStringLiteral("Werkzeuge verschrottet"))->click();
+    page->scrapButton()->click();
     QVERIFY(page->deleteAction()->isVisible());
-    page->button(QStringLiteral("Status"))->click();
+    page->statusButton()->click();
     QVERIFY(!page->deleteAction()->isVisible());
     page->findField()->setText(QStringLiteral("ms 0001"));
     QTest::keyClick(page->findField(), Qt::Key_Return);
@@ -101,7 +108,8 @@ void tst_ListPages::scrapThroughTheOverview()
 {
     OverviewPage *page = m_window->overviewPage();
     QCOMPARE(m_window->currentPage(), PageId::Overview);
-    page->button(QStringLiteral("Werkzeug verschrotten         "))->click();
+    QCOMPARE(page->scrapButton()->text(), QStringLiteral("Werkzeug verschrotten         "));
+    page->scrapButton()->click();
     ScrapPanel *panel = page->scrapPanel();
     QVERIFY(panel->isVisible());
     QVERIFY(!page->grid()->isEnabled());
@@ -119,7 +127,7 @@ void tst_ListPages::scrapThroughTheOverview()
     q.finish();
     // The scrap list shows it on page "Info".
     m_window->selectPage(PageId::Info);
-    m_window->infoPage()->button(QStringLiteral("Werkzeuge verschrottet"))->click();
+    m_window->infoPage()->scrapButton()->click();
     QCOMPARE(m_window->infoPage()->grid()->model()->rowCount(), 1);
 }
 
@@ -196,13 +204,19 @@ void tst_ListPages::statisticsThroughTheTab()
     m_window->selectPage(PageId::TestModule);
     m_window->testModulePage()->showTab(TestModuleTab::Statistics);
     StatisticsTab *tab = m_window->statisticsTab();
-    tab->button(QStringLiteral("Prüfstatus"))->click();
+    const std::pair<QPushButton *, const char *> captions[] = {
+        {tab->countInstrumentsButton(), "Anzahl der Messmittel"}, {tab->countStatesButton(), "Prüfstatus"},
+        {tab->insertRowButton(), "Einfügen >"},                   {tab->insertAllButton(), "Alles >> >"},
+        {tab->clearButton(), "Löschen >"}};
+    for (const auto &[button, caption] : captions)
+        QCOMPARE(button->text(), QString::fromUtf8(caption));
+    tab->countStatesButton()->click();
     QCOMPARE(tab->grid()->model()->rowCount(), 2);
-    tab->button(QStringLiteral("Löschen >"))->click();
+    tab->clearButton()->click();
     QVERIFY(tab->memo()->toPlainText().isEmpty());
-    tab->button(QStringLiteral("Alles >> >"))->click();
+    tab->insertAllButton()->click();
     QCOMPARE(tab->memo()->toPlainText().split(QLatin1Char('\n')).size(), 2);
-    tab->button(QStringLiteral("Anzahl der Messmittel"))->click();
+    tab->countInstrumentsButton()->click();
     QCOMPARE(tab->grid()->model()->rowCount(), 4);
     // Both grids show the Info list now.
     QCOMPARE(m_window->infoPage()->grid()->model(), tab->grid()->model());

@@ -81,7 +81,8 @@ void tst_BenchPage::calibrateOneInstrument()
     TestModulePage *page = m_window->testModulePage();
     page->showTab(TestModuleTab::Bench);
     m_prompter.answerText(module);
-    page->button(QStringLiteral("Prüfmodul laden"))->click();
+    QCOMPARE(page->loadModuleButton()->text(), QStringLiteral("Prüfmodul laden"));
+    page->loadModuleButton()->click();
     QVERIFY(m_window->testModule().isOpen());
     QCOMPARE(page->protocolLabel()->text(), module);
 

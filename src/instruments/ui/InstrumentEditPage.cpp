@@ -1,5 +1,7 @@
 #include "instruments/ui/InstrumentEditPage.h"
 
+#include "common/ui/SettingsBinding.h"
+
 #include "common/ui/StatusLamp.h"
 #include "instruments/InstrumentEditController.h"
 #include "instruments/RangeList.h"
@@ -62,26 +64,41 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
 
     // Steps.
     auto *steps = new QVBoxLayout;
-    const QStringList stepCaptions{QStringLiteral("1. WERKZEUG"), QStringLiteral("2.  BESITZER"), QStringLiteral("3. LAGERORT"),
-                                   QStringLiteral("4. STATUS"), QStringLiteral("5. MESSBEREICH")};
-    for (const QString &caption : stepCaptions)
-        steps->addWidget(new QPushButton(caption, this));
-    auto *address = new QPushButton(QStringLiteral("? Rep.Adresse   "), this);
-    address->setToolTip(QStringLiteral("Reparaturadresse fäll das Messw. defekt ist"));
-    auto *select = new QPushButton(QStringLiteral("DATENSATZ -AUSWÄHLEN   "), this);
-    select->setToolTip(QStringLiteral("Datensatz ändern. -->Bitte machen Sie die Vorauswahl in der Übersicht."));
-    auto *cancel = new QPushButton(QStringLiteral("X"), this);
-    cancel->setToolTip(QStringLiteral("Ändern abbrechen"));
-    cancel->setAccessibleName(QStringLiteral("Ändern abbrechen"));
+    const struct {
+        const char *caption;
+        const char *name;
+    } stepButtons[] = {{"1. WERKZEUG", "kindStepButton"},
+                       {"2.  BESITZER", "holderStepButton"},
+                       {"3. LAGERORT", "placeStepButton"},
+                       {"4. STATUS", "stateStepButton"},
+                       {"5. MESSBEREICH", "rangeStepButton"}};
+    for (size_t i = 0; i < m_stepButtons.size(); ++i) {
+        m_stepButtons[i] = new QPushButton(QString::fromUtf8(stepButtons[i].caption), this);
+        m_stepButtons[i]->setObjectName(QString::fromUtf8(stepButtons[i].name));
+        steps->addWidget(m_stepButtons[i]);
+    }
+    m_addressButton = new QPushButton(QStringLiteral("? Rep.Adresse   "), this);
+    m_addressButton->setObjectName(QStringLiteral("addressButton"));
+    m_addressButton->setToolTip(QStringLiteral("Reparaturadresse fäll das Messw. defekt ist"));
+    m_chooseRecord = new QPushButton(QStringLiteral("DATENSATZ -AUSWÄHLEN   "), this);
+    m_chooseRecord->setObjectName(QStringLiteral("chooseRecordButton"));
+    m_chooseRecord->setToolTip(QStringLiteral("Datensatz ändern. -->Bitte machen Sie die Vorauswahl in der Übersicht."));
+    m_cancelChange = new QPushButton(QStringLiteral("X"), this);
+    m_cancelChange->setObjectName(QStringLiteral("cancelChangeButton"));
+    m_cancelChange->setToolTip(QStringLiteral("Ändern abbrechen"));
+    m_cancelChange->setAccessibleName(QStringLiteral("Ändern abbrechen"));
     m_storeNew = new QPushButton(QStringLiteral("6. NEU ANLEGEN"), this);
+    m_storeNew->setObjectName(QStringLiteral("storeNewButton"));
     m_storeChange = new QPushButton(QStringLiteral("6. DATENSATZ  ÄNDERN"), this);
+    m_storeChange->setObjectName(QStringLiteral("storeChangeButton"));
     m_storeChange->setEnabled(false);
-    for (auto *b : {address, select, cancel, m_storeNew, m_storeChange})
+    for (auto *b : {m_addressButton, m_chooseRecord, m_cancelChange, m_storeNew, m_storeChange})
         steps->addWidget(b);
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     m_status->setMinimumWidth(150);
     m_status->setAccessibleName(QStringLiteral("Statuszeile"));
+    m_status->setObjectName(QStringLiteral("statusLine"));
     steps->addWidget(m_status);
     steps->addStretch();
     columns->addLayout(steps);
@@ -105,22 +122,26 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     m_kindCode->setText(QStringLiteral("TYP"));
     m_kindCode->setMaximumWidth(60);
     m_number = field(QStringLiteral("Nummer"), kind, false);
+    m_number->setObjectName(QStringLiteral("numberField"));
     m_number->setMaxLength(15);
     m_number->setMaximumWidth(90);
     m_number->installEventFilter(this);
     m_zeroFill = new QCheckBox(QStringLiteral("0000"), kind);
+    m_zeroFill->setObjectName(QStringLiteral("zeroFillBox"));
     m_zeroFill->setChecked(true);
     m_zeroFill->setToolTip(QStringLiteral("Kennung  mit  > 4 Stellen verwenden"));
-    auto *check = new QPushButton(QStringLiteral(" ?"), kind);
-    check->setAccessibleName(QStringLiteral("Kennung prüfen"));
+    m_checkIdentifier = new QPushButton(QStringLiteral(" ?"), kind);
+    m_checkIdentifier->setObjectName(QStringLiteral("checkIdentifierButton"));
+    m_checkIdentifier->setAccessibleName(QStringLiteral("Kennung prüfen"));
     m_remark = field(QStringLiteral("Bemerkung"), kind, false);
+    m_remark->setObjectName(QStringLiteral("remarkField"));
     m_remark->setMaxLength(200);
     kindForm->addWidget(m_kindId, 0, 0);
     kindForm->addWidget(m_kindName, 0, 1, 1, 4);
     kindForm->addWidget(m_kindCode, 1, 0);
     kindForm->addWidget(m_number, 1, 1);
     kindForm->addWidget(m_zeroFill, 1, 2);
-    kindForm->addWidget(check, 1, 3);
+    kindForm->addWidget(m_checkIdentifier, 1, 3);
     kindForm->addWidget(new QLabel(QStringLiteral("Bemerkung"), kind), 2, 0);
     kindForm->addWidget(m_remark, 2, 1, 1, 4);
     draft->addLayout(lampFor(0, kind));
@@ -153,11 +174,14 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     m_state = field(QStringLiteral("Zustand"), state);
     m_interval = new QComboBox(state);
     m_interval->setAccessibleName(QStringLiteral("Prüfintervall"));
+    m_interval->setObjectName(QStringLiteral("intervalField"));
     m_interval->addItems(InstrumentEditController::intervalChoices());
     m_interval->setCurrentText(QStringLiteral("12"));
     m_lastInspection = datePicker(QStringLiteral("Überprüft am"), state);
+    m_lastInspection->setObjectName(QStringLiteral("inspectionDate"));
     m_lastInspection->setToolTip(QStringLiteral("Datum dient beim Anlegen  zur als Platzhalter."));
     m_firstInspection = datePicker(QStringLiteral("Erste Prüfung am"), state);
+    m_firstInspection->setObjectName(QStringLiteral("firstInspectionDate"));
     m_addressId = new QLabel(QStringLiteral("0"), state);
     m_addressId->setAccessibleName(QStringLiteral("Rep. Adresse"));
     stateForm->addWidget(m_stateId, 0, 0);
@@ -192,14 +216,17 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     m_filter = new QComboBox(this);
     m_filter->setEditable(true);
     m_filter->setAccessibleName(QStringLiteral("Gruppenfilter"));
+    m_filter->setObjectName(QStringLiteral("groupFilterField"));
     m_filter->addItems({"mm", "cm", "zoll", "", "dm³", "dm³/min", "min-1", "rpm", "", "0,1", "0,2", "0,5", "0,01", "0,02",
                         "0,05", "0,001", "0,002", "0,005", "", "Digital", "Nonius", "", "N", "Nm", "Newton", "", "bar",
                         "psi", "", "kg", "mg"});
     m_filter->setCurrentText(QStringLiteral("mm"));
     m_filter->setEnabled(false);
     m_filterButton = new QPushButton(QStringLiteral("Messweitenfilter"), this);
+    m_filterButton->setObjectName(QStringLiteral("rangeFilterButton"));
     m_filterButton->setEnabled(false);
     m_autoFilter = new QCheckBox(QStringLiteral("Messweiten automatisch"), this);
+    m_autoFilter->setObjectName(QStringLiteral("autoFilterBox"));
     filterRow->addWidget(m_filter);
     filterRow->addWidget(m_filterButton);
     filterRow->addWidget(m_autoFilter);
@@ -215,6 +242,7 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     help->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_grid = new QTableView(m_stack);
     m_grid->setAccessibleName(QStringLiteral("Auswahl"));
+    m_grid->setObjectName(QStringLiteral("selectionGrid"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -225,33 +253,22 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     columns->addWidget(m_stack, 3);
 }
 
-QPushButton *InstrumentEditPage::button(const QString &caption) const
-{
-    for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == caption)
-            return b;
-    return nullptr;
-}
-
 void InstrumentEditPage::bind(InstrumentEditController *controller, RangeList *ranges)
 {
     m_controller = controller;
     m_ranges = ranges;
-    const QStringList stepCaptions{QStringLiteral("1. WERKZEUG"), QStringLiteral("2.  BESITZER"), QStringLiteral("3. LAGERORT"),
-                                   QStringLiteral("4. STATUS"), QStringLiteral("5. MESSBEREICH")};
-    for (int i = 0; i < 5; ++i)
-        connect(button(stepCaptions[i]), &QPushButton::clicked, controller,
+    for (size_t i = 0; i < m_stepButtons.size(); ++i)
+        connect(m_stepButtons[i], &QPushButton::clicked, controller,
                 [controller, i] { controller->startStep(static_cast<Step>(i)); });
-    connect(button(QStringLiteral("? Rep.Adresse   ")), &QPushButton::clicked, controller,
-            &InstrumentEditController::chooseAddress);
-    connect(button(QStringLiteral("DATENSATZ -AUSWÄHLEN   ")), &QPushButton::clicked, controller,
-            &InstrumentEditController::chooseInstrument);
-    connect(button(QStringLiteral("X")), &QPushButton::clicked, controller, &InstrumentEditController::cancelChange);
+    connect(m_addressButton, &QPushButton::clicked, controller, &InstrumentEditController::chooseAddress);
+    connect(m_chooseRecord, &QPushButton::clicked, controller, &InstrumentEditController::chooseInstrument);
+    connect(m_cancelChange, &QPushButton::clicked, controller, &InstrumentEditController::cancelChange);
     connect(m_storeNew, &QPushButton::clicked, controller, &InstrumentEditController::store);
     connect(m_storeChange, &QPushButton::clicked, controller, &InstrumentEditController::store);
-    connect(button(QStringLiteral(" ?")), &QPushButton::clicked, controller, [controller] { controller->checkIdentifier(); });
+    // " ?" and Enter in the number field check the identifier.
+    connect(m_checkIdentifier, &QPushButton::clicked, controller, [controller] { controller->checkIdentifier(); });
     connect(m_number, &QLineEdit::textEdited, controller, &InstrumentEditController::numberTyped);
-    connect(m_number, &QLineEdit::returnPressed, button(QStringLiteral(" ?")), &QPushButton::click);
+    connect(m_number, &QLineEdit::returnPressed, controller, [controller] { controller->checkIdentifier(); });
     connect(m_zeroFill, &QCheckBox::toggled, this, [this](bool on) { m_controller->draft().zeroFill = on; });
     connect(m_remark, &QLineEdit::textEdited, this, [this](const QString &t) { m_controller->draft().remark = t; });
     connect(m_interval, &QComboBox::currentTextChanged, this, [this](const QString &t) {
@@ -362,4 +379,9 @@ void InstrumentEditPage::refresh()
     }
     m_stack->setCurrentIndex(m_controller->helpVisible() ? 0 : 1);
     m_refreshing = false;
+}
+
+void InstrumentEditPage::bindSettings(Settings &settings)
+{
+    SettingsBinding::bindSwitch(m_autoFilter, settings, &Settings::automaticRanges, &Settings::setAutomaticRanges);
 }

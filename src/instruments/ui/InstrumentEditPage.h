@@ -1,10 +1,12 @@
 #pragma once
 
+#include "instruments/InstrumentEditController.h"
+
 #include <QWidget>
 #include <array>
 
-class InstrumentEditController;
 class QCheckBox;
+class Settings;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -24,6 +26,8 @@ public:
     void bind(InstrumentEditController *controller, RangeList *ranges);
     QDateEdit *inspectionDate() const { return m_lastInspection; }
     QDateEdit *firstInspectionDate() const { return m_firstInspection; }
+    // "Messweiten automatisch" is remembered between runs.
+    void bindSettings(Settings &settings);
     QCheckBox *autoFilter() const { return m_autoFilter; }
     QCheckBox *zeroFill() const { return m_zeroFill; }
     QLineEdit *numberField() const { return m_number; }
@@ -31,7 +35,16 @@ public:
     QTableView *selectionGrid() const { return m_grid; }
     QLabel *statusLine() const { return m_status; }
     QComboBox *intervalField() const { return m_interval; }
-    QPushButton *button(const QString &caption) const;
+    QComboBox *filterField() const { return m_filter; }
+    // The buttons of steps 1 to 5 ("1. WERKZEUG" to "5. MESSBEREICH").
+    QPushButton *stepButton(InstrumentEditController::Step step) const { return m_stepButtons.at(static_cast<size_t>(step)); }
+    QPushButton *addressButton() const { return m_addressButton; }
+    QPushButton *chooseRecordButton() const { return m_chooseRecord; }
+    QPushButton *cancelChangeButton() const { return m_cancelChange; }
+    QPushButton *checkIdentifierButton() const { return m_checkIdentifier; }
+    QPushButton *storeNewButton() const { return m_storeNew; }
+    QPushButton *storeChangeButton() const { return m_storeChange; }
+    QPushButton *rangeFilterButton() const { return m_filterButton; }
     StatusLamp *lamp(int step) const { return m_lamps[static_cast<size_t>(step)]; }
 
 protected:
@@ -42,6 +55,11 @@ private:
 
     InstrumentEditController *m_controller = nullptr;
     RangeList *m_ranges = nullptr;
+    std::array<QPushButton *, 5> m_stepButtons{};
+    QPushButton *m_addressButton;
+    QPushButton *m_chooseRecord;
+    QPushButton *m_cancelChange;
+    QPushButton *m_checkIdentifier;
     QLabel *m_status;
     std::array<StatusLamp *, 5> m_lamps{};
     QLabel *m_kindId;

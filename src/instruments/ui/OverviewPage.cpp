@@ -85,16 +85,20 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     m_search = new QComboBox(this);
     m_search->setEditable(true);
     m_search->setAccessibleName(QStringLiteral("Suche"));
+    m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setMinimumWidth(160);
     m_search->installEventFilter(this);
-    auto *find = new QPushButton(QStringLiteral("Find"), this);
+    m_find = new QPushButton(QStringLiteral("Find"), this);
+    m_find->setObjectName(QStringLiteral("findButton"));
     m_sorted = new QCheckBox(QStringLiteral("Sortiert"), this);
+    m_sorted->setObjectName(QStringLiteral("sortedBox"));
     m_sorted->setChecked(true);
     m_byName = new QCheckBox(QStringLiteral("Name"), this);
+    m_byName->setObjectName(QStringLiteral("byNameBox"));
     m_byName->setToolTip(QStringLiteral("Name = Messmittelname  ohne = Werkzeugkennung   "));
     m_count = new QLabel(QStringLiteral("Anzahl  "), this);
     searchBar->addWidget(m_search);
-    searchBar->addWidget(find);
+    searchBar->addWidget(m_find);
     searchBar->addWidget(m_sorted);
     searchBar->addWidget(m_byName);
     searchBar->addWidget(m_count);
@@ -104,6 +108,7 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     auto *middle = new QHBoxLayout;
     m_grid = new QTableView(this);
     m_grid->setAccessibleName(QStringLiteral("Übersicht"));
+    m_grid->setObjectName(QStringLiteral("overviewGrid"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
@@ -113,6 +118,7 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     tableMenu->addAction(QStringLiteral("Tabelle"))->setEnabled(false);
     tableMenu->addSeparator();
     m_writeProtect = tableMenu->addAction(QStringLiteral("Schreibschutz"));
+    m_writeProtect->setObjectName(QStringLiteral("writeProtectAction"));
     m_writeProtect->setCheckable(true);
     m_writeProtect->setChecked(true);
     connect(m_grid, &QWidget::customContextMenuRequested, tableMenu,
@@ -142,10 +148,12 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     QGroupBox *g0 = m_groups[0];
     m_identifier = new QLineEdit(g0);
     m_identifier->setAccessibleName(QStringLiteral("Kennung"));
+    m_identifier->setObjectName(QStringLiteral("identifierField"));
     m_identifier->setMaxLength(20);
     m_identifier->installEventFilter(this);
     m_holderFirst = new LookupCombo(QStringLiteral("Name 1"), g0);
     m_holderSecond = new LookupCombo(QStringLiteral("Name 2"), g0);
+    m_holderSecond->setObjectName(QStringLiteral("holderSecondField"));
     m_staffNumber = new QLabel(g0);
     m_remark = new QLineEdit(g0);
     m_remark->setAccessibleName(QStringLiteral("Bemerkung"));
@@ -214,18 +222,22 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     m_lastPicker->setCalendarPopup(true);
     m_lastPicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_lastPicker->setAccessibleName(QStringLiteral("Letzte Prüfung"));
+    m_lastPicker->setObjectName(QStringLiteral("lastInspectionPicker"));
     m_firstPicker = new QDateEdit(QDate::currentDate(), m_datePanel);
     m_firstPicker->setCalendarPopup(true);
     m_firstPicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_firstPicker->setAccessibleName(QStringLiteral("Erste Prüfung"));
-    auto *storeLast = new QPushButton(QStringLiteral("<< O K "), m_datePanel);
-    storeLast->setAccessibleName(QStringLiteral("Letzte Prüfung speichern"));
-    auto *storeFirst = new QPushButton(QStringLiteral("<< O K "), m_datePanel);
-    storeFirst->setAccessibleName(QStringLiteral("Erste Prüfung speichern"));
+    m_firstPicker->setObjectName(QStringLiteral("firstInspectionPicker"));
+    m_storeLast = new QPushButton(QStringLiteral("<< O K "), m_datePanel);
+    m_storeLast->setAccessibleName(QStringLiteral("Letzte Prüfung speichern"));
+    m_storeLast->setObjectName(QStringLiteral("storeLastInspectionButton"));
+    m_storeFirst = new QPushButton(QStringLiteral("<< O K "), m_datePanel);
+    m_storeFirst->setAccessibleName(QStringLiteral("Erste Prüfung speichern"));
+    m_storeFirst->setObjectName(QStringLiteral("storeFirstInspectionButton"));
     dateLayout->addWidget(m_lastPicker, 0, 0);
-    dateLayout->addWidget(storeLast, 0, 1);
+    dateLayout->addWidget(m_storeLast, 0, 1);
     dateLayout->addWidget(m_firstPicker, 1, 0);
-    dateLayout->addWidget(storeFirst, 1, 1);
+    dateLayout->addWidget(m_storeFirst, 1, 1);
     m_datePanel->hide();
     forms[2]->addRow(QStringLiteral("Messbereich"), m_range);
     forms[2]->addRow(QStringLiteral("Prüfschritte   1 bis 10"), values);
@@ -256,11 +268,13 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     // Bottom bar.
     auto *bar = new QHBoxLayout;
     m_checken = new QPushButton(QStringLiteral("Checken"), this);
+    m_checken->setObjectName(QStringLiteral("checkenButton"));
     m_checken->setCheckable(true);
     m_referenceDate = new QDateEdit(this);
     m_referenceDate->setCalendarPopup(true);
     m_referenceDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_referenceDate->setAccessibleName(QStringLiteral("Einstellung für das Ablaufdatum"));
+    m_referenceDate->setObjectName(QStringLiteral("referenceDate"));
     m_referenceDate->setToolTip(QStringLiteral("Einstellung für das Ablaufdatum"));
     m_referenceDate->hide();
     m_legend = new QWidget(this);
@@ -275,13 +289,18 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     }
     m_legend->hide();
     m_pictureButton = new QPushButton(QStringLiteral("Bild"), this);
+    m_pictureButton->setObjectName(QStringLiteral("pictureButton"));
     m_pictureButton->setCheckable(true);
     m_dateMode = new QPushButton(QStringLiteral("Datum bearbeiten"), this);
+    m_dateMode->setObjectName(QStringLiteral("dateModeButton"));
     m_dateMode->setToolTip(QStringLiteral("Datum einstellen und auf <<OK klicken"));
-    auto *changeRecord = new QPushButton(QStringLiteral("Datensatz ändern"), this);
+    m_changeRecord = new QPushButton(QStringLiteral("Datensatz ändern"), this);
+    m_changeRecord->setObjectName(QStringLiteral("changeRecordButton"));
     m_scrapButton = new QPushButton(QStringLiteral("Werkzeug verschrotten         "), this);
+    m_scrapButton->setObjectName(QStringLiteral("scrapButton"));
     m_scrapButton->setToolTip(QStringLiteral("Werkzeug in die Verschrottungsliste eintragen"));
     m_deleteButton = new QPushButton(QStringLiteral("Datensatz löschen"), this);
+    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
     m_deleteButton->setToolTip(QStringLiteral("Werkzeug aus der Liste entfernen"));
     bar->addWidget(m_checken);
     bar->addWidget(m_referenceDate);
@@ -291,35 +310,31 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     bar->addWidget(m_scrapButton);
     bar->addWidget(m_deleteButton);
     bar->addWidget(m_dateMode);
-    bar->addWidget(changeRecord);
+    bar->addWidget(m_changeRecord);
     layout->addLayout(bar);
 
     m_scrapPanel = new ScrapPanel(this);
-    connect(changeRecord, &QPushButton::clicked, this, &OverviewPage::changeRecordRequested);
-    connect(find, &QPushButton::clicked, this, [this] {
-        if (m_controller) {
-            m_controller->setSearchText(m_search->currentText());
-            m_controller->search();
-        }
-    });
-    connect(m_search, &QComboBox::activated, find, &QPushButton::click);
-    connect(m_search->lineEdit(), &QLineEdit::returnPressed, find, &QPushButton::click);
-    connect(storeLast, &QPushButton::clicked, this, [this] {
+    connect(m_changeRecord, &QPushButton::clicked, this, &OverviewPage::changeRecordRequested);
+    // Choosing an entry of the search list or Enter in the field searches as "Find" does.
+    connect(m_find, &QPushButton::clicked, this, &OverviewPage::runSearch);
+    connect(m_search, &QComboBox::activated, this, &OverviewPage::runSearch);
+    connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, &OverviewPage::runSearch);
+    connect(m_storeLast, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->storeLastInspection(m_lastPicker->date());
     });
-    connect(storeFirst, &QPushButton::clicked, this, [this] {
+    connect(m_storeFirst, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->storeFirstInspection(m_firstPicker->date());
     });
 }
 
-QPushButton *OverviewPage::button(const QString &caption) const
+void OverviewPage::runSearch()
 {
-    for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == caption)
-            return b;
-    return nullptr;
+    if (!m_controller)
+        return;
+    m_controller->setSearchText(m_search->currentText());
+    m_controller->search();
 }
 
 void OverviewPage::bind(OverviewController *controller, RangeList *ranges)

@@ -32,8 +32,19 @@ public:
     QDateEdit *referenceDate() const { return m_referenceDate; }
     QTableView *grid() const { return m_grid; }
     QComboBox *searchField() const { return m_search; }
+    QPushButton *findButton() const { return m_find; }
+    QCheckBox *sortedBox() const { return m_sorted; }
+    QCheckBox *byNameBox() const { return m_byName; }
     QLabel *countLabel() const { return m_count; }
-    QPushButton *button(const QString &caption) const;
+    QPushButton *checkenButton() const { return m_checken; }
+    QPushButton *pictureButton() const { return m_pictureButton; }
+    QPushButton *dateModeButton() const { return m_dateMode; }
+    QPushButton *storeLastButton() const { return m_storeLast; }
+    QPushButton *storeFirstButton() const { return m_storeFirst; }
+    QPushButton *changeRecordButton() const { return m_changeRecord; }
+    QPushButton *scrapButton() const { return m_scrapButton; }
+    QPushButton *deleteButton() const { return m_deleteButton; }
+    LookupCombo *holderSecondField() const { return m_holderSecond; }
     QWidget *legend() const { return m_legend; }
     QLabel *warningPicture() const { return m_warning; }
     QGroupBox *group(int index) const { return m_groups[static_cast<size_t>(index)]; }
@@ -53,9 +64,12 @@ protected:
 private:
     void refresh();
     void currentChanged();
+    // "Find": the text of the search field becomes the search.
+    void runSearch();
 
     OverviewController *m_controller = nullptr;
     QComboBox *m_search;
+    QPushButton *m_find;
     QCheckBox *m_sorted;
     QCheckBox *m_byName;
     QLabel *m_count;
@@ -85,11 +99,14 @@ private:
     QWidget *m_datePanel;
     QDateEdit *m_lastPicker;
     QDateEdit *m_firstPicker;
+    QPushButton *m_storeLast;
+    QPushButton *m_storeFirst;
     QPushButton *m_checken;
     QDateEdit *m_referenceDate;
     QWidget *m_legend;
     QPushButton *m_pictureButton;
     QPushButton *m_dateMode;
+    QPushButton *m_changeRecord;
     QWidget *m_picturePanel;
     QLabel *m_pictureCaption;
     QLabel *m_picture;

@@ -20,6 +20,10 @@ MasterDataPage::MasterDataPage(QWidget *parent) : QWidget(parent)
     auto *toTestModule = new QPushButton(QStringLiteral("Prüfmodul - Verwaltung"), this);
     auto *toPrint = new QPushButton(QStringLiteral("Zur Druckvorlage"), this);
     auto *toOverview = new QPushButton(QStringLiteral("Zur Übersicht"), this);
+    toInfo->setObjectName(QStringLiteral("toScrapInfoButton"));
+    toTestModule->setObjectName(QStringLiteral("toTestModuleButton"));
+    toPrint->setObjectName(QStringLiteral("toPrintButton"));
+    toOverview->setObjectName(QStringLiteral("toOverviewButton"));
     bar->addStretch();
     for (auto *button : {toInfo, toTestModule, toPrint, toOverview})
         bar->addWidget(button);

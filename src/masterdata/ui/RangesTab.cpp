@@ -6,6 +6,7 @@
 #include "instruments/ui/RangeFilterMenu.h"
 #include "masterdata/RangesController.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QEventLoop>
@@ -38,6 +39,25 @@ bool isValueField(int index)
     return index >= RangesController::Value1 && index <= RangesController::Value10;
 }
 
+// The object name of a generator's menu entry.
+QString generatorActionName(RangeGenerators::Item item)
+{
+    using Item = RangeGenerators::Item;
+    switch (item) {
+    case Item::AddFirst: return QStringLiteral("addFirstAction");
+    case Item::Micrometer6: return QStringLiteral("micrometer6Action");
+    case Item::Micrometer10: return QStringLiteral("micrometer10Action");
+    case Item::PressureGauge: return QStringLiteral("pressureGaugeAction");
+    case Item::TorqueWrench: return QStringLiteral("torqueWrenchAction");
+    case Item::Caliper200: return QStringLiteral("caliper200Action");
+    case Item::Caliper250: return QStringLiteral("caliper250Action");
+    case Item::Caliper300: return QStringLiteral("caliper300Action");
+    case Item::TorqueClass05: return QStringLiteral("torqueClass05Action");
+    case Item::TorqueClass13: return QStringLiteral("torqueClass13Action");
+    }
+    return {};
+}
+
 void setBackground(QLineEdit *edit, const QColor &colour)
 {
     QPalette palette = edit->palette();
@@ -55,6 +75,7 @@ RangesTab::RangesTab(RangesController &controller, QWidget *parent) : QWidget(pa
 
     m_grid = new QTableView(this);
     m_grid->setAccessibleName(QStringLiteral("Prüfwerte"));
+    m_grid->setObjectName(QStringLiteral("rangesGrid"));
     m_grid->setToolTip(QStringLiteral("Filter   Linke Maustaste"));
     m_grid->setModel(m_controller.list().model());
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -71,8 +92,11 @@ RangesTab::RangesTab(RangesController &controller, QWidget *parent) : QWidget(pa
     m_group = new QGroupBox(QStringLiteral("Messwerte"), this);
     auto *groupLayout = new QVBoxLayout(m_group);
     m_openChange = new QPushButton(QStringLiteral("Edit"), m_group);
+    m_openChange->setObjectName(QStringLiteral("openChangeButton"));
     m_openDelete = new QPushButton(QStringLiteral("Prüfwerte löschen"), m_group);
+    m_openDelete->setObjectName(QStringLiteral("openDeleteButton"));
     m_openCreate = new QPushButton(QStringLiteral("Prüfwerte anlegen"), m_group);
+    m_openCreate->setObjectName(QStringLiteral("openCreateButton"));
     for (QPushButton *b : {m_openChange, m_openDelete, m_openCreate})
         groupLayout->addWidget(b);
     m_status = new QLabel(m_group);
@@ -148,10 +172,17 @@ RangesTab::~RangesTab()
     m_controller.setWaiter({});
 }
 
+QAction *RangesTab::generatorAction(RangeGenerators::Item item) const
+{
+    const auto found = m_generatorActions.find(item);
+    return found == m_generatorActions.end() ? nullptr : found->second;
+}
+
 void RangesTab::buildPanel()
 {
     m_panel = new QGroupBox(kPanelCaption, this);
     m_panel->setAccessibleName(kPanelCaption);
+    m_panel->setObjectName(QStringLiteral("rangePanel"));
     m_panel->setAutoFillBackground(true);
     m_panel->setToolTip(QStringLiteral("Klick auf rechte Maustaste zur Auswahl"));
     m_panel->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -214,10 +245,15 @@ void RangesTab::buildPanel()
     grid->addWidget(m_fields.at(RangesController::Group), 8, 1, 1, 3);
 
     m_create = new QPushButton(QStringLiteral("Anlegen"), m_panel);
+    m_create->setObjectName(QStringLiteral("createButton"));
     m_cancel = new QPushButton(QStringLiteral("Abbrechen"), m_panel);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_change = new QPushButton(QStringLiteral("Ändern"), m_panel);
+    m_change->setObjectName(QStringLiteral("changeButton"));
     m_delete = new QPushButton(QStringLiteral("Löschen"), m_panel);
+    m_delete->setObjectName(QStringLiteral("deleteButton"));
     m_addFirst = new QPushButton(QStringLiteral("Addiere Prüfw. 1"), m_panel);
+    m_addFirst->setObjectName(QStringLiteral("addFirstButton"));
     m_addFirst->setToolTip(QStringLiteral("Addiert Prüfwert 1 zu jedem ausgefüllten Prüfwert 2 bis 10"));
     grid->addWidget(m_create, 9, 0, 1, 2);
     grid->addWidget(m_cancel, 9, 2, 1, 2);
@@ -228,11 +264,19 @@ void RangesTab::buildPanel()
     grid->setColumnStretch(3, 1);
 
     m_generatorMenu = new QMenu(m_panel);
+    m_generatorMenu->setObjectName(QStringLiteral("generatorMenu"));
     for (const RangeGenerators::Submenu &submenu : RangeGenerators::menu()) {
         QMenu *sub = m_generatorMenu->addMenu(submenu.caption);
         for (const RangeGenerators::MenuItem &item : submenu.items) {
             const QString caption = item.caption;
-            sub->addAction(caption, this, [this, caption] { m_controller.generate(caption); });
+            QAction *action = sub->addAction(caption, this, [this, caption] { m_controller.generate(caption); });
+            if (item.item) {
+                action->setObjectName(generatorActionName(*item.item));
+                m_generatorActions[*item.item] = action;
+            } else {
+                action->setObjectName(QStringLiteral("torquePanelAction"));
+                m_torquePanelAction = action;
+            }
         }
     }
     connect(m_panel, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -253,6 +297,7 @@ void RangesTab::buildTorquePanel()
 {
     m_torquePanel = new QGroupBox(QStringLiteral("Bitte geben Sie  die größte Messstufe ein"), this);
     m_torquePanel->setAccessibleName(m_torquePanel->title());
+    m_torquePanel->setObjectName(QStringLiteral("torquePanel"));
     m_torquePanel->setAutoFillBackground(true);
     auto *layout = new QGridLayout(m_torquePanel);
     m_torqueList = new QComboBox(m_torquePanel);
@@ -261,9 +306,13 @@ void RangesTab::buildTorquePanel()
     m_torqueList->addItems(RangesController::torqueChoices());
     m_torqueList->setCurrentIndex(-1);
     m_torqueList->setAccessibleName(QStringLiteral("Größte Messstufe"));
+    m_torqueList->setObjectName(QStringLiteral("torqueList"));
     m_class05 = new QPushButton(QStringLiteral("Klasse 0,5"), m_torquePanel);
+    m_class05->setObjectName(QStringLiteral("class05Button"));
     m_class13 = new QPushButton(QStringLiteral("Klasse 1 - 3"), m_torquePanel);
+    m_class13->setObjectName(QStringLiteral("class13Button"));
     m_torqueClose = new QPushButton(QStringLiteral("X"), m_torquePanel);
+    m_torqueClose->setObjectName(QStringLiteral("torqueCloseButton"));
     m_torqueClose->setAccessibleName(QStringLiteral("Schließen"));
     m_torqueClose->setFixedWidth(28);
     layout->addWidget(m_torqueList, 0, 0, 1, 2);

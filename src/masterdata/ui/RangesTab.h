@@ -1,9 +1,13 @@
 #pragma once
 
+#include "masterdata/RangeGenerators.h"
+
 #include <QList>
 #include <QPoint>
 #include <QWidget>
+#include <map>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -42,6 +46,9 @@ public:
     QPushButton *addFirstButton() const { return m_addFirst; }
     // The generator menu the panel's right click opens.
     QMenu *generatorMenu() const { return m_generatorMenu; }
+    // The menu's entry that runs a generator, and "3/5 - Drehmomentschlüssel" that opens the torque panel.
+    QAction *generatorAction(RangeGenerators::Item item) const;
+    QAction *torquePanelAction() const { return m_torquePanelAction; }
 
     QGroupBox *torquePanel() const { return m_torquePanel; }
     QComboBox *torqueList() const { return m_torqueList; }
@@ -76,6 +83,8 @@ private:
     QPushButton *m_delete = nullptr;
     QPushButton *m_addFirst = nullptr;
     QMenu *m_generatorMenu = nullptr;
+    std::map<RangeGenerators::Item, QAction *> m_generatorActions;
+    QAction *m_torquePanelAction = nullptr;
     QGroupBox *m_torquePanel = nullptr;
     QComboBox *m_torqueList = nullptr;
     QPushButton *m_class05 = nullptr;

@@ -1,6 +1,5 @@
 #include "masterdata/ui/UsersTab.h"
 
-#include "db/QueryModels.h"
 
 #include "masterdata/UsersController.h"
 #include "register/RegisterData.h"
@@ -16,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
@@ -29,9 +27,10 @@ UsersTab::UsersTab(UsersController &controller, RegisterData &data, QWidget *par
     auto *left = new QVBoxLayout;
     auto *title = new QLabel(QStringLiteral("<b>Programmanwender </b>"), this);
     left->addWidget(title);
-    m_model = new QSqlQueryModel(this);
+    m_model = m_controller.users();
     m_grid = new QTableView(this);
     m_grid->setAccessibleName(QStringLiteral("Programmanwender"));
+    m_grid->setObjectName(QStringLiteral("usersGrid"));
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -43,38 +42,47 @@ UsersTab::UsersTab(UsersController &controller, RegisterData &data, QWidget *par
     auto *right = new QVBoxLayout;
     auto *users = new QGroupBox(QStringLiteral("Anwender"), this);
     auto *usersLayout = new QVBoxLayout(users);
-    auto *openChange = new QPushButton(QStringLiteral("Kennwort ändern"), users);
-    auto *openDelete = new QPushButton(QStringLiteral("Anwender löschen"), users);
-    auto *openCreate = new QPushButton(QStringLiteral("Anwender anlegen"), users);
-    for (auto *b : {openChange, openDelete, openCreate})
+    m_openChange = new QPushButton(QStringLiteral("Kennwort ändern"), users);
+    m_openChange->setObjectName(QStringLiteral("openChangeButton"));
+    m_openDelete = new QPushButton(QStringLiteral("Anwender löschen"), users);
+    m_openDelete->setObjectName(QStringLiteral("openDeleteButton"));
+    m_openCreate = new QPushButton(QStringLiteral("Anwender anlegen"), users);
+    m_openCreate->setObjectName(QStringLiteral("openCreateButton"));
+    for (auto *b : {m_openChange, m_openDelete, m_openCreate})
         usersLayout->addWidget(b);
     right->addWidget(users);
 
     m_panel = new QGroupBox(QStringLiteral("Person anlegen"), this);
     m_panel->setAccessibleName(QStringLiteral("Person anlegen"));
+    m_panel->setObjectName(QStringLiteral("userPanel"));
     auto *form = new QFormLayout(m_panel);
-    auto field = [this](const QString &name) {
+    auto field = [this](const QString &name, const QString &objectName) {
         auto *edit = new QLineEdit(m_panel);
         edit->setMaxLength(20);
         edit->setAccessibleName(name);
+        edit->setObjectName(objectName);
         return edit;
     };
-    m_firstName = field(QStringLiteral("Vorname"));
-    m_lastName = field(QStringLiteral("Nachrname"));
-    m_loginName = field(QStringLiteral("Anmeldename"));
-    m_password = field(QStringLiteral("Kennwort"));
+    m_firstName = field(QStringLiteral("Vorname"), QStringLiteral("firstNameField"));
+    m_lastName = field(QStringLiteral("Nachrname"), QStringLiteral("lastNameField"));
+    m_loginName = field(QStringLiteral("Anmeldename"), QStringLiteral("loginNameField"));
+    m_password = field(QStringLiteral("Kennwort"), QStringLiteral("passwordField"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 120;")); // "x"
-    auto *showPassword = new QPushButton(QStringLiteral("Kennwort"), m_panel);
-    showPassword->setFlat(true);
-    showPassword->setToolTip(QStringLiteral("Klick hier für Kennwort sichtbar/unsichtbar"));
+    m_showPassword = new QPushButton(QStringLiteral("Kennwort"), m_panel);
+    m_showPassword->setObjectName(QStringLiteral("showPasswordButton"));
+    m_showPassword->setFlat(true);
+    m_showPassword->setToolTip(QStringLiteral("Klick hier für Kennwort sichtbar/unsichtbar"));
     form->addRow(QStringLiteral("Vorname"), m_firstName);
     form->addRow(QStringLiteral("Nachrname"), m_lastName);
     form->addRow(QStringLiteral("Anmeldename"), m_loginName);
-    form->addRow(showPassword, m_password);
+    form->addRow(m_showPassword, m_password);
     m_readOnly = new QRadioButton(QStringLiteral("Nur lesen"), m_panel);
+    m_readOnly->setObjectName(QStringLiteral("readOnlyChoice"));
     m_readWrite = new QRadioButton(QStringLiteral("Lesen / schreiben"), m_panel);
+    m_readWrite->setObjectName(QStringLiteral("readWriteChoice"));
     m_administrator = new QRadioButton(QStringLiteral("Administrator"), m_panel);
+    m_administrator->setObjectName(QStringLiteral("administratorChoice"));
     auto *choices = new QButtonGroup(m_panel);
     for (auto *r : {m_readOnly, m_readWrite, m_administrator}) {
         choices->addButton(r);
@@ -82,11 +90,15 @@ UsersTab::UsersTab(UsersController &controller, RegisterData &data, QWidget *par
     }
     auto *buttons = new QGridLayout;
     m_create = new QPushButton(QStringLiteral("Anlegen"), m_panel);
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), m_panel);
+    m_create->setObjectName(QStringLiteral("createButton"));
+    m_cancel = new QPushButton(QStringLiteral("Abbrechen"), m_panel);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_change = new QPushButton(QStringLiteral("Ändern"), m_panel);
+    m_change->setObjectName(QStringLiteral("changeButton"));
     m_delete = new QPushButton(QStringLiteral("Löschen"), m_panel);
+    m_delete->setObjectName(QStringLiteral("deleteButton"));
     buttons->addWidget(m_create, 0, 0);
-    buttons->addWidget(cancel, 0, 1);
+    buttons->addWidget(m_cancel, 0, 1);
     buttons->addWidget(m_change, 1, 0);
     buttons->addWidget(m_delete, 1, 1);
     form->addRow(buttons);
@@ -95,14 +107,14 @@ UsersTab::UsersTab(UsersController &controller, RegisterData &data, QWidget *par
     layout->addLayout(right);
     m_panel->hide();
 
-    connect(openCreate, &QPushButton::clicked, &m_controller, &UsersController::openCreate);
-    connect(openChange, &QPushButton::clicked, &m_controller, &UsersController::openChange);
-    connect(openDelete, &QPushButton::clicked, &m_controller, &UsersController::openDelete);
+    connect(m_openCreate, &QPushButton::clicked, &m_controller, &UsersController::openCreate);
+    connect(m_openChange, &QPushButton::clicked, &m_controller, &UsersController::openChange);
+    connect(m_openDelete, &QPushButton::clicked, &m_controller, &UsersController::openDelete);
     connect(m_create, &QPushButton::clicked, &m_controller, &UsersController::create);
     connect(m_change, &QPushButton::clicked, &m_controller, &UsersController::change);
     connect(m_delete, &QPushButton::clicked, &m_controller, &UsersController::remove);
-    connect(cancel, &QPushButton::clicked, &m_controller, &UsersController::cancel);
-    connect(showPassword, &QPushButton::clicked, &m_controller, &UsersController::togglePasswordVisible);
+    connect(m_cancel, &QPushButton::clicked, &m_controller, &UsersController::cancel);
+    connect(m_showPassword, &QPushButton::clicked, &m_controller, &UsersController::togglePasswordVisible);
     connect(m_firstName, &QLineEdit::textEdited, &m_controller, &UsersController::setFirstName);
     connect(m_lastName, &QLineEdit::textEdited, &m_controller, &UsersController::setLastName);
     connect(m_loginName, &QLineEdit::textEdited, &m_controller, &UsersController::setLoginName);
@@ -122,31 +134,18 @@ UsersTab::UsersTab(UsersController &controller, RegisterData &data, QWidget *par
     connect(&m_controller, &UsersController::changed, this, &UsersTab::refresh);
     connect(&m_controller, &UsersController::usersChanged, this, &UsersTab::reload);
     connect(&m_data, &RegisterData::dataSetsOpened, this, &UsersTab::reload);
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] { releaseQuery(*m_model); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &UsersTab::currentRowChanged);
     refresh();
 }
 
 UsersTab::~UsersTab() = default;
 
-QPushButton *UsersTab::button(const QString &caption) const
-{
-    for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == caption)
-            return b;
-    return nullptr;
-}
-
 void UsersTab::reload()
 {
-    if (!m_data.dataSetsOpen()) {
-        releaseQuery(*m_model);
-        return;
-    }
     const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
-    QSqlQuery query(m_data.db());
-    query.exec(QStringLiteral("SELECT * FROM Kenner"));
-    m_model->setQuery(std::move(query));
+    m_controller.reloadUsers();
+    if (!m_data.dataSetsOpen())
+        return;
     entered();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(qMin(row, m_model->rowCount() - 1), 0));

@@ -28,7 +28,16 @@ public:
     QRadioButton *readOnlyChoice() const { return m_readOnly; }
     QRadioButton *readWriteChoice() const { return m_readWrite; }
     QRadioButton *administratorChoice() const { return m_administrator; }
-    QPushButton *button(const QString &caption) const;
+    // Group "Anwender": the buttons that open the panel.
+    QPushButton *openChangeButton() const { return m_openChange; }
+    QPushButton *openDeleteButton() const { return m_openDelete; }
+    QPushButton *openCreateButton() const { return m_openCreate; }
+    // The panel's buttons.
+    QPushButton *showPasswordButton() const { return m_showPassword; }
+    QPushButton *createButton() const { return m_create; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *changeButton() const { return m_change; }
+    QPushButton *deleteButton() const { return m_delete; }
 
     // Entering the tab hides the password column again.
     void entered();
@@ -50,7 +59,12 @@ private:
     QRadioButton *m_readOnly;
     QRadioButton *m_readWrite;
     QRadioButton *m_administrator;
+    QPushButton *m_openChange;
+    QPushButton *m_openDelete;
+    QPushButton *m_openCreate;
+    QPushButton *m_showPassword;
     QPushButton *m_create;
+    QPushButton *m_cancel;
     QPushButton *m_change;
     QPushButton *m_delete;
     bool m_refreshing = false;

@@ -131,14 +131,6 @@ QStringList RegisterSchema::tables()
     return statements;
 }
 
-QStringList RegisterSchema::tableNames()
-{
-    QStringList names;
-    for (const Table &t : kTables)
-        names << QString::fromUtf8(t.name);
-    return names;
-}
-
 QStringList RegisterSchema::columns(const QString &table)
 {
     QStringList names;
@@ -146,12 +138,6 @@ QStringList RegisterSchema::columns(const QString &table)
         for (const Column &c : t->columns)
             names << QString::fromUtf8(c.name);
     return names;
-}
-
-QString RegisterSchema::keyColumn(const QString &table)
-{
-    const Table *t = findTable(table);
-    return t ? QString::fromUtf8(t->key) : QString();
 }
 
 QString RegisterSchema::createTable(const QString &table, const QStringList &leaveOut)
@@ -211,6 +197,26 @@ QString RegisterSchema::pruefdatumView()
 QStringList RegisterSchema::all()
 {
     return tables() + indexes() + QStringList{pruefdatumView()};
+}
+
+QStringList RegisterSchema::tableNames()
+{
+    QStringList names;
+    for (const Table &t : kTables)
+        names << QString::fromUtf8(t.name);
+    return names;
+}
+
+QString RegisterSchema::keyOf(const QString &table)
+{
+    const Table *t = findTable(table);
+    return t ? QString::fromUtf8(t->key) : QString();
+}
+
+bool RegisterSchema::autoIncrement(const QString &table)
+{
+    const Table *t = findTable(table);
+    return t && t->autoIncrement;
 }
 
 int RegisterSchema::width(const QString &table, const QString &column)

@@ -10,12 +10,8 @@ class RegisterSchema final {
 public:
     // CREATE TABLE statements of every register table, in a fixed order.
     static QStringList tables();
-    // The names of those tables, in the same order.
-    static QStringList tableNames();
     // One table's columns in order; empty for a table the schema does not know.
     static QStringList columns(const QString &table);
-    // One table's identifier column, its primary key.
-    static QString keyColumn(const QString &table);
     // CREATE TABLE of one table without the columns in `leaveOut` (an older layout that an
     // upgrade completes later); empty for a table the schema does not know.
     static QString createTable(const QString &table, const QStringList &leaveOut = {});
@@ -31,6 +27,12 @@ public:
     static QStringList einstellungDefaults();
     // Everything above in order: what a new, empty register consists of.
     static QStringList all();
+
+    // The names of the register tables in creation order, each table's identifier column, and
+    // whether the engine hands out that identifier (AUTOINCREMENT).
+    static QStringList tableNames();
+    static QString keyOf(const QString &table);
+    static bool autoIncrement(const QString &table);
 
     // Declared widths of text columns, for the program to enforce: table -> column -> width.
     static int width(const QString &table, const QString &column);

@@ -21,27 +21,33 @@ InfoPage::InfoPage(QWidget *parent) : QWidget(parent)
     auto *layout = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     auto *bar = new QHBoxLayout;
-    auto *status = new QPushButton(QStringLiteral("Status"), this);
+    m_status = new QPushButton(QStringLiteral("Status"), this);
+    m_status->setObjectName(QStringLiteral("statusButton"));
     m_marking = new QCheckBox(this);
+    m_marking->setObjectName(QStringLiteral("markingBox"));
     m_marking->setAccessibleName(QStringLiteral("Markieren"));
     m_marking->setToolTip(QStringLiteral("Prüfstatus farbig markieren"));
-    auto *users = new QPushButton(QStringLiteral("Anwender"), this);
-    auto *scrap = new QPushButton(QStringLiteral("Werkzeuge verschrottet"), this);
-    scrap->setToolTip(QStringLiteral("Liste anzeigen"));
-    auto *count = new QPushButton(QStringLiteral("Anzahl nach Typ"), this);
+    m_users = new QPushButton(QStringLiteral("Anwender"), this);
+    m_users->setObjectName(QStringLiteral("usersButton"));
+    m_scrap = new QPushButton(QStringLiteral("Werkzeuge verschrottet"), this);
+    m_scrap->setObjectName(QStringLiteral("scrapButton"));
+    m_scrap->setToolTip(QStringLiteral("Liste anzeigen"));
+    m_count = new QPushButton(QStringLiteral("Anzahl nach Typ"), this);
+    m_count->setObjectName(QStringLiteral("countButton"));
     auto *findLabel = new QLabel(QStringLiteral("Find >"), this);
     m_find = new QLineEdit(this);
+    m_find->setObjectName(QStringLiteral("findField"));
     m_find->setAccessibleName(QStringLiteral("Find"));
     m_find->setToolTip(QStringLiteral("Kennung eingeben und doppelt klicken (oder Enter)"));
     m_find->setStyleSheet(QStringLiteral("background-color: #FFFF00;"));
     m_find->setMaximumWidth(140);
     m_find->installEventFilter(this);
     findLabel->setBuddy(m_find);
-    bar->addWidget(status);
+    bar->addWidget(m_status);
     bar->addWidget(m_marking);
-    bar->addWidget(users);
-    bar->addWidget(scrap);
-    bar->addWidget(count);
+    bar->addWidget(m_users);
+    bar->addWidget(m_scrap);
+    bar->addWidget(m_count);
     bar->addStretch();
     bar->addWidget(findLabel);
     bar->addWidget(m_find);
@@ -49,6 +55,7 @@ InfoPage::InfoPage(QWidget *parent) : QWidget(parent)
 
     m_grid = new QTableView(this);
     m_grid->setAccessibleName(QStringLiteral("Info-Liste"));
+    m_grid->setObjectName(QStringLiteral("infoGrid"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -57,18 +64,21 @@ InfoPage::InfoPage(QWidget *parent) : QWidget(parent)
     auto *menu = new QMenu(m_grid);
     menu->addAction(QStringLiteral("- Datensatz -"))->setEnabled(false);
     m_delete = menu->addAction(QStringLiteral("Löschen"));
+    m_delete->setObjectName(QStringLiteral("deleteAction"));
     m_delete->setVisible(false);
     connect(m_grid, &QWidget::customContextMenuRequested, menu,
             [this, menu](const QPoint &pos) { menu->popup(m_grid->viewport()->mapToGlobal(pos)); });
     left->addWidget(m_grid, 1);
 
     auto *jumps = new QHBoxLayout;
-    auto *toAddresses = new QPushButton(QStringLiteral("Formularkopfadr."), this);
-    toAddresses->setToolTip(QStringLiteral("Kopfadresse auswählen"));
-    auto *toOverview = new QPushButton(QStringLiteral("Zur Übersicht"), this);
+    m_toAddresses = new QPushButton(QStringLiteral("Formularkopfadr."), this);
+    m_toAddresses->setObjectName(QStringLiteral("toAddressesButton"));
+    m_toAddresses->setToolTip(QStringLiteral("Kopfadresse auswählen"));
+    m_toOverview = new QPushButton(QStringLiteral("Zur Übersicht"), this);
+    m_toOverview->setObjectName(QStringLiteral("toOverviewButton"));
     jumps->addStretch();
-    jumps->addWidget(toAddresses);
-    jumps->addWidget(toOverview);
+    jumps->addWidget(m_toAddresses);
+    jumps->addWidget(m_toOverview);
     left->addLayout(jumps);
     layout->addLayout(left, 1);
 
@@ -86,31 +96,33 @@ InfoPage::InfoPage(QWidget *parent) : QWidget(parent)
     m_markingDate->setCalendarPopup(true);
     m_markingDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_markingDate->setAccessibleName(QStringLiteral("Markierungsdatum"));
-    auto *test = new QPushButton(QStringLiteral("TEST"), m_legend);
+    m_markingDate->setObjectName(QStringLiteral("markingDate"));
+    m_test = new QPushButton(QStringLiteral("TEST"), m_legend);
+    m_test->setObjectName(QStringLiteral("testButton"));
     auto *allFine = new QLabel(InfoListModel::caption(M::InOrder), m_legend);
     allFine->setStyleSheet(QStringLiteral("background-color: %1; padding: 2px;").arg(InfoListModel::colour(M::InOrder).name()));
     legend->addWidget(m_markingDate);
-    legend->addWidget(test);
+    legend->addWidget(m_test);
     legend->addWidget(allFine);
     legend->addStretch();
     m_legend->hide();
     layout->addWidget(m_legend);
 
-    connect(toOverview, &QPushButton::clicked, this, &InfoPage::toOverviewRequested);
-    connect(toAddresses, &QPushButton::clicked, this, &InfoPage::toAddressesRequested);
-    connect(status, &QPushButton::clicked, this, [this] {
+    connect(m_toOverview, &QPushButton::clicked, this, &InfoPage::toOverviewRequested);
+    connect(m_toAddresses, &QPushButton::clicked, this, &InfoPage::toAddressesRequested);
+    connect(m_status, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->showStatus();
     });
-    connect(users, &QPushButton::clicked, this, [this] {
+    connect(m_users, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->showUsers();
     });
-    connect(scrap, &QPushButton::clicked, this, [this] {
+    connect(m_scrap, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->showScrap();
     });
-    connect(count, &QPushButton::clicked, this, [this] {
+    connect(m_count, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->showCountByKind();
     });
@@ -118,7 +130,7 @@ InfoPage::InfoPage(QWidget *parent) : QWidget(parent)
         if (m_controller)
             m_controller->setMarking(on);
     });
-    connect(test, &QPushButton::clicked, this, [this] {
+    connect(m_test, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->setMarking(!m_controller->marking());
     });
@@ -137,14 +149,6 @@ InfoPage::InfoPage(QWidget *parent) : QWidget(parent)
         if (m_controller)
             m_controller->deleteScrapEntry(m_grid->currentIndex().row());
     });
-}
-
-QPushButton *InfoPage::button(const QString &caption) const
-{
-    for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == caption)
-            return b;
-    return nullptr;
 }
 
 void InfoPage::bind(InfoController *controller)

@@ -25,7 +25,15 @@ public:
     QGroupBox *legend() const { return m_legend; }
     QLineEdit *findField() const { return m_find; }
     QAction *deleteAction() const { return m_delete; }
-    QPushButton *button(const QString &caption) const;
+    // The list buttons "Status", "Anwender", "Werkzeuge verschrottet", "Anzahl nach Typ".
+    QPushButton *statusButton() const { return m_status; }
+    QPushButton *usersButton() const { return m_users; }
+    QPushButton *scrapButton() const { return m_scrap; }
+    QPushButton *countButton() const { return m_count; }
+    // "TEST" in the legend switches the marking.
+    QPushButton *testButton() const { return m_test; }
+    QPushButton *toAddressesButton() const { return m_toAddresses; }
+    QPushButton *toOverviewButton() const { return m_toOverview; }
     // Closes the picture panel "Bildinfo" as its "X" button does.
     void closePicturePanel();
 
@@ -41,6 +49,13 @@ private:
 
     InfoController *m_controller = nullptr;
     QTableView *m_grid;
+    QPushButton *m_status;
+    QPushButton *m_users;
+    QPushButton *m_scrap;
+    QPushButton *m_count;
+    QPushButton *m_test;
+    QPushButton *m_toAddresses;
+    QPushButton *m_toOverview;
     QCheckBox *m_marking;
     QGroupBox *m_legend;
     QDateEdit *m_markingDate;

@@ -1,5 +1,7 @@
 #include "reports/ui/PrintPage.h"
 
+#include "common/ui/SettingsBinding.h"
+
 #include "reports/ui/SelectionPanel.h"
 
 #include <QDateEdit>
@@ -19,8 +21,10 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
     auto *form = new QFormLayout(caliper);
     m_caliperInside = new QLineEdit(QStringLiteral("20"), caliper);
     m_caliperInside->setAccessibleName(QStringLiteral("Innen mm"));
+    m_caliperInside->setObjectName(QStringLiteral("caliperInside"));
     m_caliperDepth = new QLineEdit(QStringLiteral("41,3"), caliper);
     m_caliperDepth->setAccessibleName(QStringLiteral("Tief mm"));
+    m_caliperDepth->setObjectName(QStringLiteral("caliperDepth"));
     form->addRow(QStringLiteral("Innen mm"), m_caliperInside);
     form->addRow(QStringLiteral("Tief mm"), m_caliperDepth);
     m_selectionArea = new QWidget(this);
@@ -40,6 +44,8 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
     auto *bar = new QHBoxLayout;
     auto *toAddresses = new QPushButton(QStringLiteral("Kopfzeile >"), this);
     auto *toBench = new QPushButton(QStringLiteral("Zum Prüfmodul"), this);
+    toAddresses->setObjectName(QStringLiteral("toAddressesButton"));
+    toBench->setObjectName(QStringLiteral("toBenchButton"));
     bar->addStretch();
     bar->addWidget(toAddresses);
     bar->addWidget(toBench);
@@ -51,4 +57,10 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
 QDateEdit *PrintPage::untilDate() const
 {
     return m_selectionPanel->untilDate();
+}
+
+void PrintPage::bindSettings(Settings &settings)
+{
+    SettingsBinding::bindText(m_caliperInside, settings, &Settings::caliperInside, &Settings::setCaliperInside);
+    SettingsBinding::bindText(m_caliperDepth, settings, &Settings::caliperDepth, &Settings::setCaliperDepth);
 }

@@ -5,6 +5,7 @@
 class QDateEdit;
 class SelectionPanel;
 class QLineEdit;
+class Settings;
 
 // Page "Druck - Prüfvorlage": the current selection, printed lists and inspection templates.
 class PrintPage final : public QWidget {
@@ -16,6 +17,8 @@ public:
     SelectionPanel *selectionPanel() const { return m_selectionPanel; }
     QLineEdit *caliperInside() const { return m_caliperInside; }
     QLineEdit *caliperDepth() const { return m_caliperDepth; }
+    // The two caliper test values are remembered between runs.
+    void bindSettings(Settings &settings);
     // Room for the reference panel ("ReferenzED" and the reference list).
     QWidget *referenceArea() const { return m_referenceArea; }
     // Room for the current selection ("Prüfliste", "Lagerortliste" and their grid).

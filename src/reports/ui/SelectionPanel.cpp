@@ -30,11 +30,14 @@ SelectionPanel::SelectionPanel(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QHBoxLayout;
     m_pruefListe = new QPushButton(QStringLiteral("Prüfliste"), this);
+    m_pruefListe->setObjectName(QStringLiteral("pruefListeButton"));
     m_lagerortListe = new QPushButton(QStringLiteral("Lagerortliste"), this);
+    m_lagerortListe->setObjectName(QStringLiteral("lagerortListeButton"));
     m_key = new QLabel(QStringLiteral("Kennung:"), this);
     m_filter = new QComboBox(this);
     m_filter->setEditable(true);
     m_filter->setAccessibleName(QStringLiteral("Filter"));
+    m_filter->setObjectName(QStringLiteral("filterField"));
     m_filter->setToolTip(QStringLiteral("FILTER  hier setzen und auf  Lagerort oder Prüfliste klicken"));
     m_filter->setMinimumWidth(140);
     m_filter->installEventFilter(this);
@@ -44,9 +47,12 @@ SelectionPanel::SelectionPanel(QWidget *parent) : QWidget(parent)
     m_list = new QLabel(QStringLiteral("............."), this);
     m_count = new QLabel(QStringLiteral("....."), this);
     auto *order = new QPushButton(QStringLiteral("Ordnen / Filtern"), this);
+    order->setObjectName(QStringLiteral("orderButton"));
     auto *fit = new QPushButton(QStringLiteral("> Zellen<<<<"), this);
+    fit->setObjectName(QStringLiteral("fitColumnsButton"));
     fit->setAccessibleName(QStringLiteral("Spaltenbreiten anpassen"));
     m_exportBox = new QCheckBox(QStringLiteral("Exportmodul "), this);
+    m_exportBox->setObjectName(QStringLiteral("exportBox"));
     bar->addWidget(m_pruefListe);
     bar->addWidget(m_lagerortListe);
     bar->addWidget(m_key);
@@ -70,32 +76,43 @@ SelectionPanel::SelectionPanel(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_exportPanel, 0, Qt::AlignLeft);
 
     m_orderBox = new QGroupBox(QStringLiteral("Ordnen        und      Filtern "), this);
+    m_orderBox->setObjectName(QStringLiteral("orderBox"));
     auto *box = new QGridLayout(m_orderBox);
     const QStringList keys{QStringLiteral("Kennung"), QStringLiteral("Name 2"), QStringLiteral("Lagerort"),
                            QStringLiteral("Name 1"), QStringLiteral("Werkzeugname")};
+    const QStringList keyNames{QStringLiteral("kennungKey"), QStringLiteral("name2Key"), QStringLiteral("lagerortKey"),
+                               QStringLiteral("name1Key"), QStringLiteral("kindNameKey")};
     box->addWidget(new QLabel(QStringLiteral("Filter"), m_orderBox), 0, 0);
     for (int i = 0; i < 5; ++i) {
         m_keys[size_t(i)] = new QRadioButton(keys[i], m_orderBox);
+        m_keys[size_t(i)]->setObjectName(keyNames[i]);
         box->addWidget(m_keys[size_t(i)], i + 1, 0);
     }
     m_keys[0]->setChecked(true);
     box->addWidget(new QLabel(QStringLiteral("Sortieren"), m_orderBox), 0, 1);
     m_sortKennung = new QCheckBox(QStringLiteral("Kennung"), m_orderBox);
+    m_sortKennung->setObjectName(QStringLiteral("sortKennungBox"));
     m_sortKennung->setChecked(true);
     m_sortLagerort = new QCheckBox(QStringLiteral("Lagerort"), m_orderBox);
+    m_sortLagerort->setObjectName(QStringLiteral("sortLagerortBox"));
     m_sortName2 = new QCheckBox(QStringLiteral("Name 2"), m_orderBox);
+    m_sortName2->setObjectName(QStringLiteral("sortName2Box"));
     m_sortName1 = new QCheckBox(QStringLiteral("Name 1"), m_orderBox);
+    m_sortName1->setObjectName(QStringLiteral("sortName1Box"));
     box->addWidget(m_sortKennung, 1, 1);
     box->addWidget(m_sortLagerort, 2, 1);
     box->addWidget(m_sortName2, 3, 1);
     box->addWidget(m_sortName1, 4, 1);
     m_dateFilter = new QCheckBox(QStringLiteral("Bis zum Datum"), m_orderBox);
+    m_dateFilter->setObjectName(QStringLiteral("dateFilterBox"));
     m_date = new QDateEdit(m_orderBox);
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_date->setAccessibleName(QStringLiteral("Bis zum Datum"));
+    m_date->setObjectName(QStringLiteral("untilDate"));
     m_date->hide();
     auto *close = new QPushButton(QStringLiteral("X"), m_orderBox);
+    close->setObjectName(QStringLiteral("closeOrderButton"));
     close->setAccessibleName(QStringLiteral("Ordnen und Filtern schließen"));
     box->addWidget(m_dateFilter, 0, 2);
     box->addWidget(m_date, 1, 2);
@@ -107,6 +124,7 @@ SelectionPanel::SelectionPanel(QWidget *parent) : QWidget(parent)
 
     m_grid = new QTableView(this);
     m_grid->setAccessibleName(QStringLiteral("Aktuelle Auswahl"));
+    m_grid->setObjectName(QStringLiteral("selectionGrid"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
@@ -125,30 +143,12 @@ SelectionPanel::SelectionPanel(QWidget *parent) : QWidget(parent)
     connect(m_exportBox, &QCheckBox::toggled, m_exportPanel, &QWidget::setVisible);
 }
 
-QCheckBox *SelectionPanel::sortBox(const QString &caption) const
-{
-    for (QCheckBox *b : {m_sortKennung, m_sortLagerort, m_sortName2, m_sortName1})
-        if (b->text() == caption)
-            return b;
-    return nullptr;
-}
-
 void SelectionPanel::bind(CurrentSelection *selection)
 {
     m_selection = selection;
     m_grid->setModel(selection->model());
-    auto build = [this](CurrentSelection::Kind kind) {
-        QPushButton *button = kind == CurrentSelection::Kind::Pruefliste ? m_pruefListe : m_lagerortListe;
-        button->setText(QStringLiteral("Bitte warten"));
-        button->repaint();
-        readSettings();
-        m_grid->setUpdatesEnabled(false);
-        m_selection->build(kind);
-        m_grid->setUpdatesEnabled(true);
-        refreshLabels();
-    };
-    connect(m_pruefListe, &QPushButton::clicked, this, [build] { build(CurrentSelection::Kind::Pruefliste); });
-    connect(m_lagerortListe, &QPushButton::clicked, this, [build] { build(CurrentSelection::Kind::Lagerortliste); });
+    connect(m_pruefListe, &QPushButton::clicked, this, [this] { buildList(CurrentSelection::Kind::Pruefliste); });
+    connect(m_lagerortListe, &QPushButton::clicked, this, [this] { buildList(CurrentSelection::Kind::Lagerortliste); });
     for (auto *radio : m_keys)
         connect(radio, &QRadioButton::clicked, this, [this] {
             applySettings();
@@ -171,6 +171,20 @@ void SelectionPanel::bind(CurrentSelection *selection)
         showSettings();
     });
     showSettings();
+}
+
+void SelectionPanel::buildList(CurrentSelection::Kind kind)
+{
+    if (!m_selection)
+        return;
+    QPushButton *button = kind == CurrentSelection::Kind::Pruefliste ? m_pruefListe : m_lagerortListe;
+    button->setText(QStringLiteral("Bitte warten"));
+    button->repaint();
+    readSettings();
+    m_grid->setUpdatesEnabled(false);
+    m_selection->build(kind);
+    m_grid->setUpdatesEnabled(true);
+    refreshLabels();
 }
 
 void SelectionPanel::showSettings()

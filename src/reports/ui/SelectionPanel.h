@@ -1,9 +1,10 @@
 #pragma once
 
+#include "reports/CurrentSelection.h"
+
 #include <QWidget>
 #include <array>
 
-class CurrentSelection;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -34,11 +35,17 @@ public:
     QLabel *valueLabel() const { return m_value; }
     QLabel *untilLabel() const { return m_untilLabel; }
     QRadioButton *keyButton(int key) const { return m_keys[static_cast<size_t>(key)]; }
-    QCheckBox *sortBox(const QString &caption) const;
+    // The sort boxes "Kennung", "Lagerort", "Name 2", "Name 1".
+    QCheckBox *sortKennungBox() const { return m_sortKennung; }
+    QCheckBox *sortLagerortBox() const { return m_sortLagerort; }
+    QCheckBox *sortName2Box() const { return m_sortName2; }
+    QCheckBox *sortName1Box() const { return m_sortName1; }
     QCheckBox *dateFilterBox() const { return m_dateFilter; }
     QCheckBox *exportBox() const { return m_exportBox; }
     // "> Zellen<<<<": every column as wide as its widest text.
     void fitColumns();
+    // "Prüfliste" or "Lagerortliste": the list is built with the settings the page shows now.
+    void buildList(CurrentSelection::Kind kind);
     // The entries of the filter list for the key chosen on the page now (the filter field and the
     // bench's quick selection show the same list).
     QStringList filterEntries();

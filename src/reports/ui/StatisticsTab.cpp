@@ -22,14 +22,19 @@ StatisticsTab::StatisticsTab(QWidget *parent) : QWidget(parent)
     left->addWidget(new QLabel(QStringLiteral("Noch im Versuchsstadium"), this));
     m_grid = new QTableView(this);
     m_grid->setAccessibleName(QStringLiteral("Statistik"));
+    m_grid->setObjectName(QStringLiteral("statisticsGrid"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     left->addWidget(m_grid, 1);
     auto *register_ = new QGroupBox(QStringLiteral("Messmittel - Datenbank"), this);
     auto *registerLayout = new QHBoxLayout(register_);
-    registerLayout->addWidget(new QPushButton(QStringLiteral("Anzahl der Messmittel"), register_));
-    registerLayout->addWidget(new QPushButton(QStringLiteral("Prüfstatus"), register_));
+    m_countInstruments = new QPushButton(QStringLiteral("Anzahl der Messmittel"), register_);
+    m_countInstruments->setObjectName(QStringLiteral("countInstrumentsButton"));
+    m_countStates = new QPushButton(QStringLiteral("Prüfstatus"), register_);
+    m_countStates->setObjectName(QStringLiteral("countStatesButton"));
+    registerLayout->addWidget(m_countInstruments);
+    registerLayout->addWidget(m_countStates);
     left->addWidget(register_);
     auto *module = new QGroupBox(QStringLiteral("Prüfmodul"), this);
     new QHBoxLayout(module);
@@ -41,9 +46,11 @@ StatisticsTab::StatisticsTab(QWidget *parent) : QWidget(parent)
     auto *form = new QFormLayout;
     m_heading = new QLineEdit(document);
     m_heading->setAccessibleName(QStringLiteral("Überschrift"));
+    m_heading->setObjectName(QStringLiteral("headingField"));
     m_heading->setToolTip(QStringLiteral("Druckdokument -  Überschrift"));
     m_length = new QLineEdit(document);
     m_length->setAccessibleName(QStringLiteral("Mindest Feldlänge"));
+    m_length->setObjectName(QStringLiteral("lengthField"));
     m_length->setToolTip(QStringLiteral("Mindest Feldlänge"));
     m_length->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_length));
     m_length->setMaximumWidth(60);
@@ -52,6 +59,7 @@ StatisticsTab::StatisticsTab(QWidget *parent) : QWidget(parent)
     docLayout->addLayout(form);
     m_memo = new QPlainTextEdit(document);
     m_memo->setAccessibleName(QStringLiteral("Textdokument"));
+    m_memo->setObjectName(QStringLiteral("memo"));
     m_memo->setToolTip(QStringLiteral("Einfache Druckvorlage"));
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
@@ -59,30 +67,27 @@ StatisticsTab::StatisticsTab(QWidget *parent) : QWidget(parent)
     m_memo->setFont(mono);
     docLayout->addWidget(m_memo, 1);
     auto *buttons = new QHBoxLayout;
-    for (const char *caption : {"Einfügen >", "Alles >> >", "Löschen >"})
-        buttons->addWidget(new QPushButton(QString::fromUtf8(caption), document));
+    m_insertRow = new QPushButton(QStringLiteral("Einfügen >"), document);
+    m_insertRow->setObjectName(QStringLiteral("insertRowButton"));
+    m_insertAll = new QPushButton(QStringLiteral("Alles >> >"), document);
+    m_insertAll->setObjectName(QStringLiteral("insertAllButton"));
+    m_clear = new QPushButton(QStringLiteral("Löschen >"), document);
+    m_clear->setObjectName(QStringLiteral("clearButton"));
+    for (auto *b : {m_insertRow, m_insertAll, m_clear})
+        buttons->addWidget(b);
     docLayout->addLayout(buttons);
     layout->addWidget(document, 1);
-}
-
-QPushButton *StatisticsTab::button(const QString &caption) const
-{
-    for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == caption)
-            return b;
-    return nullptr;
 }
 
 void StatisticsTab::bind(StatisticsController *controller)
 {
     m_controller = controller;
-    connect(button(QStringLiteral("Anzahl der Messmittel")), &QPushButton::clicked, controller,
-            &StatisticsController::countInstruments);
-    connect(button(QStringLiteral("Prüfstatus")), &QPushButton::clicked, controller, &StatisticsController::countStates);
-    connect(button(QStringLiteral("Einfügen >")), &QPushButton::clicked, this,
+    connect(m_countInstruments, &QPushButton::clicked, controller, &StatisticsController::countInstruments);
+    connect(m_countStates, &QPushButton::clicked, controller, &StatisticsController::countStates);
+    connect(m_insertRow, &QPushButton::clicked, this,
             [this] { m_controller->insertRow(m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0); });
-    connect(button(QStringLiteral("Alles >> >")), &QPushButton::clicked, controller, &StatisticsController::insertAll);
-    connect(button(QStringLiteral("Löschen >")), &QPushButton::clicked, controller, &StatisticsController::clearMemo);
+    connect(m_insertAll, &QPushButton::clicked, controller, &StatisticsController::insertAll);
+    connect(m_clear, &QPushButton::clicked, controller, &StatisticsController::clearMemo);
     connect(m_heading, &QLineEdit::textEdited, controller, &StatisticsController::setHeading);
     connect(m_length, &QLineEdit::textEdited, controller, &StatisticsController::setMinimumLength);
     connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {

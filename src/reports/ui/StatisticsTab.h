@@ -19,7 +19,13 @@ public:
     QPlainTextEdit *memo() const { return m_memo; }
     QLineEdit *headingField() const { return m_heading; }
     QLineEdit *lengthField() const { return m_length; }
-    QPushButton *button(const QString &caption) const;
+    // Group "Messmittel - Datenbank": "Anzahl der Messmittel" and "Prüfstatus".
+    QPushButton *countInstrumentsButton() const { return m_countInstruments; }
+    QPushButton *countStatesButton() const { return m_countStates; }
+    // Under the text document: "Einfügen >", "Alles >> >", "Löschen >".
+    QPushButton *insertRowButton() const { return m_insertRow; }
+    QPushButton *insertAllButton() const { return m_insertAll; }
+    QPushButton *clearButton() const { return m_clear; }
 
 private:
     void refresh();
@@ -29,5 +35,10 @@ private:
     QPlainTextEdit *m_memo;
     QLineEdit *m_heading;
     QLineEdit *m_length;
+    QPushButton *m_countInstruments;
+    QPushButton *m_countStates;
+    QPushButton *m_insertRow;
+    QPushButton *m_insertAll;
+    QPushButton *m_clear;
     bool m_refreshing = false;
 };

@@ -1,5 +1,10 @@
 #include "testmodule/ui/TestModulePage.h"
 
+#include "common/Settings.h"
+#include "common/ui/ListItems.h"
+
+#include <memory>
+
 #include "common/ui/ListItems.h"
 #include "testmodule/TestModuleController.h"
 
@@ -27,14 +32,23 @@
 
 namespace {
 
-QTableView *grid(const QString &name, QWidget *parent)
+QTableView *grid(const QString &name, const QString &objectName, QWidget *parent)
 {
     auto *view = new QTableView(parent);
     view->setAccessibleName(name);
+    view->setObjectName(objectName);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->verticalHeader()->setDefaultSectionSize(20);
     return view;
+}
+
+// A push button with the object name tests and tools find it by.
+QPushButton *namedButton(const QString &caption, const QString &objectName, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    return b;
 }
 
 } // namespace
@@ -44,16 +58,17 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setAccessibleName(QStringLiteral("Prüfmodulverwaltung"));
+    m_tabs->setObjectName(QStringLiteral("testModuleTabs"));
 
     // The bench tab (the bench itself fills benchArea()).
     auto *bench = new QWidget(m_tabs);
     auto *benchLayout = new QVBoxLayout(bench);
     auto *benchTop = new QHBoxLayout;
-    auto *load = new QPushButton(QStringLiteral("Prüfmodul laden"), bench);
+    m_loadModule = namedButton(QStringLiteral("Prüfmodul laden"), QStringLiteral("loadModuleButton"), bench);
     m_protocol = new QLabel(QStringLiteral("Modul geschlossen"), bench);
     m_protocol->setAccessibleName(QStringLiteral("Protokollname"));
     m_protocol->setStyleSheet(QStringLiteral("color: white; background-color: #008080; padding: 2px;"));
-    benchTop->addWidget(load);
+    benchTop->addWidget(m_loadModule);
     benchTop->addWidget(m_protocol, 1);
     benchLayout->addLayout(benchTop);
     auto *benchForm = new QFormLayout;
@@ -61,10 +76,12 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     m_testDate->setCalendarPopup(true);
     m_testDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_testDate->setAccessibleName(QStringLiteral("Prüfdatum"));
+    m_testDate->setObjectName(QStringLiteral("testDate"));
     m_testDate->setToolTip(QStringLiteral("Prüfdatum"));
     m_inspectorName = new QComboBox(bench);
     m_inspectorName->setEditable(true);
     m_inspectorName->setAccessibleName(QStringLiteral("Prüfer Name"));
+    m_inspectorName->setObjectName(QStringLiteral("inspectorName"));
     benchForm->addRow(QStringLiteral("Prüfdatum"), m_testDate);
     benchForm->addRow(QStringLiteral("Prüfer Name"), m_inspectorName);
     benchLayout->addLayout(benchForm);
@@ -79,29 +96,43 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *refsLayout = new QVBoxLayout(refs);
     m_referencePath = new QLabel(refs);
     refsLayout->addWidget(m_referencePath);
-    m_references = grid(QStringLiteral("Referenzliste"), refs);
+    m_references = grid(QStringLiteral("Referenzliste"), QStringLiteral("referenceGrid"), refs);
     m_references->setToolTip(QStringLiteral("Auswählen mit Doppelclick zurück zum Prüfmodul"));
     refsLayout->addWidget(m_references, 1);
     auto *navigator = new QHBoxLayout;
-    const QStringList navigation{QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral(">|"),
-                                 QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("Bearbeiten"),
-                                 QStringLiteral("Speichern"), QStringLiteral("Verwerfen")};
-    const QStringList navigationNames{QStringLiteral("Erster Satz"), QStringLiteral("Voriger Satz"), QStringLiteral("Nächster Satz"),
-                                      QStringLiteral("Letzter Satz"), QStringLiteral("Satz einfügen"), QStringLiteral("Satz löschen"),
-                                      QStringLiteral("Bearbeiten"), QStringLiteral("Speichern"), QStringLiteral("Verwerfen")};
-    for (int i = 0; i < navigation.size(); ++i) {
-        auto *b = new QPushButton(navigation[i], refs);
-        b->setAccessibleName(navigationNames[i]);
-        b->setObjectName(QStringLiteral("nav%1").arg(i));
-        navigator->addWidget(b);
+    const struct {
+        QPushButton **button;
+        const char *caption;
+        const char *accessibleName;
+        const char *objectName;
+    } navigation[] = {
+        {&m_navigator.first, "|<", "Erster Satz", "firstReferenceButton"},
+        {&m_navigator.previous, "<", "Voriger Satz", "previousReferenceButton"},
+        {&m_navigator.next, ">", "Nächster Satz", "nextReferenceButton"},
+        {&m_navigator.last, ">|", "Letzter Satz", "lastReferenceButton"},
+        {&m_navigator.insert, "+", "Satz einfügen", "insertReferenceButton"},
+        {&m_navigator.remove, "-", "Satz löschen", "removeReferenceButton"},
+        {&m_navigator.edit, "Bearbeiten", "Bearbeiten", "editReferenceButton"},
+        {&m_navigator.save, "Speichern", "Speichern", "saveReferenceButton"},
+        {&m_navigator.discard, "Verwerfen", "Verwerfen", "discardReferenceButton"},
+    };
+    for (const auto &n : navigation) {
+        *n.button = namedButton(QString::fromUtf8(n.caption), QString::fromUtf8(n.objectName), refs);
+        (*n.button)->setAccessibleName(QString::fromUtf8(n.accessibleName));
+        navigator->addWidget(*n.button);
     }
     navigator->addStretch();
     refsLayout->addLayout(navigator);
     auto *refButtons = new QHBoxLayout;
     m_avoidDoubleClick = new QCheckBox(QStringLiteral("Doppelklick vermeiden."), refs);
+    m_avoidDoubleClick->setObjectName(QStringLiteral("avoidDoubleClickBox"));
     refButtons->addWidget(m_avoidDoubleClick);
-    for (const char *caption : {"ID übernehmen Prüfmodul", "Referenzliste aus einem Prüfmodul kopieren.", "Satz Nr Ordnen"})
-        refButtons->addWidget(new QPushButton(QString::fromUtf8(caption), refs));
+    m_takeReference = namedButton(QStringLiteral("ID übernehmen Prüfmodul"), QStringLiteral("takeReferenceButton"), refs);
+    m_importReferences =
+        namedButton(QStringLiteral("Referenzliste aus einem Prüfmodul kopieren."), QStringLiteral("importReferencesButton"), refs);
+    m_order = namedButton(QStringLiteral("Satz Nr Ordnen"), QStringLiteral("orderButton"), refs);
+    for (auto *b : {m_takeReference, m_importReferences, m_order})
+        refButtons->addWidget(b);
     refButtons->addStretch();
     refsLayout->addLayout(refButtons);
     m_tabs->addTab(refs, QStringLiteral("-  REFERENZ - VERWALTUNG -"));
@@ -110,29 +141,31 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *module = new QWidget(m_tabs);
     auto *moduleLayout = new QVBoxLayout(module);
     auto *commands = new QHBoxLayout;
-    auto *open = new QPushButton(QStringLiteral("      Prüfmodul öffnen"), module);
-    auto *close = new QPushButton(QStringLiteral("     Modul schließen"), module);
+    m_openModule = namedButton(QStringLiteral("      Prüfmodul öffnen"), QStringLiteral("openModuleButton"), module);
+    m_closeModule = namedButton(QStringLiteral("     Modul schließen"), QStringLiteral("closeModuleButton"), module);
     m_state = new QLabel(QStringLiteral("Modul geschlossen"), module);
     m_database = new QLabel(module);
     m_database->setAccessibleName(QStringLiteral("Datenbankname"));
     m_updated = new QLabel(module);
     m_writeProtect = new QCheckBox(QStringLiteral("Schreibschutz"), module);
+    m_writeProtect->setObjectName(QStringLiteral("writeProtectBox"));
     m_writeProtect->setChecked(true);
-    auto *deleteRecord = new QPushButton(QStringLiteral("Datensatz löschen"), module);
-    deleteRecord->setEnabled(false);
-    commands->addWidget(open);
-    commands->addWidget(close);
+    m_deleteRecord = namedButton(QStringLiteral("Datensatz löschen"), QStringLiteral("deleteRecordButton"), module);
+    m_deleteRecord->setEnabled(false);
+    commands->addWidget(m_openModule);
+    commands->addWidget(m_closeModule);
     commands->addWidget(m_state);
     commands->addWidget(m_database, 1);
     commands->addWidget(m_updated);
     commands->addWidget(m_writeProtect);
-    commands->addWidget(deleteRecord);
+    commands->addWidget(m_deleteRecord);
     moduleLayout->addLayout(commands);
-    m_records = grid(QStringLiteral("Kalibrierliste"), module);
+    m_records = grid(QStringLiteral("Kalibrierliste"), QStringLiteral("recordGrid"), module);
     m_records->setEditTriggers(QAbstractItemView::NoEditTriggers);
     moduleLayout->addWidget(m_records, 1);
 
     m_moduleTabs = new QTabWidget(module);
+    m_moduleTabs->setObjectName(QStringLiteral("moduleTabs"));
     // Inner tab "Prüfmodul einrichten ": the client address.
     auto *setup = new QWidget(m_moduleTabs);
     auto *setupLayout = new QHBoxLayout(setup);
@@ -140,13 +173,17 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *note = new QLabel(QStringLiteral("Wählen Sie vorher die Adresse des Auftraggebers."), setup);
     note->setStyleSheet(QStringLiteral("color: red;"));
     setupLeft->addWidget(note);
-    m_addresses = grid(QStringLiteral("Adressen"), setup);
+    m_addresses = grid(QStringLiteral("Adressen"), QStringLiteral("addressGrid"), setup);
     m_addresses->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setupLeft->addWidget(m_addresses, 1);
     setupLayout->addLayout(setupLeft, 2);
     auto *setupRight = new QVBoxLayout;
-    for (const char *caption : {"Prüfmodul anlegen", "    Prüfmodul anlegen", "Neue Adresse anlegen", "Adresse ändern"})
-        setupRight->addWidget(new QPushButton(QString::fromUtf8(caption), setup));
+    m_createModule = namedButton(QStringLiteral("Prüfmodul anlegen"), QStringLiteral("createModuleButton"), setup);
+    m_createModuleLower = namedButton(QStringLiteral("    Prüfmodul anlegen"), QStringLiteral("createModuleLowerButton"), setup);
+    m_newAddress = namedButton(QStringLiteral("Neue Adresse anlegen"), QStringLiteral("newAddressButton"), setup);
+    m_changeAddress = namedButton(QStringLiteral("Adresse ändern"), QStringLiteral("changeAddressButton"), setup);
+    for (auto *b : {m_createModule, m_createModuleLower, m_newAddress, m_changeAddress})
+        setupRight->addWidget(b);
     m_client = new QGroupBox(QStringLiteral("Auftraggeber"), setup);
     auto *clientForm = new QFormLayout(m_client);
     for (const char *field : {"Anrede", "Vorname", "Nachname", "Ort", "Strasse", "Telefon"}) {
@@ -169,6 +206,7 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     m_identifierFilter = new QComboBox(protocol);
     m_identifierFilter->setEditable(true);
     m_identifierFilter->setAccessibleName(QStringLiteral("Filter Kennung"));
+    m_identifierFilter->setObjectName(QStringLiteral("identifierFilter"));
     m_identifierFilter->addItems({QStringLiteral("DS"), QStringLiteral("DM"), QStringLiteral("DZ"), QStringLiteral("TM"),
                                   QStringLiteral("MS"), QStringLiteral("MK"), QString()});
     m_identifierFilter->installEventFilter(this);
@@ -179,6 +217,7 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *formLayout = new QFormLayout(form);
     m_resultFilter = new QComboBox(form);
     m_resultFilter->setAccessibleName(QStringLiteral("Bitte auswählen"));
+    m_resultFilter->setObjectName(QStringLiteral("resultFilter"));
     m_resultFilter->addItems(TestModuleController::resultFilterEntries());
     m_resultFilter->setCurrentIndex(-1);
     formLayout->addRow(QStringLiteral("Bitte auswählen"), m_resultFilter);
@@ -193,26 +232,32 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *folderLabel = new QLabel(QStringLiteral("Ordner für Kopien"), tools);
     m_backupFolder = new QLineEdit(tools);
     m_backupFolder->setAccessibleName(folderLabel->text());
+    m_backupFolder->setObjectName(QStringLiteral("backupFolder"));
     folderLabel->setBuddy(m_backupFolder);
-    auto *folderButton = new QPushButton(QStringLiteral("..."), tools);
-    folderButton->setAccessibleName(QStringLiteral("Ordner für Kopien wählen"));
+    m_chooseCopyFolder = namedButton(QStringLiteral("..."), QStringLiteral("chooseCopyFolderButton"), tools);
+    m_chooseCopyFolder->setAccessibleName(QStringLiteral("Ordner für Kopien wählen"));
     m_copyResult = new QLabel(tools);
+    m_copyModule = namedButton(QStringLiteral("Prüfmodulkopie  start > "), QStringLiteral("copyModuleButton"), tools);
+    m_importRecords =
+        namedButton(QStringLiteral("Kalibrierdaten aus einem anderen Prüfmodul hinzufügen."), QStringLiteral("importRecordsButton"), tools);
     toolsLayout->addWidget(folderLabel, 0, 0);
     toolsLayout->addWidget(m_backupFolder, 0, 1);
-    toolsLayout->addWidget(folderButton, 0, 2);
-    toolsLayout->addWidget(new QPushButton(QStringLiteral("Prüfmodulkopie  start > "), tools), 1, 0);
+    toolsLayout->addWidget(m_chooseCopyFolder, 0, 2);
+    toolsLayout->addWidget(m_copyModule, 1, 0);
     toolsLayout->addWidget(m_copyResult, 1, 1, 1, 2);
-    toolsLayout->addWidget(new QPushButton(QStringLiteral("Kalibrierdaten aus einem anderen Prüfmodul hinzufügen."), tools), 2, 0, 1, 2);
-    auto *update = new QPushButton(QStringLiteral("Messmitteldatenbank  mit Prüfmodul aktualisieren"), tools);
-    update->setToolTip(QStringLiteral("Übernimmt das Prüfdatum und den Befund  aus einem externen Modul"));
-    update->setContextMenuPolicy(Qt::CustomContextMenu);
-    toolsLayout->addWidget(update, 3, 0, 1, 2);
+    toolsLayout->addWidget(m_importRecords, 2, 0, 1, 2);
+    m_updateRegister =
+        namedButton(QStringLiteral("Messmitteldatenbank  mit Prüfmodul aktualisieren"), QStringLiteral("updateRegisterButton"), tools);
+    m_updateRegister->setToolTip(QStringLiteral("Übernimmt das Prüfdatum und den Befund  aus einem externen Modul"));
+    m_updateRegister->setContextMenuPolicy(Qt::CustomContextMenu);
+    toolsLayout->addWidget(m_updateRegister, 3, 0, 1, 2);
     auto *hints = new QLabel(QStringLiteral("Aktualisiert werden i. d. Kalidor\nPrüfdatum:  Datum\nZustand:     In Ordnung oder Defekt\n"
                                             "Verwenden Sie diese Funktion nur im Ausnahmefall"), tools);
     toolsLayout->addWidget(hints, 4, 0, 1, 2);
     m_updateLog = new QPlainTextEdit(tools);
     m_updateLog->setReadOnly(true);
     m_updateLog->setAccessibleName(QStringLiteral("Übergabeprotokoll"));
+    m_updateLog->setObjectName(QStringLiteral("updateLog"));
     m_updateLog->setToolTip(QStringLiteral("Alle Messmittel die nicht freigegeben wurden werden als Defekt  eingetragen."));
     m_updateLog->setPlainText(QStringLiteral("Übergabeprotokoll:"));
     toolsLayout->addWidget(m_updateLog, 0, 3, 6, 1);
@@ -223,15 +268,7 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     m_tabs->addTab(new QWidget(m_tabs), QStringLiteral("- Statistik -"));
     layout->addWidget(m_tabs, 1);
 
-    connect(button(QStringLiteral("Neue Adresse anlegen")), &QPushButton::clicked, this, &TestModulePage::toAddressesRequested);
-}
-
-QPushButton *TestModulePage::button(const QString &caption) const
-{
-    for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == caption)
-            return b;
-    return nullptr;
+    connect(m_newAddress, &QPushButton::clicked, this, &TestModulePage::toAddressesRequested);
 }
 
 int TestModulePage::selectedAddressRow() const
@@ -250,27 +287,25 @@ void TestModulePage::bind(TestModuleController *controller, QSqlQueryModel *addr
             m_addresses->setCurrentIndex(addresses->index(0, 0));
     });
     m_records->setModel(controller->records());
-    connect(button(QStringLiteral("Prüfmodul laden")), &QPushButton::clicked, controller, &TestModuleController::openModule);
-    connect(button(QStringLiteral("      Prüfmodul öffnen")), &QPushButton::clicked, controller, &TestModuleController::openModule);
-    connect(button(QStringLiteral("     Modul schließen")), &QPushButton::clicked, controller, &TestModuleController::closeModule);
-    for (const char *caption : {"Prüfmodul anlegen", "    Prüfmodul anlegen"})
-        connect(button(QString::fromUtf8(caption)), &QPushButton::clicked, controller, &TestModuleController::createModule);
-    connect(button(QStringLiteral("Adresse ändern")), &QPushButton::clicked, controller, &TestModuleController::changeAddress);
-    connect(button(QStringLiteral("Prüfmodulkopie  start > ")), &QPushButton::clicked, controller, &TestModuleController::copyModule);
-    connect(button(QStringLiteral("...")), &QPushButton::clicked, controller, &TestModuleController::chooseCopyFolder);
+    connect(m_loadModule, &QPushButton::clicked, controller, &TestModuleController::openModule);
+    connect(m_openModule, &QPushButton::clicked, controller, &TestModuleController::openModule);
+    connect(m_closeModule, &QPushButton::clicked, controller, &TestModuleController::closeModule);
+    for (QPushButton *create : {m_createModule, m_createModuleLower})
+        connect(create, &QPushButton::clicked, controller, &TestModuleController::createModule);
+    connect(m_changeAddress, &QPushButton::clicked, controller, &TestModuleController::changeAddress);
+    connect(m_copyModule, &QPushButton::clicked, controller, &TestModuleController::copyModule);
+    connect(m_chooseCopyFolder, &QPushButton::clicked, controller, &TestModuleController::chooseCopyFolder);
     connect(m_backupFolder, &QLineEdit::textChanged, controller, &TestModuleController::setCopyFolder);
-    connect(button(QStringLiteral("Kalibrierdaten aus einem anderen Prüfmodul hinzufügen.")), &QPushButton::clicked, controller,
-            &TestModuleController::importRecords);
-    connect(button(QStringLiteral("Referenzliste aus einem Prüfmodul kopieren.")), &QPushButton::clicked, controller,
-            &TestModuleController::importReferences);
-    connect(button(QStringLiteral("Satz Nr Ordnen")), &QPushButton::clicked, controller, &TestModuleController::toggleOrder);
-    connect(button(QStringLiteral("ID übernehmen Prüfmodul")), &QPushButton::clicked, this,
+    connect(m_importRecords, &QPushButton::clicked, controller, &TestModuleController::importRecords);
+    connect(m_importReferences, &QPushButton::clicked, controller, &TestModuleController::importReferences);
+    connect(m_order, &QPushButton::clicked, controller, &TestModuleController::toggleOrder);
+    connect(m_takeReference, &QPushButton::clicked, this,
             [this] { m_controller->takeReference(m_references->currentIndex().row()); });
     connect(m_references, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { m_controller->takeReference(index.row()); });
     connect(m_avoidDoubleClick, &QCheckBox::toggled, controller, &TestModuleController::setAvoidDoubleClick);
     connect(m_writeProtect, &QCheckBox::toggled, controller, &TestModuleController::setWriteProtected);
-    connect(button(QStringLiteral("Datensatz löschen")), &QPushButton::clicked, this,
+    connect(m_deleteRecord, &QPushButton::clicked, this,
             [this] { m_controller->deleteRecord(m_records->currentIndex().row()); });
     connect(m_identifierFilter, &QComboBox::activated, this,
             [this] { m_controller->filterIdentifier(m_identifierFilter->currentText()); });
@@ -279,49 +314,47 @@ void TestModulePage::bind(TestModuleController *controller, QSqlQueryModel *addr
     connect(m_resultFilter, &QComboBox::activated, this,
             [this] { m_controller->filterResult(m_resultFilter->currentText()); });
     // The record navigator of the reference list.
-    auto nav = [this](int i) { return findChild<QPushButton *>(QStringLiteral("nav%1").arg(i)); };
     auto moveTo = [this](int row) {
         if (QAbstractItemModel *m = m_references->model(); m && m->rowCount() > 0)
             m_references->setCurrentIndex(m->index(qBound(0, row, m->rowCount() - 1), 0));
     };
-    connect(nav(0), &QPushButton::clicked, this, [moveTo] { moveTo(0); });
-    connect(nav(1), &QPushButton::clicked, this, [this, moveTo] { moveTo(m_references->currentIndex().row() - 1); });
-    connect(nav(2), &QPushButton::clicked, this, [this, moveTo] { moveTo(m_references->currentIndex().row() + 1); });
-    connect(nav(3), &QPushButton::clicked, this, [moveTo] { moveTo(INT_MAX); });
-    connect(nav(4), &QPushButton::clicked, this, [this] {
+    connect(m_navigator.first, &QPushButton::clicked, this, [moveTo] { moveTo(0); });
+    connect(m_navigator.previous, &QPushButton::clicked, this, [this, moveTo] { moveTo(m_references->currentIndex().row() - 1); });
+    connect(m_navigator.next, &QPushButton::clicked, this, [this, moveTo] { moveTo(m_references->currentIndex().row() + 1); });
+    connect(m_navigator.last, &QPushButton::clicked, this, [moveTo] { moveTo(INT_MAX); });
+    connect(m_navigator.insert, &QPushButton::clicked, this, [this] {
         if (QSqlTableModel *m = m_controller->references()) {
             m->insertRow(m->rowCount());
             m_references->setCurrentIndex(m->index(m->rowCount() - 1, 1));
             m_references->edit(m_references->currentIndex());
         }
     });
-    connect(nav(5), &QPushButton::clicked, this, [this] {
+    connect(m_navigator.remove, &QPushButton::clicked, this, [this] {
         if (QSqlTableModel *m = m_controller->references(); m && m_references->currentIndex().isValid()) {
             m->removeRow(m_references->currentIndex().row());
             m->select();
         }
     });
-    connect(nav(6), &QPushButton::clicked, this, [this] {
+    connect(m_navigator.edit, &QPushButton::clicked, this, [this] {
         if (m_references->currentIndex().isValid())
             m_references->edit(m_references->currentIndex());
     });
-    connect(nav(7), &QPushButton::clicked, this, [this] {
+    connect(m_navigator.save, &QPushButton::clicked, this, [this] {
         if (QSqlTableModel *m = m_controller->references())
             m->submit();
     });
-    connect(nav(8), &QPushButton::clicked, this, [this] {
+    connect(m_navigator.discard, &QPushButton::clicked, this, [this] {
         if (QSqlTableModel *m = m_controller->references())
             m->revert();
     });
     connect(controller, &TestModuleController::changed, this, &TestModulePage::refresh);
     connect(controller, &TestModuleController::showTab, this, [this](TestModuleController::Tab tab) { showControllerTab(int(tab)); });
     // The bulk update's context menu holds the two imports.
-    QPushButton *update = button(QStringLiteral("Messmitteldatenbank  mit Prüfmodul aktualisieren"));
-    connect(update, &QWidget::customContextMenuRequested, this, [this, update](const QPoint &pos) {
+    connect(m_updateRegister, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu(this);
         menu.addAction(QStringLiteral("Import Messdaten"), m_controller, &TestModuleController::importRecords);
         menu.addAction(QStringLiteral("Import Referenz"), m_controller, &TestModuleController::importReferences);
-        menu.exec(update->mapToGlobal(pos));
+        menu.exec(m_updateRegister->mapToGlobal(pos));
     });
     refresh();
 }
@@ -361,7 +394,7 @@ void TestModulePage::refresh()
     m_identifierCount->setText(c.identifierCountText());
     if (m_backupFolder->text() != c.copyFolder())
         m_backupFolder->setText(c.copyFolder());
-    button(QStringLiteral("Datensatz löschen"))->setEnabled(!c.writeProtected());
+    m_deleteRecord->setEnabled(!c.writeProtected());
     m_records->setEditTriggers(c.writeProtected() ? QAbstractItemView::NoEditTriggers
                                                   : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     const int idColumn = m_controller->records()->record().indexOf(QStringLiteral("IDKB"));
@@ -370,8 +403,7 @@ void TestModulePage::refresh()
     QSqlTableModel *refs = m_controller->references();
     if (m_references->model() != refs)
         m_references->setModel(refs);
-    button(QStringLiteral("Satz Nr Ordnen")) ? button(QStringLiteral("Satz Nr Ordnen"))->setText(c.orderCaption())
-                                             : button(QStringLiteral("Unsortiert"))->setText(c.orderCaption());
+    m_order->setText(c.orderCaption());
     QString phone;
     const auto address = c.moduleAddress(&phone);
     const QStringList values = address ? QStringList{address->salutation, address->firstName, address->name, address->town,
@@ -395,4 +427,39 @@ void TestModulePage::setTabContent(TestModuleTab tab, QWidget *content)
     }
     content->setParent(holder);
     holder->layout()->addWidget(content);
+}
+
+void TestModulePage::bindSettings(Settings &settings)
+{
+    // Showing the settings must not write the half-filled list back.
+    auto busy = std::make_shared<bool>(false);
+    auto show = [this, &settings, busy] {
+        if (*busy)
+            return;
+        *busy = true;
+        const QStringList names = SettingsStore::tidyInspectors(settings.inspectors());
+        if (itemsOf(m_inspectorName) != names) {
+            m_inspectorName->clear();
+            m_inspectorName->addItems(names);
+            m_inspectorName->setCurrentIndex(-1);
+        }
+        if (m_inspectorName->currentText() != settings.inspectorField())
+            m_inspectorName->setEditText(settings.inspectorField());
+        *busy = false;
+    };
+    show();
+    connect(&settings, &Settings::changed, m_inspectorName, show);
+    connect(m_inspectorName, &QComboBox::currentTextChanged, &settings, [&settings, busy](const QString &text) {
+        if (!*busy)
+            settings.setInspectorField(text);
+    });
+    // Names the bench adds to the list are kept as well.
+    auto keepList = [this, &settings, busy] {
+        if (!*busy)
+            settings.setInspectors(itemsOf(m_inspectorName));
+    };
+    QAbstractItemModel *names = m_inspectorName->model();
+    connect(names, &QAbstractItemModel::rowsInserted, &settings, keepList);
+    connect(names, &QAbstractItemModel::rowsRemoved, &settings, keepList);
+    connect(names, &QAbstractItemModel::dataChanged, &settings, keepList);
 }

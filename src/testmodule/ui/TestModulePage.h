@@ -16,6 +16,7 @@ class QSqlQueryModel;
 class QTabWidget;
 class QTableView;
 class TestModuleController;
+class Settings;
 
 // Page "Prüfmodulverwaltung": the calibration bench, the references, the module management with
 // its record list, and the statistics.
@@ -41,6 +42,8 @@ public:
 
     QDateEdit *testDate() const { return m_testDate; }
     QComboBox *inspectorName() const { return m_inspectorName; }
+    // The inspector names and the name in the field are remembered between runs.
+    void bindSettings(Settings &settings);
     QLineEdit *backupFolder() const { return m_backupFolder; }
     QTableView *recordGrid() const { return m_records; }
     QTableView *referenceGrid() const { return m_references; }
@@ -54,7 +57,40 @@ public:
     QLabel *databaseLabel() const { return m_database; }
     QLabel *copyResultLabel() const { return m_copyResult; }
     QLabel *identifierCountLabel() const { return m_identifierCount; }
-    QPushButton *button(const QString &caption) const;
+
+    // "Prüfmodul laden" on the bench tab.
+    QPushButton *loadModuleButton() const { return m_loadModule; }
+    // Module management: "      Prüfmodul öffnen", "     Modul schließen", "Datensatz löschen".
+    QPushButton *openModuleButton() const { return m_openModule; }
+    QPushButton *closeModuleButton() const { return m_closeModule; }
+    QPushButton *deleteRecordButton() const { return m_deleteRecord; }
+    // "Prüfmodul einrichten ": the two "Prüfmodul anlegen", "Neue Adresse anlegen", "Adresse ändern".
+    QPushButton *createModuleButton() const { return m_createModule; }
+    QPushButton *createModuleLowerButton() const { return m_createModuleLower; }
+    QPushButton *newAddressButton() const { return m_newAddress; }
+    QPushButton *changeAddressButton() const { return m_changeAddress; }
+    // "Prüfmodul Tools   ": copies, the record import and the bulk update of the register.
+    QPushButton *chooseCopyFolderButton() const { return m_chooseCopyFolder; }
+    QPushButton *copyModuleButton() const { return m_copyModule; }
+    QPushButton *importRecordsButton() const { return m_importRecords; }
+    QPushButton *updateRegisterButton() const { return m_updateRegister; }
+    // The reference list: its record navigator and the buttons under it.
+    struct ReferenceNavigator {
+        QPushButton *first = nullptr;    // "|<"
+        QPushButton *previous = nullptr; // "<"
+        QPushButton *next = nullptr;     // ">"
+        QPushButton *last = nullptr;     // ">|"
+        QPushButton *insert = nullptr;   // "+"
+        QPushButton *remove = nullptr;   // "-"
+        QPushButton *edit = nullptr;     // "Bearbeiten"
+        QPushButton *save = nullptr;     // "Speichern"
+        QPushButton *discard = nullptr;  // "Verwerfen"
+    };
+    const ReferenceNavigator &referenceNavigator() const { return m_navigator; }
+    QPushButton *takeReferenceButton() const { return m_takeReference; }
+    QPushButton *importReferencesButton() const { return m_importReferences; }
+    // "Satz Nr Ordnen" / "Unsortiert".
+    QPushButton *orderButton() const { return m_order; }
     // The row of the register's address list chosen as client address, or -1.
     int selectedAddressRow() const;
 
@@ -91,4 +127,20 @@ private:
     QGroupBox *m_client;
     QList<QLineEdit *> m_clientFields;
     QPlainTextEdit *m_updateLog;
+    QPushButton *m_loadModule;
+    QPushButton *m_openModule;
+    QPushButton *m_closeModule;
+    QPushButton *m_deleteRecord;
+    QPushButton *m_createModule;
+    QPushButton *m_createModuleLower;
+    QPushButton *m_newAddress;
+    QPushButton *m_changeAddress;
+    QPushButton *m_chooseCopyFolder;
+    QPushButton *m_copyModule;
+    QPushButton *m_importRecords;
+    QPushButton *m_updateRegister;
+    ReferenceNavigator m_navigator;
+    QPushButton *m_takeReference;
+    QPushButton *m_importReferences;
+    QPushButton *m_order;
 };

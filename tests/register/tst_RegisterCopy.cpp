@@ -1,0 +1,169 @@
+#include "db/ConnectionFactory.h"
+#include "db/SqlDialect.h"
+#include "register/RegisterCopy.h"
+#include "register/template/RegisterSchema.h"
+#include "support/SqlCheck.h"
+#include "support/TestEnvironment.h"
+#include "support/TestRegister.h"
+#include "support/TestServer.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Moving a register between a file and a server: every table comes back row for row, value for
+// value; targets that hold data are refused.
+class tst_RegisterCopy : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void fileToFileKeepsEveryValue();
+    void roundTripThroughTheServer();
+    void refusesTargetsThatHoldData();
+    void missingSourceIsNamed();
+
+private:
+    // Every row of every table, in key order, as typed values.
+    static QList<QVariantList> dump(const QString &location, const QString &table);
+    void compareAllTables(const QString &a, const QString &b);
+    QString m_source;
+    TestEnvironment m_env;
+    QTemporaryDir m_dir;
+};
+
+void tst_RegisterCopy::initTestCase()
+{
+    m_source = m_dir.filePath(QStringLiteral("Quelle.czw"));
+    QVERIFY(TestRegister::create(m_source));
+    auto c = ConnectionFactory::open(m_source, Connection::Mode::ReadWrite, TestRegister::password());
+    QVERIFY(c);
+    QSqlQuery q(c->db());
+    // The traps: NULL beside empty text, umlauts and signs, bytes of every value, a long remark.
+    QVERIFY_SQL(q, exec(QStringLiteral("UPDATE Verwaltung SET Bemerkung = NULL WHERE ID_Verwaltung = 1")));
+    QVERIFY_SQL(q, exec(QStringLiteral("UPDATE Verwaltung SET Bemerkung = '' WHERE ID_Verwaltung = 2")));
+    QVERIFY_SQL(q, prepare(QStringLiteral("UPDATE Verwaltung SET Bemerkung = ? WHERE ID_Verwaltung = 3")));
+    q.addBindValue(QStringLiteral("Prüfung „außen“ – 5 € µm 'Zoll' \"x\" ") + QString(150, QLatin1Char('z')));
+    QVERIFY_SQL(q, exec());
+    QByteArray bytes;
+    for (int i = 0; i < 3 * 256; ++i)
+        bytes.append(char(i % 256));
+    QVERIFY_SQL(q, prepare(QStringLiteral("INSERT INTO Bilder (ID_Bilder, Bild, Bildname, Dateiname) VALUES (7, ?, 'Bytes', 'b.jpg')")));
+    q.addBindValue(bytes);
+    QVERIFY_SQL(q, exec());
+    QVERIFY_SQL(q, prepare(QStringLiteral("INSERT INTO Dokumente (ID_Dokumente, Dokumentname, Dokumentdatei, Dokumentspeicher) "
+                                          "VALUES (3, 'Leer', 'leer.txt', ?)")));
+    q.addBindValue(QByteArray(""));
+    QVERIFY_SQL(q, exec());
+}
+
+QList<QVariantList> tst_RegisterCopy::dump(const QString &location, const QString &table)
+{
+    QList<QVariantList> rows;
+    auto c = ConnectionFactory::open(location, Connection::Mode::ReadOnly, TestRegister::password());
+    if (!c)
+        return rows;
+    const QStringList columns = SqlDialect::columns(c->db(), table);
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted << SqlDialect::quoted(column, SqlDialect::engineOf(c->db()));
+    QSqlQuery q(c->db());
+    q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+               .arg(quoted.join(QStringLiteral(", ")), SqlDialect::quoted(table, SqlDialect::engineOf(c->db())),
+                    SqlDialect::quoted(RegisterSchema::keyOf(table), SqlDialect::engineOf(c->db()))));
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant v = q.value(i);
+            // Compared as what they hold: NULL, a whole number, text or bytes.
+            if (v.isNull())
+                row << QVariant();
+            else if (v.typeId() == QMetaType::QByteArray)
+                row << v.toByteArray();
+            else if (v.typeId() == QMetaType::QString)
+                row << v.toString();
+            else
+                row << v.toLongLong();
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+void tst_RegisterCopy::compareAllTables(const QString &a, const QString &b)
+{
+    for (const QString &table : RegisterSchema::tableNames()) {
+        const auto left = dump(a, table);
+        const auto right = dump(b, table);
+        QVERIFY2(!left.isEmpty() || table == QLatin1String("FILTERTA") || table == QLatin1String("Schrott")
+                     || table == QLatin1String("Referenzen"),
+                 qPrintable(table));
+        QCOMPARE(right.size(), left.size());
+        for (qsizetype i = 0; i < left.size(); ++i)
+            QVERIFY2(left[i] == right[i], qPrintable(QStringLiteral("%1, Zeile %2: %3 / %4")
+                                                         .arg(table).arg(i)
+                                                         .arg(QDebug::toString(left[i]), QDebug::toString(right[i]))));
+    }
+}
+
+void tst_RegisterCopy::fileToFileKeepsEveryValue()
+{
+    const QString copy = m_dir.filePath(QStringLiteral("Kopie.czw"));
+    QString error;
+    qint64 lastDone = -1, lastTotal = -1;
+    QVERIFY2(RegisterCopy::convert(m_source, copy, TestRegister::password(), &error,
+                                   [&](qint64 done, qint64 total) {
+                                       lastDone = done;
+                                       lastTotal = total;
+                                   }),
+             qPrintable(error));
+    QVERIFY(lastTotal > 5000); // the measuring ranges alone are thousands of rows
+    QCOMPARE(lastDone, lastTotal);
+    compareAllTables(m_source, copy);
+}
+
+void tst_RegisterCopy::roundTripThroughTheServer()
+{
+    if (!TestServer::available())
+        QSKIP("no test server (KALIDOR_TEST_SERVER)");
+    QString error;
+    const auto server = TestServer::createDatabase(&error);
+    QVERIFY2(server, qPrintable(error));
+    QVERIFY2(RegisterCopy::convert(m_source, *server, TestRegister::password(), &error), qPrintable(error));
+    compareAllTables(m_source, *server);
+    const QString back = m_dir.filePath(QStringLiteral("Zurück.czw"));
+    QVERIFY2(RegisterCopy::convert(*server, back, TestRegister::password(), &error), qPrintable(error));
+    compareAllTables(m_source, back);
+    // The server register carries this installation's check: another password is refused.
+    QVERIFY(ConnectionFactory::open(*server, Connection::Mode::ReadOnly, TestRegister::password()));
+    QVERIFY(!ConnectionFactory::open(*server, Connection::Mode::ReadOnly, QStringLiteral("anders")));
+}
+
+void tst_RegisterCopy::refusesTargetsThatHoldData()
+{
+    QString error;
+    const QString existing = m_dir.filePath(QStringLiteral("Da.czw"));
+    QVERIFY(TestRegister::create(existing));
+    QVERIFY(!RegisterCopy::convert(m_source, existing, TestRegister::password(), &error));
+    QVERIFY2(error.contains(QStringLiteral("nicht überschrieben")), qPrintable(error));
+    if (!TestServer::available())
+        return;
+    const auto server = TestServer::createDatabase(&error);
+    QVERIFY2(server, qPrintable(error));
+    QVERIFY2(RegisterCopy::convert(m_source, *server, TestRegister::password(), &error), qPrintable(error));
+    error.clear();
+    QVERIFY(!RegisterCopy::convert(m_source, *server, TestRegister::password(), &error));
+    QVERIFY2(error.contains(QStringLiteral("enthält bereits ein Verzeichnis")), qPrintable(error));
+}
+
+void tst_RegisterCopy::missingSourceIsNamed()
+{
+    QString error;
+    QVERIFY(!RegisterCopy::convert(m_dir.filePath(QStringLiteral("fehlt.czw")), m_dir.filePath(QStringLiteral("x.czw")),
+                                   TestRegister::password(), &error));
+    QVERIFY2(error.startsWith(QLatin1String("Die Quelle")) && error.contains(QLatin1String("fehlt.czw")), qPrintable(error));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("x.czw"))));
+}
+
+QTEST_GUILESS_MAIN(tst_RegisterCopy)
+#include "tst_RegisterCopy.moc"
