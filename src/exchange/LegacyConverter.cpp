@@ -120,9 +120,7 @@ public:
         Transaction transaction(m_db);
         if (!transaction.active())
             return writeFailed(transaction.error());
-        if (!report())
-            return false;
-        if (!createKnownTables())
+        if (!createKnownTables() || !report())
             return false;
         for (const JetReader::Table &table : m_reader.tables())
             if (!copyTable(table))
