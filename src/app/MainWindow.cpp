@@ -13,6 +13,7 @@
 #include "reports/ui/StatisticsTab.h"
 #include "testmodule/BenchController.h"
 #include "testmodule/ModuleRecordsModel.h"
+#include "testmodule/RegisterUpdateController.h"
 #include "testmodule/TestModule.h"
 #include "testmodule/ui/BenchPanel.h"
 #include "testmodule/TestModuleController.h"
@@ -446,24 +447,7 @@ void MainWindow::installTestModule()
     m_testModuleController->setFileGate([this](const QString &path, const QString &password) {
         return m_takeOver->usable(path, LegacyConverter::Kind::Module, password);
     });
-    // The client address is chosen from the register's address list on "Prüfmodul einrichten ".
-    m_clientAddresses = new QSqlQueryModel(this);
-    connect(m_registerData, &RegisterData::dataSetsOpened, m_clientAddresses, [this] {
-        QSqlQuery q(m_registerData->db());
-        q.exec(QStringLiteral("SELECT * FROM Adressen"));
-        m_clientAddresses->setQuery(std::move(q));
-    });
-    connect(m_registerData, &RegisterData::aboutToClose, m_clientAddresses, [this] { releaseQuery(*m_clientAddresses); });
-    m_testModule->bind(m_testModuleController, m_clientAddresses);
-    m_testModuleController->setClientAddressSource([this]() -> std::optional<TestModuleFile::Address> {
-        const int row = m_testModule->selectedAddressRow();
-        if (row < 0)
-            return std::nullopt;
-        const QSqlRecord r = m_clientAddresses->record(row);
-        return TestModuleFile::Address{r.value(QStringLiteral("Anrede")).toString(), r.value(QStringLiteral("Vorname")).toString(),
-                                       r.value(QStringLiteral("Name")).toString(), r.value(QStringLiteral("Ort")).toString(),
-                                       r.value(QStringLiteral("Strasse")).toString()};
-    });
+    m_testModule->bind(m_testModuleController);
     m_testModuleController->setFilterTextSource([this] { return m_print->selectionPanel()->filterField()->currentText(); });
     // The last module and the copy folder are remembered; the controller keeps them in step.
     m_testModuleController->setCurrentPath(m_remembered->lastTestModule());
@@ -506,24 +490,31 @@ void MainWindow::installBench()
     m_testModule->benchArea()->layout()->addWidget(scroll);
     m_benchPanel->bind(m_bench, m_currentSelection->model());
     m_bench->setOpenModuleAction([this] { return m_testModuleController->openModule(); });
-    m_bench->setRecordList(m_testModuleController->records());
+    // The bulk update of the register lives on the module tab, with its log.
+    auto *registerUpdate = new RegisterUpdateController(*m_moduleConnection, *m_registerData, m_prompter, this);
+    registerUpdate->setOpenModuleAction([this] { return m_testModuleController->openModule(); });
+    registerUpdate->setRecordList(m_testModuleController->records());
     connect(m_testModuleController, &TestModuleController::referenceTaken, m_bench, &BenchController::takeReference);
     connect(m_bench, &BenchController::showTab, this, [this](TestModuleController::Tab tab) { m_testModule->showControllerTab(int(tab)); });
     connect(m_bench, &BenchController::printPageRequested, this, [this] { jumpTo(PageId::Print); });
     connect(m_bench, &BenchController::recordStored, m_testModuleController, &TestModuleController::recordsChanged);
-    connect(m_bench, &BenchController::registerUpdated, this, [this] {
+    const auto refreshOverview = [this] {
         const int row = m_overviewController->currentRow();
         m_overviewController->search();
         m_overviewController->setCurrentRow(qMin(row, m_overviewController->model()->rowCount() - 1));
+    };
+    connect(m_bench, &BenchController::registerUpdated, this, refreshOverview);
+    connect(registerUpdate, &RegisterUpdateController::registerUpdated, this, refreshOverview);
+    connect(registerUpdate, &RegisterUpdateController::changed, this, [this, registerUpdate] {
+        m_testModule->updateLog()->setPlainText(registerUpdate->updateLog().join(QLatin1Char('\n')));
     });
     connect(m_bench, &BenchController::changed, this, [this] {
-        m_testModule->updateLog()->setPlainText(m_bench->updateLog().isEmpty() ? QStringLiteral("Übergabeprotokoll:")
-                                                                               : m_bench->updateLog().join(QLatin1Char('\n')));
         const QColor colour = m_bench->inspector().color;
         if (colour.isValid())
             m_testModule->inspectorName()->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
     });
-    connect(m_testModule->updateRegisterButton(), &QPushButton::clicked, m_bench, &BenchController::updateRegisterFromModule);
+    connect(m_testModule->updateRegisterButton(), &QPushButton::clicked, registerUpdate,
+            &RegisterUpdateController::updateRegisterFromModule);
     // The test date and the inspector live on the bench tab of the page.
     connect(m_testModule->testDate(), &QDateEdit::dateChanged, m_bench, &BenchController::setTestDate);
     m_bench->setTestDate(m_testModule->testDate()->date());

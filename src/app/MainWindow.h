@@ -148,7 +148,6 @@ private:
     ScrapController *m_scrapController = nullptr;
     TestModule *m_moduleConnection = nullptr;
     TestModuleController *m_testModuleController = nullptr;
-    QSqlQueryModel *m_clientAddresses = nullptr;
 
     void onCurrentChanged(int index);
     void enterPage(PageId page);

@@ -6,15 +6,11 @@
 #include "reports/CurrentSelection.h"
 #include "testmodule/BenchLists.h"
 #include "testmodule/BenchStore.h"
-#include "testmodule/ModuleRecordsModel.h"
 #include "testmodule/PointEvaluation.h"
 #include "testmodule/TestModule.h"
 
-#include <QDateTime>
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QTime>
 
 namespace {
 
@@ -22,8 +18,6 @@ const QString kFirstStatus =
     QStringLiteral("Laden Sie unten Links im gelben Feld die Messwerkzeuge und wählen Sie ein Messwerkzeug");
 const QString kPassFinding = QStringLiteral(" - Messprüfung in Ordnung.");
 const QString kVisualInOrder = QStringLiteral("Sichtprüfung in Ordnung ");
-const QString kReleased = QStringLiteral("Freigegeben");
-const QString kNotReleased = QStringLiteral("Nicht freigegeben");
 const QString kRangeDefault150 = QStringLiteral("0 - 150 mm  0,5");
 const QString kRangeDefault300 = QStringLiteral("0 - 300 mm  0,5");
 const QString kGaugeTolerance = QStringLiteral("0,05 mm v.M.");
@@ -52,7 +46,8 @@ QString testValue(const QSqlRecord &record, int number)
 BenchController::BenchController(TestModule &module, RegisterData &data, CurrentSelection &selection,
                                  Prompter &prompter, QObject *parent)
     : QObject(parent), m_module(module), m_data(data), m_selection(selection), m_prompter(prompter),
-      m_openModule([this] { return moduleOpen(); }), m_kinds(BenchLists::kinds())
+      m_openModule([this] { return moduleOpen(); }), m_normals(new NormalsController(data, prompter, this)),
+      m_kinds(BenchLists::kinds())
 {
     m_identifier.color = m_kind.color = m_range.color = m_tolerance.color = m_referenceId.color = BenchColors::yellow();
     m_quickSelectionColor = BenchColors::yellow();
@@ -72,14 +67,13 @@ BenchController::BenchController(TestModule &module, RegisterData &data, Current
     m_instrumentData = QStringList(5);
     m_address = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                  QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
-    m_log = {QStringLiteral("Übergabeprotokoll:")};
     m_options.refreshSelectionVisible = m_selection.refreshOptionVisible();
 
     connect(&m_module, &TestModule::opened, this, [this] {
         m_recordCount = m_module.recordCount();
         emit changed();
     });
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] { m_normalsStore.reset(); });
+    connect(m_normals, &NormalsController::changed, this, &BenchController::changed);
     // The date filter of the selection shows and ticks the refresh option, or hides and clears it.
     connect(&m_selection, &CurrentSelection::settingsApplied, this, [this] {
         m_options.refreshSelection = m_options.refreshSelectionVisible = m_selection.settings().dateFilter;
@@ -179,13 +173,6 @@ bool BenchController::moduleOpen() const
     return m_module.isOpen();
 }
 
-bool BenchController::isCaliper(const QString &identifier) const
-{
-    // An empty prefix would make every instrument a caliper.
-    const QString prefix = m_normals.caliperPrefix;
-    return !prefix.isEmpty() && identifier.startsWith(prefix, Qt::CaseInsensitive);
-}
-
 void BenchController::moveTo(Focus focus, int row)
 {
     m_focus = focus;
@@ -208,13 +195,10 @@ void BenchController::enterKindField()
 {
     if (!m_data.connected())
         return;
-    QSqlQuery q(m_data.db());
-    if (!q.exec(QStringLiteral("SELECT Werkzeugname FROM Werkzeug ORDER BY ID_Werkzeug")))
+    const auto kinds = BenchStore::kinds(m_data.db());
+    if (!kinds)
         return;
-    QStringList kinds{QString()};
-    while (q.next())
-        kinds << q.value(0).toString();
-    m_kinds = kinds;
+    m_kinds = QStringList{QString()} + *kinds;
     emit changed();
 }
 
@@ -296,7 +280,7 @@ void BenchController::selectInstrument(int selectionRow)
         return;
     const QSqlRecord record = model->record(selectionRow);
 
-    // 1. A module to write into.
+    // A module to write into.
     if (!moduleOpen()) {
         m_prompter.message(Prompter::Kind::Information, QStringLiteral("Bitte laden Sie die Protokolldatei. (Prüfmodul)"));
         m_openModule();
@@ -316,7 +300,7 @@ void BenchController::selectInstrument(int selectionRow)
         }
     }
 
-    // 2. Calibrating from anything but a "Prüfliste": offer one with the date a week back.
+    // Calibrating from anything but a "Prüfliste": offer one with the date a week back.
     if (m_selection.kind() != CurrentSelection::Kind::Pruefliste) {
         m_quickSelectionColor = BenchColors::red();
         emit changed();
@@ -342,7 +326,7 @@ void BenchController::selectInstrument(int selectionRow)
         }
     }
 
-    // 3.-4.
+    // A fresh start for the instrument: colours, address, visual check and release.
     m_quickSelectionColor = BenchColors::yellow();
     for (Row &r : m_rows)
         r.referenceColor = BenchColors::yellow();
@@ -353,17 +337,17 @@ void BenchController::selectInstrument(int selectionRow)
     m_visualTicked = false;
     m_released = false;
 
-    // 5. More than three test values?
+    // More than three test values?
     const bool moreThanThree = !(testValue(record, 6) + testValue(record, 5) + testValue(record, 4)).isEmpty();
 
-    // 6.
+    // The data of the previous instrument goes unless kept after saving.
     if (m_options.clearAfterSave) {
         m_instrumentData = QStringList(5);
         m_status.clear();
     }
     fullClear();
 
-    // 7.
+    // The interval, the instrument's data and address, and its identifier from the selection.
     m_interval.text = column(record, QStringLiteral("Intervall")).trimmed();
     if (m_interval.text.isEmpty())
         m_interval.color = BenchColors::red();
@@ -376,7 +360,7 @@ void BenchController::selectInstrument(int selectionRow)
     const QString identifier = column(record, QStringLiteral("Kennung"));
     m_identifier.text = identifier;
 
-    // 8. Tested before in this module?
+    // Tested before in this module?
     if (const auto count = BenchStore::countRecords(m_module.db(), identifier); count && *count > 0) {
         emit changed();
         const QString question = QStringLiteral("Die Kennung ") + identifier + QStringLiteral(" wurde schon überprüft.")
@@ -388,7 +372,7 @@ void BenchController::selectInstrument(int selectionRow)
         }
     }
 
-    // 9.-10.
+    // Kind, range and tolerance; an inspector not yet chosen shows red.
     m_kind.text = column(record, QStringLiteral("Werkzeugname"));
     m_range.text = column(record, QStringLiteral("Messbereich")).trimmed();
     m_tolerance.text = column(record, QStringLiteral("Toleranz")).trimmed();
@@ -397,7 +381,7 @@ void BenchController::selectInstrument(int selectionRow)
         m_inspector.color = BenchColors::red();
     emit changed();
 
-    // 11. The visual and functional check.
+    // The visual and functional check.
     QString question = identifier + QLatin1Char(' ') + m_kind.text + QStringLiteral("\n\n");
     for (const QString &line : {QStringLiteral(" Sichtprüfung:  "), QStringLiteral("-  Messmittel gereinigt."),
                                 QStringLiteral("-  Allgemeiner Zustand"), QStringLiteral("-  Lesbarkeit der Anzeige."),
@@ -417,48 +401,45 @@ void BenchController::selectInstrument(int selectionRow)
         m_visualTicked = false;
     }
 
-    // 12. The mode options are only read below, never switched.
+    // The mode options are only read below, never switched.
 
-    // 13. The reference standard named for this kind of instrument.
+    // The reference standard named for this kind of instrument.
     if (m_options.autoReference) {
         m_referenceId.text.clear();
         m_referenceName.clear();
         m_referenceSize.clear();
-        QSqlQuery q(m_module.db());
-        q.prepare(QStringLiteral("SELECT ReferenzID, Bezeichnung, [Nenngröße] FROM Referenzliste "
-                                 "WHERE instr(upper([Messwerkzeug-Kennungen]), upper(?)) > 0 ORDER BY ReferenzID LIMIT 1"));
-        q.addBindValue(prefix);
-        if (q.exec() && q.next()) {
-            m_referenceId.text = q.value(0).toString();
-            m_referenceName = q.value(1).toString();
-            m_referenceSize = q.value(2).toString();
+        if (const auto reference = BenchStore::referenceFor(m_module.db(), prefix)) {
+            m_referenceId.text = reference->id;
+            m_referenceName = reference->name;
+            m_referenceSize = reference->size;
         } else {
             m_referenceId.color = BenchColors::red();
         }
     }
 
-    // 14.
+    // The test points, with their permitted deviations.
     loadPoints(record, moreThanThree);
     emit changed();
 }
 
 void BenchController::loadPoints(const QSqlRecord &record, bool moreThanThree)
 {
-    const bool caliper = isCaliper(m_identifier.text);
+    const NormalsController::Values &normals = m_normals->values();
+    const bool caliper = m_normals->isCaliper(m_identifier.text);
     bool six = m_options.points == PointMode::Six;
     if (m_options.points == PointMode::Automatic)
-        six = moreThanThree || (caliper && m_normals.caliperApply);
+        six = moreThanThree || (caliper && normals.caliperApply);
 
     if (!six) {
         for (int point = 0; point < 3; ++point) {
-            const QString value = m_normals.apply ? m_normals.three[size_t(point)] : testValue(record, point + 1);
+            const QString value = normals.apply ? normals.three[size_t(point)] : testValue(record, point + 1);
             m_rows[size_t(2 * point)].reference = value;
             m_rows[size_t(2 * point + 1)].reference = value;
         }
         setThreePointLabels();
     } else {
         for (int i = 0; i < 6; ++i)
-            m_rows[size_t(i)].reference = m_normals.apply ? m_normals.six[size_t(i)] : testValue(record, i + 1);
+            m_rows[size_t(i)].reference = normals.apply ? normals.six[size_t(i)] : testValue(record, i + 1);
         for (int i = 0; i < 4; ++i)
             m_rows[size_t(i)].label = QString::number(i + 1);
         if (caliper) {
@@ -468,9 +449,9 @@ void BenchController::loadPoints(const QSqlRecord &record, bool moreThanThree)
             }
             m_rows[4].label = QStringLiteral("Innen");
             m_rows[5].label = QStringLiteral("Tief");
-            if (m_normals.caliperApply) {
-                m_rows[4].reference = m_normals.inside;
-                m_rows[5].reference = m_normals.depth;
+            if (normals.caliperApply) {
+                m_rows[4].reference = normals.inside;
+                m_rows[5].reference = normals.depth;
             }
         } else {
             m_rows[4].label = QStringLiteral("5");
@@ -486,7 +467,7 @@ void BenchController::loadPoints(const QSqlRecord &record, bool moreThanThree)
 
 BenchController::Outcome BenchController::computeTolerance()
 {
-    // 1. Both fields are needed.
+    // Both fields are needed.
     if (blank(m_range.text)) {
         m_range.color = BenchColors::red();
         emit changed();
@@ -502,7 +483,7 @@ BenchController::Outcome BenchController::computeTolerance()
         return Outcome::Stopped;
     }
 
-    // 2.-3. The end of the range, and references beyond it. A range without a number skips both.
+    // The end of the range, and references beyond it. A range without a number skips both.
     m_range.color = m_tolerance.color = BenchColors::yellow();
     if (const auto end = ToleranceRule::rangeNumber(m_range.text)) {
         if (*end < 0.001) {
@@ -530,7 +511,7 @@ BenchController::Outcome BenchController::computeTolerance()
             r.referenceColor = BenchColors::yellow();
     }
 
-    // 4.-5.
+    // A missing tolerance counts as 0; a percentage is rewritten as the option says.
     QString t = m_tolerance.text;
     if (t.isEmpty() || t == QLatin1String(".")) {
         t = QStringLiteral("0");
@@ -539,7 +520,7 @@ BenchController::Outcome BenchController::computeTolerance()
     t = ToleranceRule::rewritePercent(t, m_options.percent);
     m_tolerance.text = t;
 
-    // 6.-7.
+    // The permitted deviation of every row; a percentage of the end value marks the references it used.
     const ToleranceRule::Deviations deviations = ToleranceRule::deviations(t, m_range.text, references());
     if (deviations.badNumber) {
         conversionError(*deviations.badNumber);
@@ -599,7 +580,7 @@ void BenchController::measuredKey(int row, bool enter)
         return;
     Row &r = m_rows[size_t(row)];
 
-    // 1.-2.
+    // Nothing loaded yet; otherwise any key clears the row's result, and only Enter goes on.
     if (row == 0 && blank(r.reference)) {
         m_prompter.message(Prompter::Kind::Information, QStringLiteral("Bitte laden Sie das Messmittel."));
         return;
@@ -611,13 +592,13 @@ void BenchController::measuredKey(int row, bool enter)
         return;
     }
 
-    // 3. A tolerance of the measured value follows the references as they stand now.
+    // A tolerance of the measured value follows the references as they stand now.
     if (ToleranceRule::after(m_tolerance.text, QStringLiteral("v.M."), 1) && computeTolerance() == Outcome::BadNumber) {
         emit changed();
         return;
     }
 
-    // 4. A row without a reference is skipped.
+    // A row without a reference is skipped.
     if (blank(r.reference)) {
         if (row == 5) {
             runVerdict();
@@ -629,7 +610,8 @@ void BenchController::measuredKey(int row, bool enter)
         return;
     }
 
-    // 5.-6.
+    // An empty reading takes the reference if the option says so; without a reading (or, in the
+    // first two rows, without a permitted deviation) the row waits.
     if (m_options.takeReference && blank(r.measured))
         r.measured = r.reference;
     if (blank(r.measured) || (row <= 1 && blank(r.permitted))) {
@@ -637,7 +619,7 @@ void BenchController::measuredKey(int row, bool enter)
         return;
     }
 
-    // 7.-10.
+    // The row's deviation, percentage and result.
     const PointEvaluation::Row result =
         PointEvaluation::evaluate(r.measured, r.reference, r.permitted, m_tolerance.text, m_rows[5].reference);
     if (result.badNumber) {
@@ -820,7 +802,7 @@ void BenchController::applyTemplate(Template which)
     } else {
         const char *caliperLabels[] = {"1", "2", "3", "", "Innen", "Tief"};
         const QString values[] = {QStringLiteral("0"), QStringLiteral("41,3"), QStringLiteral("131,4"),
-                                  QString(), m_normals.inside, m_normals.depth};
+                                  QString(), m_normals->values().inside, m_normals->values().depth};
         for (size_t i = 0; i < 6; ++i) {
             m_rows[i].label = QString::fromLatin1(caliperLabels[i]);
             m_rows[i].reference = values[i];
@@ -963,53 +945,7 @@ void BenchController::setToleranceSign(bool on)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Normals
-
-void BenchController::setNormalThree(int index, const QString &text)
-{
-    if (index < 0 || index > 2)
-        return;
-    m_normals.three[size_t(index)] = text;
-    emit changed();
-}
-
-void BenchController::setNormalSix(int index, const QString &text)
-{
-    if (index < 0 || index > 5)
-        return;
-    m_normals.six[size_t(index)] = text;
-    emit changed();
-}
-
-void BenchController::setNormalsApply(bool on)
-{
-    m_normals.apply = on;
-    emit changed();
-}
-
-void BenchController::setCaliperPrefix(const QString &text)
-{
-    m_normals.caliperPrefix = text;
-    emit changed();
-}
-
-void BenchController::setCaliperInside(const QString &text)
-{
-    m_normals.inside = text;
-    emit changed();
-}
-
-void BenchController::setCaliperDepth(const QString &text)
-{
-    m_normals.depth = text;
-    emit changed();
-}
-
-void BenchController::setCaliperApply(bool on)
-{
-    m_normals.caliperApply = on;
-    emit changed();
-}
+// Normals taken into the entry grid by a double-click
 
 namespace {
 const QString kNormalsChanged = QStringLiteral("Sie haben die Normale geändert, klicken Sie auf Toleranz berechnen, wenn Sie "
@@ -1020,8 +956,9 @@ void BenchController::copyNormalThree(int index)
 {
     if (index < 0 || index > 2)
         return;
-    m_rows[size_t(2 * index)].reference = m_normals.three[size_t(index)];
-    m_rows[size_t(2 * index + 1)].reference = m_normals.three[size_t(index)];
+    const QString value = m_normals->values().three[size_t(index)];
+    m_rows[size_t(2 * index)].reference = value;
+    m_rows[size_t(2 * index + 1)].reference = value;
     m_status = kNormalsChanged;
     emit changed();
 }
@@ -1030,135 +967,70 @@ void BenchController::copyNormalSix(int index)
 {
     if (index < 0 || index > 5)
         return;
-    m_rows[size_t(index)].reference = m_normals.six[size_t(index)];
+    m_rows[size_t(index)].reference = m_normals->values().six[size_t(index)];
     m_status = kNormalsChanged;
     emit changed();
 }
 
 void BenchController::copyCaliperInside()
 {
-    m_rows[4].reference = m_normals.inside;
+    m_rows[4].reference = m_normals->values().inside;
     m_status = kNormalsChanged;
     emit changed();
 }
 
 void BenchController::copyCaliperDepth()
 {
-    m_rows[5].reference = m_normals.depth;
+    m_rows[5].reference = m_normals->values().depth;
     m_status = kNormalsChanged;
     emit changed();
-}
-
-NormalsStore *BenchController::normalsStore()
-{
-    if (!m_data.connected())
-        return nullptr;
-    if (!m_normalsStore)
-        m_normalsStore = std::make_unique<NormalsStore>(m_data.db());
-    return m_normalsStore.get();
-}
-
-void BenchController::fillNormals(const NormalsStore::Row &row)
-{
-    m_normals.three = row.set.three;
-    m_normals.six = row.set.six;
-    m_normals.inside = row.set.inside;
-    m_normals.depth = row.set.depth;
-    m_normals.setNumber = QString::number(row.id);
-}
-
-void BenchController::nextNormals()
-{
-    NormalsStore *store = normalsStore();
-    if (!store)
-        return;
-    if (const auto row = store->next()) {
-        fillNormals(*row);
-        emit changed();
-    }
-}
-
-void BenchController::previousNormals()
-{
-    NormalsStore *store = normalsStore();
-    if (!store)
-        return;
-    if (const auto row = store->previous()) {
-        fillNormals(*row);
-        emit changed();
-    }
-}
-
-void BenchController::storeNewNormals()
-{
-    NormalsStore *store = normalsStore();
-    if (!store || m_data.readOnly())
-        return;
-    QString error;
-    const auto id = store->append({m_normals.three, m_normals.six, m_normals.inside, m_normals.depth}, &error);
-    if (!id) {
-        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Messnormale konnten nicht gespeichert werden.\n\n") + error);
-        return;
-    }
-    m_normals.setNumber = QString::number(*id);
-    emit changed();
-    m_prompter.message(Prompter::Kind::Information,
-                       QStringLiteral("Messnormale gespeichert.\n\nDie braune Zahl unten können Sie sich als Kennung merken."));
-}
-
-void BenchController::changeNormals()
-{
-    NormalsStore *store = normalsStore();
-    if (!store || m_data.readOnly())
-        return;
-    QString error;
-    const auto id = store->change({m_normals.three, m_normals.six, m_normals.inside, m_normals.depth}, &error);
-    if (!id) {
-        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Messnormale konnten nicht geändert werden.\n\n") + error);
-        return;
-    }
-    m_normals.setNumber = QString::number(*id);
-    emit changed();
-    m_prompter.message(Prompter::Kind::Information,
-                       QStringLiteral("Messnormale geändert.\n\nDie braune Zahl unten können Sie sich als Kennung merken."));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Saving
 
-std::optional<QDate> BenchController::nextTestDate(bool *badInterval) const
+CalibrationRecord BenchController::record() const
 {
-    *badInterval = false;
-    if (!m_released || blank(m_interval.text))
-        return std::nullopt;
-    const auto months = NumberText::parseInt(m_interval.text);
-    if (!months) {
-        *badInterval = true;
-        return std::nullopt;
+    CalibrationRecord::Values values;
+    values.identifier = m_identifier.text;
+    values.kind = m_kind.text;
+    values.range = m_range.text;
+    values.tolerance = m_tolerance.text;
+    values.referenceId = m_referenceId.text;
+    values.inspector = m_inspector.text;
+    values.visualCheck = m_visual.text;
+    values.finding = m_finding;
+    values.instrumentData = m_instrumentData;
+    values.address = m_address;
+    for (size_t i = 0; i < 6; ++i) {
+        const Row &r = m_rows[i];
+        values.points[i] = {r.label, r.measured, r.reference, r.permitted, r.deviation, r.percent, r.result};
     }
-    // One day after the test, then the interval in calendar months.
-    return DateText::addMonths(m_testDate.addDays(1), *months);
+    values.released = m_released;
+    values.testDate = m_testDate;
+    values.interval = m_interval.text;
+    values.toleranceSign = m_options.toleranceSign;
+    return CalibrationRecord(values);
 }
 
 void BenchController::save()
 {
-    // 1.
+    // A module to save into.
     if (!moduleOpen()) {
         m_prompter.message(Prompter::Kind::Warning, QStringLiteral("Bitte öffnen Sie die Prüfliste (Datenbank)"));
         emit showTab(TestModuleController::Tab::ModuleManagement);
         return;
     }
-    // 2.
     m_summary = Summary{};
     m_lastCalibrated.clear();
-    // 3.
+    // Without the summary option the record is saved at once.
     if (!m_options.summary) {
         saveNow();
         return;
     }
-    // 4.
+    // The summary box: each value, red where it is empty.
     bool badInterval = false;
-    const auto next = nextTestDate(&badInterval);
+    const auto next = record().nextTestDate(&badInterval);
     if (badInterval) {
         conversionError(m_interval.text);
         return;
@@ -1203,7 +1075,7 @@ void BenchController::finishSave(const QString &status)
 
 void BenchController::saveNow()
 {
-    // 1.
+    // The summary closes; the module may have been closed meanwhile.
     m_summary.visible = false;
     if (!moduleOpen()) {
         m_prompter.message(Prompter::Kind::Warning, QStringLiteral("Bitte öffnen Sie die Prüfliste (Datenbank)"));
@@ -1212,14 +1084,14 @@ void BenchController::saveNow()
         return;
     }
     bool badInterval = false;
-    const auto next = nextTestDate(&badInterval);
+    record().nextTestDate(&badInterval);
     if (badInterval) {
         conversionError(m_interval.text);
         return;
     }
     const QString identifier = m_identifier.text;
 
-    // 2. Saved before?
+    // Saved before?
     if (const auto count = BenchStore::countRecords(m_module.db(), identifier); count && *count > 0) {
         emit changed();
         const QString question =
@@ -1234,50 +1106,11 @@ void BenchController::saveNow()
         }
     }
 
-    // 3. The calibration record.
-    static const char *const suffixes[] = {"1", "1B", "2", "2B", "3", "3B"};
-    static const char *const colourFields[] = {"Colorfeld1", "Colorfeld1A", "Colorfeld2",
-                                               "Colorfeld2A", "Colorfeld3", "Colorfeld3A"};
-    QVariantMap record;
-    record.insert(QStringLiteral("Anwendername"), m_instrumentData.value(0) + QLatin1Char(' ') + m_instrumentData.value(1));
-    for (int i = 0; i < 6; ++i)
-        record.insert(QStringLiteral("Prüfschritt%1").arg(i + 1), m_rows[size_t(i)].label);
-    record.insert(QStringLiteral("RefID"), m_referenceId.text);
-    record.insert(QStringLiteral("Kennung"), identifier);
-    record.insert(QStringLiteral("Messmittel"), m_kind.text);
-    record.insert(QStringLiteral("Messbereich"), m_range.text);
-    record.insert(QStringLiteral("Prüfer"), m_inspector.text);
-    QString toleranceClass = m_tolerance.text;
-    if (m_options.toleranceSign && !toleranceClass.contains(QStringLiteral("±")))
-        toleranceClass = QStringLiteral("± ") + toleranceClass;
-    record.insert(QStringLiteral("PrüfKlasse"), toleranceClass);
-    if (next)
-        record.insert(QStringLiteral("R1"), DateText::format(*next));
-    for (int i = 0; i < 6; ++i) {
-        const Row &r = m_rows[size_t(i)];
-        const QString suffix = QLatin1String(suffixes[i]);
-        record.insert(suffix + QStringLiteral(" Messwert"), r.measured);
-        if (!r.measured.isEmpty()) {
-            record.insert(suffix + QStringLiteral(" Prüfschritt"), r.reference);
-            record.insert(suffix + QStringLiteral(" Abweichung"), r.permitted);
-        }
-        record.insert(suffix + QStringLiteral(" Messergebnis"), r.deviation);
-        record.insert(suffix + QStringLiteral(" PMessergebnis"), r.percent);
-        record.insert(QLatin1String(colourFields[i]), r.result);
-    }
-    record.insert(QStringLiteral("Messbefund"), m_visual.text + QLatin1Char(' ') + m_finding);
-    record.insert(QStringLiteral("Ergebnis"), m_released ? kReleased : kNotReleased);
-    record.insert(QStringLiteral("Datum"), DateText::formatDateTime(QDateTime(m_testDate, QTime(0, 0))));
-    record.insert(QStringLiteral("Anrede"), m_address.salutation);
-    record.insert(QStringLiteral("Vorname"), m_address.firstName);
-    record.insert(QStringLiteral("Name"), m_address.name);
-    record.insert(QStringLiteral("Ort"), m_address.town);
-    record.insert(QStringLiteral("Strasse"), m_address.street);
-    record.insert(QStringLiteral("Telefon"), m_address.telephone);
-
+    // The calibration record.
+    const CalibrationRecord calibration = record();
     QString error;
-    if (!BenchStore::appendRecord(m_module.db(), record, &error)) {
-        // 5. Nothing stored, the register untouched.
+    if (!BenchStore::appendRecord(m_module.db(), calibration.columns(), &error)) {
+        // Nothing stored, the register untouched.
         m_released = false;
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Abspeichern.\n"));
         finishSave(QStringLiteral("Datensatz Fehler "));
@@ -1286,7 +1119,7 @@ void BenchController::saveNow()
         return;
     }
 
-    // 4.
+    // Stored: the counters, and the address goes with the record.
     m_status = QStringLiteral("Daten gespeichert");
     m_recordCount = m_module.recordCount();
     m_lastCalibrated = identifier;
@@ -1294,9 +1127,10 @@ void BenchController::saveNow()
                  QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
     emit recordStored();
 
-    // 6.-8. The register: last test date and state together, or neither.
-    const int state = m_released ? BenchStore::StateInOrder : BenchStore::StateDefective;
-    const BenchStore::UpdateResult update = BenchStore::updateInstrument(m_data.db(), identifier, m_testDate, state);
+    // The register: last test date and state together, or neither.
+    const CalibrationRecord::InstrumentUpdate instrument = calibration.instrumentUpdate();
+    const BenchStore::UpdateResult update =
+        BenchStore::updateInstrument(m_data.db(), instrument.identifier, instrument.testDate, instrument.state);
     switch (update.outcome) {
     case BenchStore::Update::Updated: {
         const QString status = QStringLiteral("Daten gespeichert und die Messmittel - Datenbank mit Kalibrierdatum und Zustand "
@@ -1334,82 +1168,4 @@ void BenchController::saveNow()
         break;
     }
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Bulk update of the register
-
-void BenchController::updateRegisterFromModule()
-{
-    // 1.
-    if (!moduleOpen()) {
-        if (m_prompter.message(Prompter::Kind::Information,
-                               QStringLiteral("Bitte laden Sie  das Prüfmodul.\n\n\nMöchten Sie das Prüfmodul jetzt laden"),
-                               Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
-            return;
-        m_openModule();
-        if (!moduleOpen())
-            return;
-    }
-
-    // The records as the record list shows them (its filter decides), else all of them.
-    struct Entry {
-        QString identifier;
-        QVariant date;
-        QString result;
-    };
-    QList<Entry> entries;
-    if (m_records && m_records->columnCount() > 0) {
-        while (m_records->canFetchMore())
-            m_records->fetchMore();
-        for (int i = 0; i < m_records->rowCount(); ++i) {
-            const QSqlRecord r = m_records->record(i);
-            entries.append({r.value(QStringLiteral("Kennung")).toString(), r.value(QStringLiteral("Datum")),
-                            r.value(QStringLiteral("Ergebnis")).toString()});
-        }
-    } else {
-        QSqlQuery q(m_module.db());
-        q.exec(QStringLiteral("SELECT Kennung, Datum, Ergebnis FROM Kalibrierliste ORDER BY IDKB"));
-        while (q.next())
-            entries.append({q.value(0).toString(), q.value(1), q.value(2).toString()});
-    }
-
-    // 2.
-    m_log = {QString::number(entries.size()) + QStringLiteral("  Prüfmodul - Datensätze"), QString()};
-
-    // 3. In list order: with several records of one instrument the last one decides.
-    bool updated = false;
-    for (int i = 0; i < entries.size(); ++i) {
-        const Entry &e = entries.at(i);
-        const QString number = QStringLiteral("   #") + QString::number(i + 1);
-        const auto dateTime = e.date.isNull() ? std::nullopt : DateText::parseDateTime(e.date.toString());
-        if (!dateTime) {
-            m_log << QStringLiteral("Lesefehler  ") + e.identifier;
-            continue;
-        }
-        const QString date = DateText::format(dateTime->date());
-        const int state = e.result == kReleased ? BenchStore::StateInOrder : BenchStore::StateDefective;
-        const BenchStore::UpdateResult update = BenchStore::updateInstrument(m_data.db(), e.identifier, dateTime->date(), state);
-        switch (update.outcome) {
-        case BenchStore::Update::Updated:
-            updated = true;
-            m_log << e.identifier + QStringLiteral("  Am ") + date + QStringLiteral("  ") + e.result + number;
-            break;
-        case BenchStore::Update::NotFound:
-            m_log << e.identifier + QStringLiteral(" in der Datenbank nicht gefunden   ") + number;
-            break;
-        case BenchStore::Update::ReadFailed:
-            m_log << QStringLiteral("Lesefehler  ") + e.identifier;
-            break;
-        case BenchStore::Update::WriteFailed:
-            m_log << e.identifier + QStringLiteral("Fehler beim aktualisieren");
-            break;
-        }
-    }
-
-    // 4.
-    m_log << QString() << QStringLiteral("HABE FERTIG");
-    if (updated)
-        emit registerUpdated();
-    emit changed();
 }

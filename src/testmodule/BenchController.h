@@ -1,7 +1,8 @@
 #pragma once
 
 #include "common/Prompter.h"
-#include "testmodule/NormalsStore.h"
+#include "testmodule/CalibrationRecord.h"
+#include "testmodule/NormalsController.h"
 #include "testmodule/TestModuleController.h"
 #include "testmodule/ToleranceRule.h"
 
@@ -12,11 +13,9 @@
 #include <QStringList>
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class CurrentSelection;
-class ModuleRecordsModel;
 class RegisterData;
 class TestModule;
 
@@ -38,10 +37,12 @@ inline QColor black() { return QColor(0, 0, 0); }
 // (texts, colours, choices, the field that gets the cursor) and every action behind it. The
 // inspector picks an instrument from the current selection, reads it at three or six test
 // points, gets a verdict per point and overall, and saves a calibration record into the open
-// module; saving also sets the instrument's last test date and state in the register.
+// module; saving also sets the instrument's last test date and state in the register. The
+// normals beside the grid are their own controller (normals()); the record is built by
+// CalibrationRecord.
 //
 // Rows are numbered 0 to 5 (the tab's rows 1 to 6). Nothing is written anywhere until saving,
-// except the stored sets of normals ("+  Neu", "Ändern").
+// except the stored sets of normals.
 class BenchController final : public QObject {
     Q_OBJECT
 public:
@@ -58,10 +59,7 @@ public:
         QString label, measured, reference, permitted, deviation, percent, result;
         QColor labelColor, measuredColor, referenceColor, permittedColor, deviationColor, percentColor, resultColor;
     };
-    // The instrument's address, taken from the current selection and stored with the record.
-    struct Address {
-        QString salutation, firstName, name, street, town, telephone;
-    };
+    using Address = CalibrationRecord::Address;
     struct SummaryLine {
         QString text;
         bool red = false;
@@ -72,18 +70,6 @@ public:
         SummaryLine database, testDate, nextTest, interval, referenceId, inspector;
         SummaryLine identifier, kind, visualCheck, finding, state;
         QDate nextTestDate; // the date field of "Nächste Prü."; invalid when there is none
-    };
-    // Group "Normale" and group "Messschieber Form A1    (C + D)".
-    struct Normals {
-        std::array<QString, 3> three{QStringLiteral("11"), QStringLiteral("21"), QStringLiteral("31")};
-        std::array<QString, 6> six{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                                   QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
-        bool apply = false;
-        QString caliperPrefix = QStringLiteral("MS");
-        QString inside = QStringLiteral("20");
-        QString depth = QStringLiteral("41,2");
-        bool caliperApply = false;
-        QString setNumber; // the brown number: Daten_ID of the set last loaded or stored
     };
     struct Options {
         bool nachpruefung = true;
@@ -106,8 +92,6 @@ public:
     // Runs the module's open action ("Prüfmodul laden") and returns whether a module is open
     // afterwards. Without it the bench only checks whether one is open.
     void setOpenModuleAction(std::function<bool()> open) { m_openModule = std::move(open); }
-    // The module's record list; the bulk update works on the records it lists (its filter).
-    void setRecordList(ModuleRecordsModel *records) { m_records = records; }
 
     // Built-in lists.
     QStringList kindEntries() const { return m_kinds; }
@@ -152,10 +136,10 @@ public:
     Focus focus() const { return m_focus; }
     int focusRow() const { return m_focusRow; } // the row for Focus::Measured
     const Options &options() const { return m_options; }
-    const Normals &normals() const { return m_normals; }
+    // Group "Normale" and group "Messschieber Form A1    (C + D)".
+    NormalsController &normals() { return *m_normals; }
+    const NormalsController &normals() const { return *m_normals; }
     const Summary &summary() const { return m_summary; }
-    // The log of the bulk update, first line "Übergabeprotokoll:".
-    QStringList updateLog() const { return m_log; }
     static QString helpText();
 
     // Header actions.
@@ -217,29 +201,16 @@ public:
     void setReminder(bool on);
     void setToleranceSign(bool on);
 
-    // Normals and caliper values.
-    void setNormalThree(int index, const QString &text);
-    void setNormalSix(int index, const QString &text);
-    void setNormalsApply(bool on);
-    void setCaliperPrefix(const QString &text);
-    void setCaliperInside(const QString &text);
-    void setCaliperDepth(const QString &text);
-    void setCaliperApply(bool on);
-    void copyNormalThree(int index); // double-click
+    // A double-click on a normal or caliper value takes it into the references.
+    void copyNormalThree(int index);
     void copyNormalSix(int index);
     void copyCaliperInside();
     void copyCaliperDepth();
-    void nextNormals();     // forward arrow
-    void previousNormals(); // backward arrow
-    void storeNewNormals(); // "+  Neu"
-    void changeNormals();   // "Ändern"
 
     // Saving.
     void save();            // "Speichern"
     void confirmSummary();  // OK of the summary box
     void cancelSummary();   // Cancel of the summary box
-    // "Messmitteldatenbank  mit Prüfmodul aktualisieren".
-    void updateRegisterFromModule();
 
 signals:
     void changed();
@@ -263,11 +234,8 @@ private:
     void fullClear();
     void conversionError(const QString &text);
     void moveTo(Focus focus, int row = -1);
-    bool isCaliper(const QString &identifier) const;
     bool moduleOpen() const;
-    std::optional<QDate> nextTestDate(bool *badInterval) const;
-    void fillNormals(const NormalsStore::Row &row);
-    NormalsStore *normalsStore();
+    CalibrationRecord record() const; // the record of the bench as it stands
     void setThreePointLabels();
     std::array<QString, 6> references() const;
     std::array<QString, 6> labels() const;
@@ -279,8 +247,7 @@ private:
     CurrentSelection &m_selection;
     Prompter &m_prompter;
     std::function<bool()> m_openModule;
-    ModuleRecordsModel *m_records = nullptr;
-    std::unique_ptr<NormalsStore> m_normalsStore;
+    NormalsController *m_normals;
 
     QStringList m_kinds;
     Field m_identifier, m_kind, m_range, m_tolerance, m_referenceId;
@@ -302,7 +269,5 @@ private:
     Focus m_focus = Focus::None;
     int m_focusRow = -1;
     Options m_options;
-    Normals m_normals;
     Summary m_summary;
-    QStringList m_log;
 };

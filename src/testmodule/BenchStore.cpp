@@ -1,6 +1,7 @@
 #include "testmodule/BenchStore.h"
 
 #include "common/DateText.h"
+#include "db/Sql.h"
 #include "db/Transaction.h"
 #include "testmodule/TestModuleSchema.h"
 
@@ -22,10 +23,9 @@ bool isAscii(const QString &text)
 std::optional<int> BenchStore::countRecords(QSqlDatabase module, const QString &identifier)
 {
     QSqlQuery q(module);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste WHERE upper(Kennung) = upper(?)")))
-        return std::nullopt;
-    q.addBindValue(identifier);
-    if (!q.exec() || !q.next())
+    if (!Sql::exec(q, QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste WHERE upper(Kennung) = upper(?)"), {identifier},
+                   "Kalibrierberichte eines Messmittels zählen")
+        || !q.next())
         return std::nullopt;
     return q.value(0).toInt();
 }
@@ -56,15 +56,10 @@ bool BenchStore::appendRecord(QSqlDatabase module, const QVariantMap &values, QS
         bound << v;
     }
     QSqlQuery q(module);
-    if (!q.prepare(QStringLiteral("INSERT INTO Kalibrierliste (%1) VALUES (%2)")
-                       .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &v : bound)
-        q.addBindValue(v);
-    if (!q.exec()) {
+    if (!Sql::exec(q,
+                   QStringLiteral("INSERT INTO Kalibrierliste (%1) VALUES (%2)")
+                       .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                   bound, "Kalibrierbericht speichern")) {
         if (error)
             *error = q.lastError().text();
         return false;
@@ -72,17 +67,49 @@ bool BenchStore::appendRecord(QSqlDatabase module, const QVariantMap &values, QS
     return true;
 }
 
+QList<BenchStore::RecordResult> BenchStore::recordResults(QSqlDatabase module)
+{
+    QList<RecordResult> results;
+    QSqlQuery q(module);
+    if (!Sql::exec(q, QStringLiteral("SELECT Kennung, Datum, Ergebnis FROM Kalibrierliste ORDER BY IDKB"),
+                   "Ergebnisse der Kalibrierberichte lesen"))
+        return results;
+    while (q.next())
+        results.append({q.value(0).toString(), q.value(1), q.value(2).toString()});
+    return results;
+}
+
+std::optional<BenchStore::Reference> BenchStore::referenceFor(QSqlDatabase module, const QString &prefix)
+{
+    QSqlQuery q(module);
+    if (!Sql::exec(q,
+                   QStringLiteral("SELECT ReferenzID, Bezeichnung, [Nenngröße] FROM Referenzliste "
+                                  "WHERE instr(upper([Messwerkzeug-Kennungen]), upper(?)) > 0 ORDER BY ReferenzID LIMIT 1"),
+                   {prefix}, "Referenz zur Messmittelkennung suchen")
+        || !q.next())
+        return std::nullopt;
+    return Reference{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
+std::optional<QStringList> BenchStore::kinds(QSqlDatabase registerDb)
+{
+    QSqlQuery q(registerDb);
+    if (!Sql::exec(q, QStringLiteral("SELECT Werkzeugname FROM Werkzeug ORDER BY ID_Werkzeug"), "Messmittelarten lesen"))
+        return std::nullopt;
+    QStringList kinds;
+    while (q.next())
+        kinds << q.value(0).toString();
+    return kinds;
+}
+
 std::optional<QList<int>> BenchStore::matchingInstruments(QSqlDatabase registerDb, const QString &identifier)
 {
     QSqlQuery q(registerDb);
     // ASCII identifiers go through the case-free index; others compare every letter.
-    const bool prepared = isAscii(identifier)
-        ? q.prepare(QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE Kennung = ? COLLATE NOCASE LIMIT 2"))
-        : q.prepare(QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE upper(Kennung) = upper(?) LIMIT 2"));
-    if (!prepared)
-        return std::nullopt;
-    q.addBindValue(identifier);
-    if (!q.exec())
+    const QString statement = isAscii(identifier)
+        ? QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE Kennung = ? COLLATE NOCASE LIMIT 2")
+        : QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE upper(Kennung) = upper(?) LIMIT 2");
+    if (!Sql::exec(q, statement, {identifier}, "Messmittel zur Kennung suchen"))
         return std::nullopt;
     QList<int> ids;
     while (q.next())
@@ -115,11 +142,8 @@ BenchStore::UpdateResult BenchStore::updateInstrument(QSqlDatabase registerDb, c
         return result;
     }
     QSqlQuery q(registerDb);
-    q.prepare(QStringLiteral("UPDATE Verwaltung SET [Letzte-Prüfung] = ?, Status = ? WHERE ID_Verwaltung = ?"));
-    q.addBindValue(DateText::format(testDate));
-    q.addBindValue(status);
-    q.addBindValue(ids->first());
-    if (!q.exec()) {
+    if (!Sql::exec(q, QStringLiteral("UPDATE Verwaltung SET [Letzte-Prüfung] = ?, Status = ? WHERE ID_Verwaltung = ?"),
+                   {DateText::format(testDate), status, ids->first()}, "Prüfdatum und Status des Messmittels speichern")) {
         result.error = q.lastError().text();
         return result;
     }

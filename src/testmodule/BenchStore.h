@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 #include <optional>
 
-// What the calibration bench reads and writes: the calibration records of the open module and
-// the date of the last test and the state of an instrument record of the register.
+// What the calibration bench reads and writes: the calibration records and the reference list
+// of the open module, the kinds of instrument of the register, and the date of the last test
+// and the state of an instrument record of the register.
 class BenchStore final {
 public:
     // Number of calibration records of the module with this identifier, ignoring letter case;
@@ -17,6 +21,28 @@ public:
     // Appends one calibration record. Keys are column names of Kalibrierliste; texts are cut to
     // their column's width and written even when empty; columns not named stay NULL.
     static bool appendRecord(QSqlDatabase module, const QVariantMap &values, QString *error = nullptr);
+
+    // Identifier, date and result of a calibration record.
+    struct RecordResult {
+        QString identifier;
+        QVariant date;
+        QString result;
+    };
+    // Those of every calibration record of the module, in the order they were stored; an
+    // unreadable module lists none.
+    static QList<RecordResult> recordResults(QSqlDatabase module);
+
+    // The first standard of the module's reference list named for an identifier prefix such as
+    // "TM;" (in its column Messwerkzeug-Kennungen, ignoring letter case); nothing when there is
+    // none or the list cannot be read.
+    struct Reference {
+        QString id, name, size; // ReferenzID, Bezeichnung, Nenngröße
+    };
+    static std::optional<Reference> referenceFor(QSqlDatabase module, const QString &prefix);
+
+    // The kinds of instrument of the register (Werkzeugname, in the order of their number);
+    // nothing when the register cannot be read.
+    static std::optional<QStringList> kinds(QSqlDatabase registerDb);
 
     // The register's instrument records with this identifier, ignoring letter case (at most two
     // are reported: one means "exactly one"). Nothing when the register cannot be read.

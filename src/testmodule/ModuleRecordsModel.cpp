@@ -2,6 +2,7 @@
 
 #include "db/PrefixMatch.h"
 #include "db/QueryModels.h"
+#include "db/Sql.h"
 #include "testmodule/TestModuleSchema.h"
 
 #include <QSqlError>
@@ -14,23 +15,28 @@ bool ModuleRecordsModel::run(QSqlDatabase db, Filter filter, const QString &text
     m_filter = filter;
     m_text = text;
     QSqlQuery q(db);
+    bool ran = false;
     switch (filter) {
     case Filter::All:
-        q.prepare(QStringLiteral("SELECT * FROM Kalibrierliste"));
+        ran = Sql::exec(q, QStringLiteral("SELECT * FROM Kalibrierliste"), "Kalibrierberichte lesen");
         break;
     case Filter::Identifier:
-        q.prepare(QStringLiteral("SELECT * FROM Kalibrierliste WHERE Kennung LIKE ? ESCAPE '\\' ORDER BY Kennung"));
-        q.addBindValue(PrefixMatch::pattern(text));
+        ran = Sql::exec(q, QStringLiteral("SELECT * FROM Kalibrierliste WHERE Kennung LIKE ? ESCAPE '\\' ORDER BY Kennung"),
+                        {PrefixMatch::pattern(text)}, "Kalibrierberichte nach Kennung filtern");
         break;
     case Filter::Result:
-        q.prepare(QStringLiteral("SELECT * FROM Kalibrierliste WHERE Ergebnis LIKE ? ESCAPE '\\'"));
-        q.addBindValue(PrefixMatch::pattern(text));
+        ran = Sql::exec(q, QStringLiteral("SELECT * FROM Kalibrierliste WHERE Ergebnis LIKE ? ESCAPE '\\'"),
+                        {PrefixMatch::pattern(text)}, "Kalibrierberichte nach Ergebnis filtern");
         break;
     }
-    if (!q.exec())
+    if (!ran)
         return false;
     setQuery(std::move(q));
-    return !lastError().isValid();
+    if (lastError().isValid()) {
+        Sql::logFailure("Kalibrierberichte anzeigen", lastError());
+        return false;
+    }
+    return true;
 }
 
 bool ModuleRecordsModel::showAll(QSqlDatabase db)
@@ -84,10 +90,8 @@ bool ModuleRecordsModel::setData(const QModelIndex &index, const QVariant &value
     if (width > 0)
         stored = value.toString().left(width);
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE Kalibrierliste SET [%1] = ? WHERE IDKB = ?").arg(column));
-    q.addBindValue(stored);
-    q.addBindValue(idAt(index.row()));
-    if (!q.exec()) {
+    if (!Sql::exec(q, QStringLiteral("UPDATE Kalibrierliste SET [%1] = ? WHERE IDKB = ?").arg(column),
+                   {stored, idAt(index.row())}, "Kalibrierbericht in der Liste ändern")) {
         emit storeFailed(q.lastError().text());
         return false;
     }

@@ -1,5 +1,7 @@
 #include "testmodule/NormalsStore.h"
 
+#include "db/Sql.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -25,11 +27,9 @@ QVariantList values(const NormalsStore::Set &set)
 std::optional<NormalsStore::Row> NormalsStore::read(const QString &where, const QVariantList &values)
 {
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("SELECT %1 FROM Einstellung %2").arg(QLatin1String(kColumns), where)))
-        return std::nullopt;
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
+    if (!Sql::exec(q, QStringLiteral("SELECT %1 FROM Einstellung %2").arg(QLatin1String(kColumns), where), values,
+                   "Messnormale lesen")
+        || !q.next())
         return std::nullopt;
     Row row;
     row.id = q.value(0).toInt();
@@ -73,11 +73,10 @@ std::optional<NormalsStore::Row> NormalsStore::previous()
 std::optional<int> NormalsStore::append(const Set &set, QString *error)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT INTO Einstellung ([1u1], [2u1], [3u1], [1p6], [2p6], [3p6], [4p6], [5p6], [6p6], "
-                             "Innen, Tief) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant &v : values(set))
-        q.addBindValue(v);
-    if (!q.exec()) {
+    if (!Sql::exec(q,
+                   QStringLiteral("INSERT INTO Einstellung ([1u1], [2u1], [3u1], [1p6], [2p6], [3p6], [4p6], [5p6], [6p6], "
+                                  "Innen, Tief) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   values(set), "Messnormale anlegen")) {
         if (error)
             *error = q.lastError().text();
         return std::nullopt;
@@ -96,12 +95,11 @@ std::optional<int> NormalsStore::change(const Set &set, QString *error)
         return std::nullopt;
     }
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE Einstellung SET [1u1] = ?, [2u1] = ?, [3u1] = ?, [1p6] = ?, [2p6] = ?, [3p6] = ?, "
-                             "[4p6] = ?, [5p6] = ?, [6p6] = ?, Innen = ?, Tief = ? WHERE Daten_ID = ?"));
-    for (const QVariant &v : values(set))
-        q.addBindValue(v);
-    q.addBindValue(here->id);
-    if (!q.exec() || q.numRowsAffected() != 1) {
+    if (!Sql::exec(q,
+                   QStringLiteral("UPDATE Einstellung SET [1u1] = ?, [2u1] = ?, [3u1] = ?, [1p6] = ?, [2p6] = ?, [3p6] = ?, "
+                                  "[4p6] = ?, [5p6] = ?, [6p6] = ?, Innen = ?, Tief = ? WHERE Daten_ID = ?"),
+                   values(set) << here->id, "Messnormale ändern")
+        || q.numRowsAffected() != 1) {
         if (error)
             *error = q.lastError().text();
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "testmodule/TestModule.h"
 
 #include "db/ConnectionFactory.h"
+#include "db/Sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,7 +25,7 @@ TestModule::Open TestModule::open(const QString &path, const QString &password, 
                                   "SELECT * FROM Adresse LIMIT 0", "SELECT IDKB, Kennung, Ergebnis FROM Kalibrierliste LIMIT 0",
                                   "SELECT ReferenzID, [Satz Nr] FROM Referenzliste LIMIT 0"}) {
         QSqlQuery q(connection->db());
-        if (!q.exec(QString::fromUtf8(statement))) {
+        if (!Sql::exec(q, QString::fromUtf8(statement), "Tabellen des Prüfmoduls prüfen")) {
             if (error)
                 *error = q.lastError().text();
             return Open::FormatError;
@@ -49,7 +50,7 @@ int TestModule::recordCount() const
     if (!m_connection)
         return 0;
     QSqlQuery q(m_connection->db());
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste")) || !q.next())
+    if (!Sql::exec(q, QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste"), "Kalibrierberichte zählen") || !q.next())
         return 0;
     return q.value(0).toInt();
 }

@@ -1,8 +1,10 @@
 #include "testmodule/TestModuleController.h"
+#include "register/MasterLists.h"
 
 #include "common/SettingsStore.h"
 #include "db/ConnectionFactory.h"
 #include "db/QueryModels.h"
+#include "db/Sql.h"
 #include "db/Transaction.h"
 #include "register/NewRegister.h"
 #include "register/RegisterData.h"
@@ -28,9 +30,25 @@ const QString kClosed = QStringLiteral("Modul geschlossen");
 
 TestModuleController::TestModuleController(TestModule &module, RegisterData &data, Prompter &prompter, QObject *parent)
     : QObject(parent), m_module(module), m_data(data), m_prompter(prompter),
-      m_password([] { return SettingsStore::databasePassword(); }), m_clientAddress([] { return std::nullopt; }),
-      m_filterText([] { return QString(); })
+      m_password([] { return SettingsStore::databasePassword(); }), m_filterText([] { return QString(); })
 {
+    m_clientAddress = [this]() -> std::optional<TestModuleFile::Address> {
+        if (m_clientAddressRow < 0 || m_clientAddressRow >= m_clientAddresses.rowCount())
+            return std::nullopt;
+        const QSqlRecord r = m_clientAddresses.record(m_clientAddressRow);
+        return TestModuleFile::Address{r.value(QStringLiteral("Anrede")).toString(), r.value(QStringLiteral("Vorname")).toString(),
+                                       r.value(QStringLiteral("Name")).toString(), r.value(QStringLiteral("Ort")).toString(),
+                                       r.value(QStringLiteral("Strasse")).toString()};
+    };
+    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
+        QSqlQuery q(m_data.db());
+        Sql::exec(q, MasterLists::statement(MasterLists::Table::Addresses), "Auftraggeberliste lesen");
+        m_clientAddresses.setQuery(std::move(q));
+    });
+    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+        releaseQuery(m_clientAddresses);
+        m_clientAddressRow = -1;
+    });
     connect(&m_module, &TestModule::aboutToClose, this, &TestModuleController::releaseDataSets);
 }
 
@@ -60,7 +78,9 @@ std::optional<TestModuleFile::Address> TestModuleController::moduleAddress(QStri
     if (!m_module.isOpen())
         return std::nullopt;
     QSqlQuery q(m_module.db());
-    if (!q.exec(QStringLiteral("SELECT Anrede, Vorname, Nachname, Ort, Strasse, Telefon FROM Adresse LIMIT 1")) || !q.next())
+    if (!Sql::exec(q, QStringLiteral("SELECT Anrede, Vorname, Nachname, Ort, Strasse, Telefon FROM Adresse LIMIT 1"),
+                   "Auftraggeberadresse des Prüfmoduls lesen")
+        || !q.next())
         return std::nullopt;
     if (telephone)
         *telephone = q.value(5).toString();
@@ -96,16 +116,20 @@ bool TestModuleController::readReferences(bool sorted)
         m_references->setSort(column, Qt::AscendingOrder);
     else
         m_references->setSort(-1, Qt::AscendingOrder);
-    return m_references->select();
+    if (!m_references->select()) {
+        Sql::logFailure("Referenzliste lesen", m_references->lastError());
+        return false;
+    }
+    return true;
 }
 
 bool TestModuleController::openModule()
 {
-    // 1. The dialog starts with the current module.
+    // The dialog starts with the current module.
     const auto chosen = m_prompter.openFile(QStringLiteral("Prüfmodul öffnen"), kFilter, m_currentPath);
     if (!chosen)
         return false;
-    // 2.-3.
+    // The chosen name shows at once; a file that is not there ends here.
     m_databaseName = QDir::toNativeSeparators(*chosen);
     emit changed();
     if (!QFileInfo(*chosen).isFile()) {
@@ -120,7 +144,7 @@ bool TestModuleController::openModule()
             return false;
         path = *usable;
     }
-    // 4.-6. Opening a module closes the one open.
+    // Opening a module closes the one open.
     closeModule();
     QString error;
     switch (m_module.open(path, password(), &error)) {
@@ -137,7 +161,7 @@ bool TestModuleController::openModule()
         return false;
     }
     bindDataSets();
-    // 7. Labels.
+    // What the page shows of the open module.
     m_databaseName = QDir::toNativeSeparators(path);
     m_referencePath = m_databaseName;
     m_recordCount = m_module.recordCount();
@@ -164,7 +188,7 @@ void TestModuleController::chooseCopyFolder()
 
 void TestModuleController::copyModule()
 {
-    // 1. A module to copy.
+    // A module to copy.
     QString source = QDir::fromNativeSeparators(m_databaseName);
     if (!QFileInfo(source).isFile()) {
         m_prompter.message(Prompter::Kind::Information, QStringLiteral("Bitte laden Sie das Prüfmodul."));
@@ -173,7 +197,7 @@ void TestModuleController::copyModule()
         if (!QFileInfo(source).isFile())
             return;
     }
-    // 2. A folder for it.
+    // A folder for it.
     if (m_copyFolder.isEmpty() || !QFileInfo(m_copyFolder).isDir()) {
         m_prompter.message(Prompter::Kind::Plain, QStringLiteral("Bitte wählen Sie ein Dateiordner für die Kopie"));
         chooseCopyFolder();
@@ -183,7 +207,7 @@ void TestModuleController::copyModule()
             return;
         }
     }
-    // 3.-4. The dated copy, from the closed file.
+    // The dated copy, from the closed file.
     const QString target = QDir(QDir::fromNativeSeparators(m_copyFolder)).filePath(TestModuleFile::copyName(source, QDate::currentDate()));
     closeModule();
     QString error;
@@ -195,7 +219,7 @@ void TestModuleController::copyModule()
         emit changed();
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler \n\nKeine Kopie erstellt\n"));
     }
-    // 5. The user opens the module again.
+    // The user opens the module again.
     m_currentPath = source;
     openModule();
 }
@@ -273,14 +297,13 @@ void TestModuleController::changeAddress()
     auto fit = [](const QString &column, const QString &text) {
         return text.left(TestModuleSchema::width(QStringLiteral("Adresse"), column));
     };
-    q.prepare(QStringLiteral("UPDATE Adresse SET Anrede = ?, Vorname = ?, Nachname = ?, Ort = ?, Strasse = ? "
-                             "WHERE rowid = (SELECT MIN(rowid) FROM Adresse)"));
-    q.addBindValue(fit(QStringLiteral("Anrede"), address->salutation));
-    q.addBindValue(fit(QStringLiteral("Vorname"), address->firstName));
-    q.addBindValue(fit(QStringLiteral("Nachname"), address->name));
-    q.addBindValue(fit(QStringLiteral("Ort"), address->town));
-    q.addBindValue(fit(QStringLiteral("Strasse"), address->street));
-    if (!q.exec())
+    if (!Sql::exec(q,
+                   QStringLiteral("UPDATE Adresse SET Anrede = ?, Vorname = ?, Nachname = ?, Ort = ?, Strasse = ? "
+                                  "WHERE rowid = (SELECT MIN(rowid) FROM Adresse)"),
+                   {fit(QStringLiteral("Anrede"), address->salutation), fit(QStringLiteral("Vorname"), address->firstName),
+                    fit(QStringLiteral("Nachname"), address->name), fit(QStringLiteral("Ort"), address->town),
+                    fit(QStringLiteral("Strasse"), address->street)},
+                   "Auftraggeberadresse des Prüfmoduls ändern"))
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler"));
     emit changed();
 }
@@ -311,9 +334,8 @@ void TestModuleController::deleteRecord(int row)
                            Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
     QSqlQuery q(m_module.db());
-    q.prepare(QStringLiteral("DELETE FROM Kalibrierliste WHERE IDKB = ?"));
-    q.addBindValue(m_records.idAt(row));
-    if (!q.exec())
+    if (!Sql::exec(q, QStringLiteral("DELETE FROM Kalibrierliste WHERE IDKB = ?"), {m_records.idAt(row)},
+                   "Kalibrierbericht löschen"))
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
     m_records.refresh();
     m_recordCount = m_module.recordCount();
@@ -328,7 +350,8 @@ QStringList TestModuleController::identifierFilterEntries() const
         return entries;
     entries = {QString()};
     QSqlQuery q(m_data.db());
-    q.exec(QStringLiteral("SELECT Typ FROM Werkzeug ORDER BY ID_Werkzeug"));
+    // An unreadable register leaves the list with its empty entry (the failure is logged).
+    Sql::exec(q, QStringLiteral("SELECT Typ FROM Werkzeug ORDER BY ID_Werkzeug"), "Kennungsfilter lesen");
     while (q.next())
         entries << q.value(0).toString();
     return entries;
@@ -438,13 +461,16 @@ bool copyRows(QSqlDatabase source, QSqlDatabase target, const QString &table, co
     }
     QSqlQuery read(source);
     read.setForwardOnly(true);
-    if (!read.exec(QStringLiteral("SELECT %1 FROM [%2]").arg(quoted.join(QStringLiteral(", ")), table))) {
+    if (!Sql::exec(read, QStringLiteral("SELECT %1 FROM [%2]").arg(quoted.join(QStringLiteral(", ")), table),
+                   "Zeilen aus einem anderen Prüfmodul lesen")) {
         *error = read.lastError().text();
         return false;
     }
     QSqlQuery write(target);
-    if (!write.prepare(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                           .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
+    if (!Sql::prepare(write,
+                      QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                          .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                      "Zeilen aus einem anderen Prüfmodul übernehmen")) {
         *error = write.lastError().text();
         return false;
     }
@@ -461,7 +487,7 @@ bool copyRows(QSqlDatabase source, QSqlDatabase target, const QString &table, co
             }
             write.bindValue(i, v);
         }
-        if (!write.exec()) {
+        if (!Sql::exec(write, "Zeilen aus einem anderen Prüfmodul übernehmen")) {
             *error = write.lastError().text();
             return false;
         }
@@ -524,7 +550,8 @@ void TestModuleController::importRecords()
     int sourceRecords = 0;
     {
         QSqlQuery count(other->db());
-        if (count.exec(QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste")) && count.next())
+        if (Sql::exec(count, QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste"), "Kalibrierberichte eines anderen Prüfmoduls zählen")
+            && count.next())
             sourceRecords = count.value(0).toInt();
     }
     const int sourceColumns = other->db().record(QStringLiteral("Kalibrierliste")).count();

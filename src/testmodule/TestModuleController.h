@@ -6,6 +6,7 @@
 #include "testmodule/TestModuleFile.h"
 
 #include <QObject>
+#include <QSqlQueryModel>
 #include <QSqlTableModel>
 #include <functional>
 #include <optional>
@@ -26,6 +27,11 @@ public:
 
     void setPasswordSource(std::function<QString()> source) { m_password = std::move(source); }
     // The register address selected on the inner tab "Prüfmodul einrichten " (the client address).
+    // The register's address list of "Prüfmodul einrichten "; its selected row is the client
+    // address of a new module (the source below answers it unless a test replaces it).
+    QSqlQueryModel *clientAddresses() { return &m_clientAddresses; }
+    void setClientAddressRow(int row) { m_clientAddressRow = row; }
+    int clientAddressRow() const { return m_clientAddressRow; }
     void setClientAddressSource(std::function<std::optional<TestModuleFile::Address>()> source) { m_clientAddress = std::move(source); }
     // The text of the selection filter field of page "Druck - Prüfvorlage".
     void setFilterTextSource(std::function<QString()> source) { m_filterText = std::move(source); }
@@ -109,6 +115,8 @@ private:
     Prompter &m_prompter;
     std::function<QString()> m_password;
     std::function<std::optional<TestModuleFile::Address>()> m_clientAddress;
+    QSqlQueryModel m_clientAddresses;
+    int m_clientAddressRow = -1;
     std::function<QString()> m_filterText;
     FileGate m_fileGate;
     QString m_currentPath;

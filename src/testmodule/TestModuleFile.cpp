@@ -2,6 +2,7 @@
 
 #include "db/ConnectionFactory.h"
 #include "db/PasswordCheck.h"
+#include "db/Sql.h"
 #include "db/Transaction.h"
 #include "testmodule/TestModuleSchema.h"
 
@@ -56,19 +57,17 @@ QString TestModuleFile::create(const QString &path, const QString &password, con
             return transaction.error();
         for (const QString &statement : TestModuleSchema::tables()) {
             QSqlQuery q(db);
-            if (!q.exec(statement))
+            if (!Sql::exec(q, statement, "Tabelle des Prüfmoduls anlegen"))
                 return q.lastError().text();
         }
         if (!PasswordCheck::stamp(db, password, &error))
             return error;
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO Adresse (Anrede, Vorname, Nachname, Ort, Strasse) VALUES (?, ?, ?, ?, ?)"));
-        q.addBindValue(fitted(QStringLiteral("Anrede"), address.salutation));
-        q.addBindValue(fitted(QStringLiteral("Vorname"), address.firstName));
-        q.addBindValue(fitted(QStringLiteral("Nachname"), address.name));
-        q.addBindValue(fitted(QStringLiteral("Ort"), address.town));
-        q.addBindValue(fitted(QStringLiteral("Strasse"), address.street));
-        if (!q.exec())
+        if (!Sql::exec(q, QStringLiteral("INSERT INTO Adresse (Anrede, Vorname, Nachname, Ort, Strasse) VALUES (?, ?, ?, ?, ?)"),
+                       {fitted(QStringLiteral("Anrede"), address.salutation), fitted(QStringLiteral("Vorname"), address.firstName),
+                        fitted(QStringLiteral("Nachname"), address.name), fitted(QStringLiteral("Ort"), address.town),
+                        fitted(QStringLiteral("Strasse"), address.street)},
+                       "Auftraggeberadresse des Prüfmoduls anlegen"))
             return q.lastError().text();
         q.finish();
         if (!transaction.commit())

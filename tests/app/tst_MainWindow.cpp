@@ -44,6 +44,7 @@ private slots:
     void missingArgumentFileIsIgnored();
     void existingArgumentFileOpensAfterWindowIsUp();
     void settingsWrittenAtCloseAreReadBack();
+    void fieldsFollowTheSettingsObject();
     void shutdownRunsInStageOrder();
     void automaticOpeningAtStart();
     void argumentWinsOverLoad();
@@ -362,6 +363,29 @@ void tst_MainWindow::settingsWrittenAtCloseAreReadBack()
     QCOMPARE(inspectors->count(), 1);
     QCOMPARE(inspectors->itemText(0), QStringLiteral("Jürgen Müller"));
     QVERIFY(inspectors->currentText().isEmpty());
+}
+
+// The pages show the live settings and give what is typed back to them, in both directions.
+void tst_MainWindow::fieldsFollowTheSettingsObject()
+{
+    auto w = makeWindow();
+    Settings &settings = w->settings();
+    settings.setAutomaticBackup(true);
+    settings.setCaliperDepth(QStringLiteral("60,5"));
+    settings.setInspectors({QStringLiteral("Meier"), QStringLiteral("Schulz")});
+    QVERIFY(w->settingsPage()->autoBackup()->isChecked());
+    QCOMPARE(w->printPage()->caliperDepth()->text(), QStringLiteral("60,5"));
+    QCOMPARE(w->testModulePage()->inspectorName()->count(), 2);
+
+    QTest::keyClicks(w->settingsPage()->backupFolder(), QStringLiteral("/sich"));
+    QCOMPARE(settings.backupFolder(), QStringLiteral("/sich"));
+    w->instrumentEditPage()->autoFilter()->click();
+    QVERIFY(settings.automaticRanges());
+    // A name the bench adds to the list is kept as well.
+    w->testModulePage()->inspectorName()->addItem(QStringLiteral("Neu"));
+    QCOMPARE(settings.inspectors(), (QStringList{"Meier", "Schulz", "Neu"}));
+    w->testModulePage()->inspectorName()->setEditText(QStringLiteral("Schulz"));
+    QCOMPARE(settings.inspectorField(), QStringLiteral("Schulz"));
 }
 
 void tst_MainWindow::shutdownRunsInStageOrder()

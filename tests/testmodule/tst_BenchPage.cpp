@@ -41,6 +41,9 @@ private slots:
     void firstAddressIsTheClientUntilChosen();
     void leavingToleranceComputes_data();
     void leavingToleranceComputes();
+    void buttonsByName_data();
+    void buttonsByName();
+    void summaryCancelClosesTheBox();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -107,7 +110,7 @@ void tst_BenchPage::calibrateOneInstrument()
     BenchController &controller = m_window->benchController();
     for (int step = 0; step < 8 && controller.focus() == BenchController::Focus::Measured; ++step) {
         QLineEdit *field = bench->measuredField(controller.focusRow());
-        QVERIFY(field->hasFocus() || true);
+        QVERIFY(field->hasFocus());
         field->setFocus();
         const QString reference = bench->field(controller.focusRow(), 2)->text().trimmed();
         field->clear();
@@ -119,7 +122,7 @@ void tst_BenchPage::calibrateOneInstrument()
 
     // Save: the summary first, then the record and the register.
     m_prompter.clear();
-    bench->button(QStringLiteral("Speichern"))->click();
+    bench->buttons().save->click();
     QVERIFY(bench->summaryBox()->isVisible());
     const QString nextTest = QDate::currentDate().addDays(1).addMonths(12).toString(QStringLiteral("dd.MM.yyyy"));
     QCOMPARE(bench->nextTestDateField()->text(), nextTest);
@@ -133,7 +136,7 @@ void tst_BenchPage::calibrateOneInstrument()
     QMouseEvent move(QEvent::MouseMove, to, summary->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(summary, &move);
     QCOMPARE(summary->pos(), before + QPoint(40, 30));
-    bench->button(QStringLiteral("OK"))->click();
+    bench->buttons().summaryOk->click();
     QVERIFY(!bench->summaryBox()->isVisible());
     QCOMPARE(m_prompter.beeps(), 1);
 
@@ -237,9 +240,10 @@ void tst_BenchPage::firstAddressIsTheClientUntilChosen()
 {
     TestModulePage *page = m_window->testModulePage();
     QVERIFY(page->addressGrid()->model()->rowCount() > 1);
-    QCOMPARE(page->selectedAddressRow(), 0);
+    TestModuleController &controller = m_window->testModuleController();
+    QCOMPARE(controller.clientAddressRow(), 0);
     page->addressGrid()->setCurrentIndex(page->addressGrid()->model()->index(1, 0));
-    QCOMPARE(page->selectedAddressRow(), 1);
+    QCOMPARE(controller.clientAddressRow(), 1);
 }
 
 void tst_BenchPage::leavingToleranceComputes_data()
@@ -263,6 +267,61 @@ void tst_BenchPage::leavingToleranceComputes()
     QCOMPARE(m_prompter.records().isEmpty(), !computes);
     if (computes)
         QCOMPARE(m_prompter.lastMessage(), QStringLiteral("Messbereich fehlt."));
+}
+
+void tst_BenchPage::buttonsByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("member"); // index into the panel's buttons, in their order
+    const char *const rows[][2] = {{"createSelectionButton", "Prüfliste  erstellen"},
+                                   {"chooseReferenceButton", "Referenz auswählen"},
+                                   {"computeTolerancesButton", "Toleranz  berechnen"},
+                                   {"evaluateButton", "Auswerten"},
+                                   {"clearInputsButton", "Del Eingabefelder"},
+                                   {"saveButton", "Speichern"},
+                                   {"helpButton", "H"},
+                                   {"previousNormalsButton", "<"},
+                                   {"nextNormalsButton", ">"},
+                                   {"newNormalsButton", "+  Neu"},
+                                   {"changeNormalsButton", "Ändern"},
+                                   {"summaryOkButton", "OK"},
+                                   {"summaryCancelButton", "Abbrechen"}};
+    int member = 0;
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromUtf8(row[1]) << member++;
+}
+
+// Every button the panel wires is its typed member, found by its object name, with its caption.
+void tst_BenchPage::buttonsByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(int, member);
+    BenchPanel *bench = m_window->benchPanel();
+    const BenchPanel::Buttons &b = bench->buttons();
+    const QPushButton *members[] = {b.createSelection, b.chooseReference, b.computeTolerances, b.evaluate, b.clearInputs,
+                                    b.save, b.help, b.previousNormals, b.nextNormals, b.newNormals, b.changeNormals,
+                                    b.summaryOk, b.summaryCancel};
+    const QList<QPushButton *> found = bench->findChildren<QPushButton *>(name);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first(), members[member]);
+    QCOMPARE(found.first()->text(), caption);
+}
+
+// "Abbrechen" of the summary box closes it without saving.
+void tst_BenchPage::summaryCancelClosesTheBox()
+{
+    BenchPanel *bench = m_window->benchPanel();
+    BenchController &controller = m_window->benchController();
+    const int records = m_window->testModule().recordCount();
+    m_prompter.clear();
+    bench->buttons().save->click();
+    QVERIFY(bench->summaryBox()->isVisible());
+    bench->buttons().summaryCancel->click();
+    QVERIFY(!bench->summaryBox()->isVisible());
+    QVERIFY(!controller.summary().visible);
+    QCOMPARE(m_window->testModule().recordCount(), records);
 }
 
 QTEST_MAIN(tst_BenchPage)

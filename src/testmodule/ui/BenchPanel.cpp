@@ -37,6 +37,13 @@ void paint(QWidget *widget, const QColor &colour)
     widget->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
 }
 
+QPushButton *makeButton(const QString &caption, const char *objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(objectName));
+    return button;
+}
+
 void setText(QLineEdit *edit, const QString &text)
 {
     if (edit->text() != text)
@@ -76,7 +83,7 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     m_dateLabel = new QLabel(this);
     m_dateLabel->setToolTip(QStringLiteral("Stellen Sie das Datum  1 bis 2 Tage vor dem aktuellen Prüftermin."));
     left->addWidget(m_dateLabel);
-    auto *createList = new QPushButton(QStringLiteral("Prüfliste  erstellen"), this);
+    auto *createList = m_buttons.createSelection = makeButton(QStringLiteral("Prüfliste  erstellen"), "createSelectionButton", this);
     createList->setToolTip(QStringLiteral("Nur nötig, falls ein anderer Filter gesetzt werden soll  (Sinnvoll ist das Datum vor dem "
                                           "Prüftermin einzustellen.)"));
     left->addWidget(createList);
@@ -118,7 +125,8 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     header->addWidget(m_tolerance, 1, 3);
     header->addWidget(new QLabel(QStringLiteral("ReferenzID"), this), 2, 0);
     header->addWidget(m_referenceId, 2, 1);
-    auto *chooseReference = new QPushButton(QStringLiteral("Referenz auswählen"), this);
+    auto *chooseReference = m_buttons.chooseReference =
+        makeButton(QStringLiteral("Referenz auswählen"), "chooseReferenceButton", this);
     m_autoReference = new QCheckBox(QStringLiteral("ReferenzID automatsch suchen"), this);
     header->addWidget(chooseReference, 2, 2);
     header->addWidget(m_autoReference, 2, 3);
@@ -166,12 +174,12 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     middle->addLayout(grid);
 
     auto *actions = new QHBoxLayout;
-    auto *compute = new QPushButton(QStringLiteral("Toleranz  berechnen"), this);
+    auto *compute = m_buttons.computeTolerances = makeButton(QStringLiteral("Toleranz  berechnen"), "computeTolerancesButton", this);
     compute->setToolTip(QStringLiteral("Neuberechnen nach manueller Änderung "));
-    auto *evaluate = new QPushButton(QStringLiteral("Auswerten"), this);
+    auto *evaluate = m_buttons.evaluate = makeButton(QStringLiteral("Auswerten"), "evaluateButton", this);
     evaluate->setToolTip(QStringLiteral("Auswertung manuell auslösen"));
-    auto *clearInputs = new QPushButton(QStringLiteral("Del Eingabefelder"), this);
-    auto *save = new QPushButton(QStringLiteral("Speichern"), this);
+    auto *clearInputs = m_buttons.clearInputs = makeButton(QStringLiteral("Del Eingabefelder"), "clearInputsButton", this);
+    auto *save = m_buttons.save = makeButton(QStringLiteral("Speichern"), "saveButton", this);
     save->setToolTip(QStringLiteral("Speichert das Prüfergebnis i. d. Prüfmodul"));
     for (auto *b : {compute, evaluate, clearInputs, save})
         actions->addWidget(b);
@@ -224,7 +232,7 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     auto *percentGroup = new QButtonGroup(options);
     for (auto *r : {m_percentEnd, m_percentMeasured, m_percentOff})
         percentGroup->addButton(r);
-    auto *help = new QPushButton(QStringLiteral("H"), options);
+    auto *help = m_buttons.help = makeButton(QStringLiteral("H"), "helpButton", options);
     help->setAccessibleName(QStringLiteral("Hilfe zu den Einstellungen"));
     help->setFixedWidth(32);
     optionsLayout->addWidget(m_nachpruefung, 0, 0);
@@ -318,18 +326,18 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
         e->setMinimumWidth(40);
     m_normalsApply = new QCheckBox(QStringLiteral("Anwenden"), normals);
     m_normalsApply->setToolTip(QStringLiteral("Schalten Sie Automatisch ab falls fehlerhaft."));
-    auto *previous = new QPushButton(QStringLiteral("<"), normals);
+    auto *previous = m_buttons.previousNormals = makeButton(QStringLiteral("<"), "previousNormalsButton", normals);
     previous->setAccessibleName(QStringLiteral("Voriger Normalsatz"));
     previous->setToolTip(QStringLiteral("Prüfnormale auswählen"));
     m_setNumber = new QLabel(normals);
     m_setNumber->setStyleSheet(QStringLiteral("color: #8B4513;"));
     m_setNumber->setToolTip(QStringLiteral("Nr.  Auswahl"));
-    auto *next = new QPushButton(QStringLiteral(">"), normals);
+    auto *next = m_buttons.nextNormals = makeButton(QStringLiteral(">"), "nextNormalsButton", normals);
     next->setAccessibleName(QStringLiteral("Nächster Normalsatz"));
     next->setToolTip(QStringLiteral("Prüfnormale auswählen"));
-    auto *storeNew = new QPushButton(QStringLiteral("+  Neu"), normals);
+    auto *storeNew = m_buttons.newNormals = makeButton(QStringLiteral("+  Neu"), "newNormalsButton", normals);
     storeNew->setToolTip(QStringLiteral("Diese Zusammenstellung  i. d. Muster hinzufügen   -  speichern   "));
-    auto *change = new QPushButton(QStringLiteral("Ändern"), normals);
+    auto *change = m_buttons.changeNormals = makeButton(QStringLiteral("Ändern"), "changeNormalsButton", normals);
     change->setToolTip(QStringLiteral("Satz der  Zusammenstellung   ändern  "));
     for (QPushButton *b : {previous, next, storeNew, change})
         b->setMinimumWidth(30);
@@ -402,21 +410,13 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     m_toleranceSign = new QCheckBox(QStringLiteral("Toleranz  ± Zeichen  einfügen"), m_summary);
     summaryLayout->addWidget(m_toleranceSign);
     auto *summaryButtons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("OK"), m_summary);
-    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), m_summary);
+    auto *ok = m_buttons.summaryOk = makeButton(QStringLiteral("OK"), "summaryOkButton", m_summary);
+    auto *cancel = m_buttons.summaryCancel = makeButton(QStringLiteral("Abbrechen"), "summaryCancelButton", m_summary);
     summaryButtons->addStretch();
     summaryButtons->addWidget(ok);
     summaryButtons->addWidget(cancel);
     summaryLayout->addLayout(summaryButtons);
     m_summary->hide();
-}
-
-QPushButton *BenchPanel::button(const QString &caption) const
-{
-    for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == caption)
-            return b;
-    return nullptr;
 }
 
 int BenchPanel::measuredRow(QObject *watched) const
@@ -444,24 +444,23 @@ void BenchPanel::bind(BenchController *bench, QAbstractItemModel *selection)
         emit quickSelectionChosen(m_quick->currentText());
     });
     connect(m_quick->lineEdit(), &QLineEdit::returnPressed, this, [this] { emit quickSelectionChosen(m_quick->currentText()); });
-    connect(button(QStringLiteral("Prüfliste  erstellen")), &QPushButton::clicked, bench, &BenchController::createSelection);
-    connect(button(QStringLiteral("Referenz auswählen")), &QPushButton::clicked, bench, &BenchController::chooseReference);
-    connect(button(QStringLiteral("Toleranz  berechnen")), &QPushButton::clicked, bench, &BenchController::computeTolerances);
-    connect(button(QStringLiteral("Auswerten")), &QPushButton::clicked, bench, &BenchController::evaluate);
-    connect(button(QStringLiteral("Del Eingabefelder")), &QPushButton::clicked, this, [this] {
+    connect(m_buttons.createSelection, &QPushButton::clicked, bench, &BenchController::createSelection);
+    connect(m_buttons.chooseReference, &QPushButton::clicked, bench, &BenchController::chooseReference);
+    connect(m_buttons.computeTolerances, &QPushButton::clicked, bench, &BenchController::computeTolerances);
+    connect(m_buttons.evaluate, &QPushButton::clicked, bench, &BenchController::evaluate);
+    connect(m_buttons.clearInputs, &QPushButton::clicked, this, [this] {
         m_bench->clearInputs();
         applyFocus();
     });
-    connect(button(QStringLiteral("Speichern")), &QPushButton::clicked, bench, &BenchController::save);
-    connect(button(QStringLiteral("OK")), &QPushButton::clicked, bench, &BenchController::confirmSummary);
-    for (QPushButton *b : m_summary->findChildren<QPushButton *>())
-        if (b->text() == QLatin1String("Abbrechen"))
-            connect(b, &QPushButton::clicked, bench, &BenchController::cancelSummary);
-    connect(button(QStringLiteral("H")), &QPushButton::clicked, bench, &BenchController::showHelp);
-    connect(button(QStringLiteral("<")), &QPushButton::clicked, bench, &BenchController::previousNormals);
-    connect(button(QStringLiteral(">")), &QPushButton::clicked, bench, &BenchController::nextNormals);
-    connect(button(QStringLiteral("+  Neu")), &QPushButton::clicked, bench, &BenchController::storeNewNormals);
-    connect(button(QStringLiteral("Ändern")), &QPushButton::clicked, bench, &BenchController::changeNormals);
+    connect(m_buttons.save, &QPushButton::clicked, bench, &BenchController::save);
+    connect(m_buttons.summaryOk, &QPushButton::clicked, bench, &BenchController::confirmSummary);
+    connect(m_buttons.summaryCancel, &QPushButton::clicked, bench, &BenchController::cancelSummary);
+    connect(m_buttons.help, &QPushButton::clicked, bench, &BenchController::showHelp);
+    NormalsController *normals = &bench->normals();
+    connect(m_buttons.previousNormals, &QPushButton::clicked, normals, &NormalsController::previousNormals);
+    connect(m_buttons.nextNormals, &QPushButton::clicked, normals, &NormalsController::nextNormals);
+    connect(m_buttons.newNormals, &QPushButton::clicked, normals, &NormalsController::storeNewNormals);
+    connect(m_buttons.changeNormals, &QPushButton::clicked, normals, &NormalsController::changeNormals);
 
     connect(m_identifier, &QLineEdit::textEdited, bench, &BenchController::setIdentifier);
     connect(m_kind, &QComboBox::currentTextChanged, this, [this](const QString &t) {
@@ -525,14 +524,14 @@ void BenchPanel::bind(BenchController *bench, QAbstractItemModel *selection)
     connect(m_percentMeasured, &QRadioButton::clicked, this, [this] { m_bench->setPercentMode(PM::OfMeasuredValue); });
     connect(m_percentOff, &QRadioButton::clicked, this, [this] { m_bench->setPercentMode(PM::Off); });
     for (int i = 0; i < 3; ++i)
-        connect(m_three3[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString &t) { m_bench->setNormalThree(i, t); });
+        connect(m_three3[size_t(i)], &QLineEdit::textEdited, normals, [normals, i](const QString &t) { normals->setNormalThree(i, t); });
     for (int i = 0; i < 6; ++i)
-        connect(m_six6[size_t(i)], &QLineEdit::textEdited, this, [this, i](const QString &t) { m_bench->setNormalSix(i, t); });
-    connect(m_normalsApply, &QCheckBox::toggled, bench, &BenchController::setNormalsApply);
-    connect(m_caliperPrefix, &QLineEdit::textEdited, bench, &BenchController::setCaliperPrefix);
-    connect(m_inside, &QLineEdit::textEdited, bench, &BenchController::setCaliperInside);
-    connect(m_depth, &QLineEdit::textEdited, bench, &BenchController::setCaliperDepth);
-    connect(m_caliperApply, &QCheckBox::toggled, bench, &BenchController::setCaliperApply);
+        connect(m_six6[size_t(i)], &QLineEdit::textEdited, normals, [normals, i](const QString &t) { normals->setNormalSix(i, t); });
+    connect(m_normalsApply, &QCheckBox::toggled, normals, &NormalsController::setNormalsApply);
+    connect(m_caliperPrefix, &QLineEdit::textEdited, normals, &NormalsController::setCaliperPrefix);
+    connect(m_inside, &QLineEdit::textEdited, normals, &NormalsController::setCaliperInside);
+    connect(m_depth, &QLineEdit::textEdited, normals, &NormalsController::setCaliperDepth);
+    connect(m_caliperApply, &QCheckBox::toggled, normals, &NormalsController::setCaliperApply);
     connect(bench, &BenchController::changed, this, &BenchPanel::refresh);
     refresh();
 }
@@ -618,7 +617,7 @@ void BenchPanel::applyFocus()
         m_visual->setFocus();
         break;
     case BenchController::Focus::Save:
-        button(QStringLiteral("Speichern"))->setFocus();
+        m_buttons.save->setFocus();
         break;
     case BenchController::Focus::None:
         break;
@@ -694,7 +693,7 @@ void BenchPanel::refresh()
     m_percentEnd->setChecked(o.percent == BenchController::PercentMode::OfEndValue);
     m_percentMeasured->setChecked(o.percent == BenchController::PercentMode::OfMeasuredValue);
     m_percentOff->setChecked(o.percent == BenchController::PercentMode::Off);
-    const auto &n = b.normals();
+    const auto &n = b.normals().values();
     for (int i = 0; i < 3; ++i)
         setText(m_three3[size_t(i)], n.three[size_t(i)]);
     for (int i = 0; i < 6; ++i)

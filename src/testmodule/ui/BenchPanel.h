@@ -20,6 +20,23 @@ class QTableView;
 class BenchPanel final : public QWidget {
     Q_OBJECT
 public:
+    // The panel's push buttons (object names in brackets).
+    struct Buttons {
+        QPushButton *createSelection = nullptr;   // "Prüfliste  erstellen" (createSelectionButton)
+        QPushButton *chooseReference = nullptr;   // "Referenz auswählen" (chooseReferenceButton)
+        QPushButton *computeTolerances = nullptr; // "Toleranz  berechnen" (computeTolerancesButton)
+        QPushButton *evaluate = nullptr;          // "Auswerten" (evaluateButton)
+        QPushButton *clearInputs = nullptr;       // "Del Eingabefelder" (clearInputsButton)
+        QPushButton *save = nullptr;              // "Speichern" (saveButton)
+        QPushButton *help = nullptr;              // "H" of the options (helpButton)
+        QPushButton *previousNormals = nullptr;   // "<" (previousNormalsButton)
+        QPushButton *nextNormals = nullptr;       // ">" (nextNormalsButton)
+        QPushButton *newNormals = nullptr;        // "+  Neu" (newNormalsButton)
+        QPushButton *changeNormals = nullptr;     // "Ändern" (changeNormalsButton)
+        QPushButton *summaryOk = nullptr;         // "OK" of the summary box (summaryOkButton)
+        QPushButton *summaryCancel = nullptr;     // "Abbrechen" of the summary box (summaryCancelButton)
+    };
+
     explicit BenchPanel(QWidget *parent = nullptr);
 
     void bind(BenchController *bench, QAbstractItemModel *selection);
@@ -37,7 +54,7 @@ public:
     QRadioButton *notReleasedChoice() const { return m_notReleased; }
     QGroupBox *summaryBox() const { return m_summary; }
     QLineEdit *nextTestDateField() const { return m_nextTestDate; }
-    QPushButton *button(const QString &caption) const;
+    const Buttons &buttons() const { return m_buttons; }
     QLabel *recordCountLabel() const { return m_recordCount; }
     // The entries of the quick selection's list; the typed text stays.
     void setQuickSelectionEntries(const QStringList &entries);
@@ -59,6 +76,7 @@ private:
     int measuredRow(QObject *watched) const;
 
     BenchController *m_bench = nullptr;
+    Buttons m_buttons;
     QTableView *m_selection;
     QComboBox *m_quick;
     QLabel *m_dateLabel;

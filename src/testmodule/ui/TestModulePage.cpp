@@ -271,16 +271,13 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     connect(m_newAddress, &QPushButton::clicked, this, &TestModulePage::toAddressesRequested);
 }
 
-int TestModulePage::selectedAddressRow() const
-{
-    const QModelIndex current = m_addresses->currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
-void TestModulePage::bind(TestModuleController *controller, QSqlQueryModel *addresses)
+void TestModulePage::bind(TestModuleController *controller)
 {
     m_controller = controller;
+    QSqlQueryModel *addresses = controller->clientAddresses();
     m_addresses->setModel(addresses);
+    connect(m_addresses->selectionModel(), &QItemSelectionModel::currentRowChanged, controller,
+            [controller](const QModelIndex &current) { controller->setClientAddressRow(current.isValid() ? current.row() : -1); });
     // As in every list, the first address is the selected one until the user picks another.
     connect(addresses, &QAbstractItemModel::modelReset, this, [this, addresses] {
         if (addresses->rowCount() > 0 && !m_addresses->currentIndex().isValid())

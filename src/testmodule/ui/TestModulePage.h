@@ -27,7 +27,7 @@ public:
 
     // Connects the module tabs to their controller; `addresses` is the register's address list
     // the client address is chosen from.
-    void bind(TestModuleController *controller, QSqlQueryModel *addresses);
+    void bind(TestModuleController *controller);
     void showControllerTab(int tab);
     // The log of the bulk register update on "Prüfmodul Tools   ".
     QPlainTextEdit *updateLog() const { return m_updateLog; }
@@ -92,7 +92,6 @@ public:
     // "Satz Nr Ordnen" / "Unsortiert".
     QPushButton *orderButton() const { return m_order; }
     // The row of the register's address list chosen as client address, or -1.
-    int selectedAddressRow() const;
 
 signals:
     void toAddressesRequested();
