@@ -414,6 +414,9 @@ bool sendFrame(int fd, const QByteArray &payload)
 // The child's whole work: read everything in catalogue order and send it.
 void serve(const QString &path, int fd)
 {
+    // libmdb hands out table and column names in the character set this names; they are read
+    // as UTF-8, its default.
+    ::unsetenv("MDB_ICONV");
     MdbSource source;
     QString error;
     auto send = [fd](Frame frame, const auto &...values) {
