@@ -3,6 +3,8 @@
 #include "app/SettingsPage.h"
 #include "app/WindowFitting.h"
 #include "db/QueryModels.h"
+#include "exchange/LegacyTakeOver.h"
+#include "exchange/ui/TakeOverProgress.h"
 #include "instruments/ScrapController.h"
 #include "reports/CurrentSelection.h"
 #include "reports/InfoController.h"
@@ -98,6 +100,12 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     // The register connection, its data sets and the group that opens them.
     m_registerData = new RegisterData(this);
     m_registerController = new RegisterController(*m_registerData, m_session, m_prompter, this);
+    // A register or module of the older format opens as its copy in the current one.
+    m_takeOver = new LegacyTakeOver(m_prompter, this);
+    m_takeOverProgress = new TakeOverProgress(*m_takeOver, this);
+    m_registerController->setFileGate([this](const QString &path, const QString &password) {
+        return m_takeOver->usable(path, LegacyConverter::Kind::Register, password);
+    });
     m_loginBox = new LoginBox(m_settings->loginArea());
     m_settings->loginArea()->layout()->addWidget(m_loginBox);
     m_loginBox->hide();
@@ -440,6 +448,9 @@ void MainWindow::installTestModule()
 {
     m_moduleConnection = new TestModule(this);
     m_testModuleController = new TestModuleController(*m_moduleConnection, *m_registerData, m_prompter, this);
+    m_testModuleController->setFileGate([this](const QString &path, const QString &password) {
+        return m_takeOver->usable(path, LegacyConverter::Kind::Module, password);
+    });
     m_testModule->bind(m_testModuleController);
     m_testModuleController->setFilterTextSource([this] { return m_print->selectionPanel()->filterField()->currentText(); });
     // The last module and the copy folder are remembered; the controller keeps them in step.

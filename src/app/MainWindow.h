@@ -22,6 +22,8 @@ class StatisticsController;
 class StatisticsTab;
 class TestModule;
 class TestModuleController;
+class LegacyTakeOver;
+class TakeOverProgress;
 class QSqlQueryModel;
 class KindsTab;
 class MasterData;
@@ -74,6 +76,9 @@ public:
     LoginBox *loginBox() const { return m_loginBox; }
     RegisterData &registerData() const { return *m_registerData; }
     RegisterController &registerController() const { return *m_registerController; }
+    // Taking over files of the older format, for the register and the modules alike.
+    LegacyTakeOver &takeOver() const { return *m_takeOver; }
+    TakeOverProgress &takeOverProgress() const { return *m_takeOverProgress; }
     LoginController &loginController() const { return *m_loginController; }
     UsersController &usersController() const { return *m_usersController; }
     UsersTab *usersTab() const { return m_usersTab; }
@@ -183,6 +188,8 @@ private:
     LoginBox *m_loginBox;
     RegisterData *m_registerData;
     RegisterController *m_registerController;
+    LegacyTakeOver *m_takeOver = nullptr;
+    TakeOverProgress *m_takeOverProgress = nullptr;
     LoginController *m_loginController;
     UsersController *m_usersController;
     UsersTab *m_usersTab;

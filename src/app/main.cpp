@@ -4,11 +4,16 @@
 #include "common/Session.h"
 #include "common/SettingsStore.h"
 #include "common/ui/WidgetPrompter.h"
+#include "db/ConnectionFactory.h"
+#include "exchange/JetFile.h"
+#include "exchange/LegacyConverter.h"
+#include "register/RegisterCopy.h"
 #include "register/DemoRegister.h"
 #include "register/NewRegister.h"
 #include "update/ProgramVersion.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -36,8 +41,50 @@ int usage()
                          "        kalidor --demo                      (die Demo-Datenbank öffnen)\n"
                          "        kalidor --screenshots ORDNER [DATEI.czw]\n"
                          "        kalidor --new-register DATEI.czw\n"
+                         "        kalidor --convert QUELLE ZIEL       (älteres Format übernehmen, Datei <-> Server)\n"
                          "        kalidor --version\n");
     return 2;
+}
+
+// "--convert SOURCE TARGET": takes a register or module of the older format over into a new file,
+// or moves a register between a file and a PostgreSQL server (either way round; a server
+// register's copy into a file is also its backup). Runs without a display.
+int convert(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kalidor"));
+    QCoreApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() != 3)
+        return usage();
+    if (!JetFile::isJet(args.at(1))) {
+        QString error;
+        int lastPercent = -1;
+        const bool ok = RegisterCopy::convert(args.at(1), args.at(2), SettingsStore::databasePassword(), &error,
+                                              [&lastPercent](qint64 done, qint64 total) {
+                                                  const int percent = total > 0 ? int(done * 100 / total) : 100;
+                                                  if (percent / 10 != lastPercent / 10)
+                                                      std::fprintf(stderr, "%d %%\n", percent);
+                                                  lastPercent = percent;
+                                              });
+        if (!ok) {
+            std::fprintf(stderr, "Das Verzeichnis wurde nicht übertragen: %s\n", qUtf8Printable(error));
+            return 1;
+        }
+        std::fprintf(stderr, "Verzeichnis übertragen nach %s\n", qUtf8Printable(ConnectionFactory::displayName(args.at(2))));
+        return 0;
+    }
+    const LegacyConverter::Result result = LegacyConverter::convert(args.at(1), args.at(2), SettingsStore::databasePassword());
+    for (const QString &note : result.notes)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(note));
+    if (!result.ok) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(result.error));
+        return 1;
+    }
+    std::fprintf(stderr, "%s übernommen: %lld Zeilen in %s\n",
+                 result.kind == LegacyConverter::Kind::Register ? "Messmittelregister" : "Prüfmodul",
+                 static_cast<long long>(result.rows), qUtf8Printable(args.at(2)));
+    return 0;
 }
 
 } // namespace
@@ -51,6 +98,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    if (argc > 1 && qstrcmp(argv[1], "--convert") == 0)
+        return convert(argc, argv);
     QApplication app(argc, argv);
     // Title and yellow tool-tips.
     QApplication::setApplicationName(QStringLiteral("Kalidor"));

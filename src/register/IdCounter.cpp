@@ -25,6 +25,69 @@ QString IdCounter::column(Counter counter)
     return {};
 }
 
+QString IdCounter::table(Counter counter)
+{
+    switch (counter) {
+    case Counter::Verwaltung: return QStringLiteral("Verwaltung");
+    case Counter::Name: return QStringLiteral("Namen");
+    case Counter::Lagerort: return QStringLiteral("Lagerort");
+    case Counter::Werkzeuge: return QStringLiteral("Werkzeug");
+    case Counter::Zustand: return QStringLiteral("Zustand");
+    case Counter::Pruefwerte: return QStringLiteral("Prüfwerte");
+    case Counter::Adressen: return QStringLiteral("Adressen");
+    case Counter::Referenzen: return QStringLiteral("Referenzen");
+    case Counter::Bilder: return QStringLiteral("Bilder");
+    case Counter::Dokumente: return QStringLiteral("Dokumente");
+    case Counter::Schrott: return QStringLiteral("Schrott");
+    case Counter::Kenner: return QStringLiteral("Kenner");
+    }
+    return {};
+}
+
+QString IdCounter::keyColumn(Counter counter)
+{
+    switch (counter) {
+    case Counter::Verwaltung: return QStringLiteral("ID_Verwaltung");
+    case Counter::Name: return QStringLiteral("ID_Namen");
+    case Counter::Lagerort: return QStringLiteral("ID_Lagerort");
+    case Counter::Werkzeuge: return QStringLiteral("ID_Werkzeug");
+    case Counter::Zustand: return QStringLiteral("ID_Zustand");
+    case Counter::Pruefwerte: return QStringLiteral("ID_Messwerte");
+    case Counter::Adressen: return QStringLiteral("Adressen_inc");
+    case Counter::Referenzen: return QStringLiteral("ID_Referenz");
+    case Counter::Bilder: return QStringLiteral("ID_Bilder");
+    case Counter::Dokumente: return QStringLiteral("ID_Dokumente");
+    case Counter::Schrott: return QStringLiteral("ID_Schrott");
+    case Counter::Kenner: return QStringLiteral("ID_User");
+    }
+    return {};
+}
+
+QList<IdCounter::Counter> IdCounter::all()
+{
+    return {Counter::Verwaltung, Counter::Name,       Counter::Lagerort, Counter::Werkzeuge,
+            Counter::Zustand,    Counter::Pruefwerte, Counter::Adressen, Counter::Referenzen,
+            Counter::Bilder,     Counter::Dokumente,  Counter::Schrott,  Counter::Kenner};
+}
+
+bool IdCounter::catchUp(QSqlDatabase db, QString *error)
+{
+    for (Counter counter : all()) {
+        QSqlQuery q(db);
+        const QString statement = QStringLiteral(
+            "UPDATE Inc SET [%1] = (SELECT MAX([%2]) FROM [%3]) "
+            "WHERE ID_Tabellen = (SELECT MIN(ID_Tabellen) FROM Inc) "
+            "AND (SELECT MAX([%2]) FROM [%3]) > IFNULL([%1], -2147483648)")
+                                      .arg(column(counter), keyColumn(counter), table(counter));
+        if (!Sql::exec(q, statement, "Zähler nachführen")) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
 QString IdCounter::failureMessage(Counter counter)
 {
     switch (counter) {

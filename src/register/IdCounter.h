@@ -15,6 +15,10 @@ public:
                          Dokumente, Schrott, Kenner };
 
     static QString column(Counter counter);
+    // The table whose identifiers the counter hands out, and its identifier column.
+    static QString table(Counter counter);
+    static QString keyColumn(Counter counter);
+    static QList<Counter> all();
     // The message shown when the counter cannot be read or stored; empty for counters that have none.
     static QString failureMessage(Counter counter);
 
@@ -37,4 +41,9 @@ public:
 
     // The counter's current value (the last identifier handed out), or -1.
     static int current(QSqlDatabase db, Counter counter);
+
+    // Raises every counter that lags behind the highest identifier of its table to that
+    // identifier, so the next number follows the existing rows; never lowers one. For files
+    // written elsewhere (taken over from the older format), inside the caller's transaction.
+    static bool catchUp(QSqlDatabase db, QString *error = nullptr);
 };

@@ -21,7 +21,13 @@ bool stamp(const QString &file, const QString &password, QString *error)
     auto connection = ConnectionFactory::openUnchecked(file, Connection::Mode::ReadWrite, error);
     if (!connection)
         return false;
-    QSqlDatabase db = connection->db();
+    return NewRegister::seal(connection->db(), password, error);
+}
+
+} // namespace
+
+bool NewRegister::seal(QSqlDatabase db, const QString &password, QString *error)
+{
     Transaction transaction(db);
     if (!transaction.active()) {
         if (error)
@@ -30,16 +36,17 @@ bool stamp(const QString &file, const QString &password, QString *error)
     }
     if (!PasswordCheck::stamp(db, password, error))
         return false;
-    // The template holds its default passwords as plain text; no written file does.
+    // The template holds its default passwords as plain text, older files their users'; no
+    // written file does.
     QSqlQuery select(db);
     if (!Sql::exec(select, QStringLiteral("SELECT ID_User, Kennwort FROM Kenner"), "Kennwörter der neuen Datenbank sichern")) {
         if (error)
             *error = select.lastError().text();
         return false;
     }
-    QList<QPair<int, QString>> users;
+    QList<QPair<qint64, QString>> users;
     while (select.next())
-        users.append({select.value(0).toInt(), select.value(1).toString()});
+        users.append({select.value(0).toLongLong(), select.value(1).toString()});
     select.finish();
     for (const auto &[id, stored] : users) {
         if (stored.isEmpty() || PasswordHash::isHash(stored))
@@ -66,8 +73,6 @@ bool stamp(const QString &file, const QString &password, QString *error)
     }
     return true;
 }
-
-} // namespace
 
 bool NewRegister::isOpenFile(const QString &target, const QStringList &openFiles)
 {

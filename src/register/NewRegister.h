@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,10 @@
 class NewRegister final {
 public:
     static bool write(const QString &target, const QString &password, QString *error = nullptr);
+
+    // Makes a register file one of this installation's: stamps the password check and replaces
+    // plain-text user passwords by hashes, in one transaction.
+    static bool seal(QSqlDatabase db, const QString &password, QString *error = nullptr);
 
     // True when `target` names one of `openFiles` (the same file, by canonical path).
     static bool isOpenFile(const QString &target, const QStringList &openFiles);

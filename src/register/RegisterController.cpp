@@ -168,7 +168,7 @@ void RegisterController::open(Group group)
 
     // The group's path, the open choice, colours.
     const bool direct = group == Group::Direct;
-    const QString path = direct ? m_directPath : m_startPath;
+    QString path = direct ? m_directPath : m_startPath;
     m_session.setOpenChoice(direct ? Session::OpenChoice::Direct : Session::OpenChoice::Start);
     (direct ? m_directLamp : m_startLamp) = Lamp::Green;
     (direct ? m_directColour : m_startColour) = Green;
@@ -181,6 +181,23 @@ void RegisterController::open(Group group)
         m_startLamp = Lamp::Red;
         emit changed();
         return;
+    }
+
+    // A file of an older format is opened as its copy in the current one, which the group
+    // then names; declined or failed, nothing opens.
+    if (m_fileGate) {
+        const std::optional<QString> usable = m_fileGate(path, password());
+        if (!usable) {
+            m_directLamp = Lamp::Off;
+            m_startLamp = Lamp::Off;
+            m_session.setOpenChoice(Session::OpenChoice::None);
+            emit changed();
+            return;
+        }
+        if (*usable != path) {
+            path = *usable;
+            (direct ? m_directPath : m_startPath) = path;
+        }
     }
 
     // Connect with the installation's password.

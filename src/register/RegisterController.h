@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class RegisterData;
 
@@ -30,6 +31,11 @@ public:
     void setPasswordSource(std::function<QString()> source) { m_password = std::move(source); }
     // Files open elsewhere in the program (the test module), which "Neue Datenbank " must not replace.
     void setOpenFilesSource(std::function<QStringList()> source) { m_openFiles = std::move(source); }
+    // Consulted with each file before it is opened (and with the database password): gives the
+    // file to open instead (a copy in the current format of a file in an older one) or nothing
+    // to open none. Without it every file is opened as it is.
+    using FileGate = std::function<std::optional<QString>(const QString &path, const QString &password)>;
+    void setFileGate(FileGate gate) { m_fileGate = std::move(gate); }
 
     // What the group shows.
     QString directPath() const { return m_directPath; }
@@ -85,6 +91,7 @@ private:
     Prompter &m_prompter;
     std::function<QString()> m_password;
     std::function<QStringList()> m_openFiles;
+    FileGate m_fileGate;
 
     QString m_directPath;
     QString m_startPath = QStringLiteral("ZirezIvaz");

@@ -136,10 +136,18 @@ bool TestModuleController::openModule()
         m_prompter.message(Prompter::Kind::Error, kNotFound);
         return false;
     }
+    // A module of an older format is opened as its copy in the current one.
+    QString path = *chosen;
+    if (m_fileGate) {
+        const std::optional<QString> usable = m_fileGate(path, password());
+        if (!usable)
+            return false;
+        path = *usable;
+    }
     // Opening a module closes the one open.
     closeModule();
     QString error;
-    switch (m_module.open(*chosen, password(), &error)) {
+    switch (m_module.open(path, password(), &error)) {
     case TestModule::Open::Opened:
         break;
     case TestModule::Open::Missing:
@@ -154,11 +162,11 @@ bool TestModuleController::openModule()
     }
     bindDataSets();
     // What the page shows of the open module.
-    m_databaseName = QDir::toNativeSeparators(*chosen);
+    m_databaseName = QDir::toNativeSeparators(path);
     m_referencePath = m_databaseName;
     m_recordCount = m_module.recordCount();
-    m_currentPath = *chosen;
-    m_summaryDatabase = QStringLiteral("Datenbankmodul:   ") + QFileInfo(*chosen).fileName();
+    m_currentPath = path;
+    m_summaryDatabase = QStringLiteral("Datenbankmodul:   ") + QFileInfo(path).fileName();
     emit changed();
     return true;
 }
@@ -401,14 +409,22 @@ std::optional<QString> TestModuleController::chooseSource()
         m_prompter.message(Prompter::Kind::Error, kNotFound);
         return std::nullopt;
     }
+    // A module of an older format is read from its copy in the current one.
+    QString path = *chosen;
+    if (m_fileGate) {
+        const std::optional<QString> usable = m_fileGate(path, password());
+        if (!usable)
+            return std::nullopt;
+        path = *usable;
+    }
     // Importing the open module into itself would double its rows.
-    if (NewRegister::isOpenFile(*chosen, {m_module.path()})) {
+    if (NewRegister::isOpenFile(path, {m_module.path()})) {
         m_prompter.message(Prompter::Kind::Error,
                            QStringLiteral("Das geöffnete Prüfmodul kann nicht in sich selbst importiert werden.\n\n"
                                           "Bitte wählen Sie ein anderes Prüfmodul."));
         return std::nullopt;
     }
-    return chosen;
+    return path;
 }
 
 namespace {

@@ -35,6 +35,11 @@ public:
     void setClientAddressSource(std::function<std::optional<TestModuleFile::Address>()> source) { m_clientAddress = std::move(source); }
     // The text of the selection filter field of page "Druck - Prüfvorlage".
     void setFilterTextSource(std::function<QString()> source) { m_filterText = std::move(source); }
+    // Consulted with each module file before it is opened or imported from (and with the
+    // database password): gives the file to use instead (a copy in the current format of a file
+    // in an older one) or nothing to use none. Without it every file is used as it is.
+    using FileGate = std::function<std::optional<QString>(const QString &path, const QString &password)>;
+    void setFileGate(FileGate gate) { m_fileGate = std::move(gate); }
 
     // Remembered between runs (PruefModul, PruefModulBac).
     QString currentPath() const { return m_currentPath; }
@@ -113,6 +118,7 @@ private:
     QSqlQueryModel m_clientAddresses;
     int m_clientAddressRow = -1;
     std::function<QString()> m_filterText;
+    FileGate m_fileGate;
     QString m_currentPath;
     QString m_copyFolder;
     QString m_databaseName;

@@ -2,6 +2,7 @@
 #include "db/Sql.h"
 #include "register/IdCounter.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SqlCheck.h"
 #include "support/TestRegister.h"
 
 #include <QSqlError>
@@ -24,6 +25,7 @@ private slots:
     void missingCounterRowRefuses();
     void messages_data();
     void messages();
+    void catchUpFollowsTheHighestIdentifier();
 
 private:
     int count(const QString &table);
@@ -180,6 +182,26 @@ void tst_IdCounter::messages()
     QFETCH(QString, message);
     QCOMPARE(IdCounter::column(Counter(counter)), column);
     QCOMPARE(IdCounter::failureMessage(Counter(counter)), message);
+}
+
+// A file written elsewhere may hold identifiers above its counters: catching up raises exactly
+// those counters, never lowers one, and the next number then follows the existing rows.
+void tst_IdCounter::catchUpFollowsTheHighestIdentifier()
+{
+    QSqlQuery q(m_connection->db());
+    QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO Namen (ID_Namen, [Name 1], [Name 2]) VALUES (500, 'Hoch', 'Nummer')")));
+    QVERIFY_SQL(q, exec(QStringLiteral("UPDATE Inc SET LagerortInc = 9000, SchrottInc = NULL")));
+    QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO Schrott (ID_Schrott, Kennung) VALUES (3, 'MS 0003')")));
+    const int kinds = IdCounter::current(m_connection->db(), Counter::Werkzeuge);
+    QString error;
+    QVERIFY2(IdCounter::catchUp(m_connection->db(), &error), qPrintable(error));
+    QCOMPARE(IdCounter::current(m_connection->db(), Counter::Name), 500);
+    QCOMPARE(IdCounter::current(m_connection->db(), Counter::Lagerort), 9000);
+    QCOMPARE(IdCounter::current(m_connection->db(), Counter::Schrott), 3);
+    QCOMPARE(IdCounter::current(m_connection->db(), Counter::Werkzeuge), kinds);
+    const IdCounter::Result created = IdCounter::create(m_connection->db(), Counter::Name, insertPerson(QStringLiteral("Neu")));
+    QVERIFY(created.ok());
+    QCOMPARE(created.id, 501);
 }
 
 QTEST_GUILESS_MAIN(tst_IdCounter)

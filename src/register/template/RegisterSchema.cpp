@@ -98,10 +98,12 @@ const Table kTables[] = {
      "Daten_ID", true},
 };
 
-QString createTable(const Table &t)
+QString createStatement(const Table &t, const QStringList &leaveOut = {})
 {
     QStringList columns;
     for (const Column &c : t.columns) {
+        if (leaveOut.contains(QString::fromUtf8(c.name)))
+            continue;
         QString line = QStringLiteral("[%1] %2").arg(QString::fromUtf8(c.name), QLatin1String(c.type));
         if (qstrcmp(c.name, t.key) == 0)
             line = QStringLiteral("[%1] INTEGER PRIMARY KEY%2").arg(QString::fromUtf8(c.name),
@@ -125,13 +127,28 @@ QStringList RegisterSchema::tables()
 {
     QStringList statements;
     for (const Table &t : kTables)
-        statements << createTable(t);
+        statements << createStatement(t);
     return statements;
+}
+
+QStringList RegisterSchema::columns(const QString &table)
+{
+    QStringList names;
+    if (const Table *t = findTable(table))
+        for (const Column &c : t->columns)
+            names << QString::fromUtf8(c.name);
+    return names;
+}
+
+QString RegisterSchema::createTable(const QString &table, const QStringList &leaveOut)
+{
+    const Table *t = findTable(table);
+    return t ? createStatement(*t, leaveOut) : QString();
 }
 
 QString RegisterSchema::einstellungTable()
 {
-    return createTable(*findTable(QStringLiteral("Einstellung")));
+    return createStatement(*findTable(QStringLiteral("Einstellung")));
 }
 
 QStringList RegisterSchema::einstellungDefaults()

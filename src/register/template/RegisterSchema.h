@@ -10,6 +10,11 @@ class RegisterSchema final {
 public:
     // CREATE TABLE statements of every register table, in a fixed order.
     static QStringList tables();
+    // One table's columns in order; empty for a table the schema does not know.
+    static QStringList columns(const QString &table);
+    // CREATE TABLE of one table without the columns in `leaveOut` (an older layout that an
+    // upgrade completes later); empty for a table the schema does not know.
+    static QString createTable(const QString &table, const QStringList &leaveOut = {});
     // CREATE INDEX statements.
     static QStringList indexes();
     // The index that finds an identifier without regard to case (added to older files on opening).
