@@ -551,6 +551,7 @@ void MainWindow::installUpdate()
     m_updateController = new UpdateController(m_prompter, *m_updaterLauncher, UpdateSettings::load(),
                                               ProgramVersion::current(), QCoreApplication::applicationFilePath(), this);
     connect(m_settings->aboutButton(), &QPushButton::clicked, this, &MainWindow::showAboutBox);
+    connect(m_settings->helpUpdateButton(), &QPushButton::clicked, this, [this] { m_updateController->updateHelp(); });
     // The updater runs: the window closes (its ordered shutdown) so that the file can be replaced.
     connect(m_updateController, &UpdateController::quitRequested, this, [this] {
         if (m_aboutBox)

@@ -59,6 +59,10 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     m_aboutButton = new QPushButton(QStringLiteral("Sarvik - Info + Update"), this);
     m_aboutButton->setObjectName(QStringLiteral("aboutButton"));
     left->addWidget(m_aboutButton, 0, Qt::AlignLeft);
+    m_helpUpdate = new QPushButton(QStringLiteral("Hilfe Updaten"), this);
+    m_helpUpdate->setObjectName(QStringLiteral("helpUpdateButton"));
+    m_helpUpdate->setToolTip(QStringLiteral("Hilfe Download"));
+    left->addWidget(m_helpUpdate, 0, Qt::AlignLeft);
 
     // Right column: group "DATENBANKAUSWAHL ".
     m_selectionGroup = new QGroupBox(QStringLiteral("DATENBANKAUSWAHL "), this);

@@ -54,6 +54,7 @@ public:
     QLabel *helpLabel() const { return m_helpLabel; }
     // "Sarvik - Info + Update": the About box with the update function.
     QPushButton *aboutButton() const { return m_aboutButton; }
+    QPushButton *helpUpdateButton() const { return m_helpUpdate; }
     // Room for the login box; the login code places its box here.
     QWidget *loginArea() const { return m_loginArea; }
 
@@ -85,6 +86,7 @@ private:
     QPushButton *m_newDatabase;
     QLabel *m_helpLabel;
     QPushButton *m_aboutButton;
+    QPushButton *m_helpUpdate;
     QWidget *m_loginArea;
     RegisterController *m_controller = nullptr;
 };

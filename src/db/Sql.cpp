@@ -2,6 +2,7 @@
 
 #include "db/SqlDialect.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 Q_LOGGING_CATEGORY(lcDb, "kalidor.db")
@@ -11,6 +12,19 @@ namespace Sql {
 void logFailure(const char *operation, const QSqlError &error)
 {
     qCWarning(lcDb).noquote() << operation << "fehlgeschlagen:" << error.text();
+}
+
+QString reason(const QSqlError &error)
+{
+    QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // The server's form: "ERROR:  the message\nDETAIL: …\nCONTEXT: …\n(P0001)".
+    static const QRegularExpression severity(QStringLiteral("^[A-ZÄÖÜ]+:\\s+"));
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    if (severity.match(text).hasMatch()) {
+        text = text.left(lineEnd < 0 ? text.size() : lineEnd);
+        text.remove(severity);
+    }
+    return text.trimmed();
 }
 
 bool prepare(QSqlQuery &query, const QString &statement, const char *operation)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -25,6 +26,10 @@ bool exec(QSqlQuery &query, const QString &statement, const char *operation);
 
 // A statement written for the engine of the query's connection, run as it stands.
 bool execNative(QSqlQuery &query, const QString &statement, const char *operation);
+
+// The engine's reason for a failure in words fit for a message box: SQLite's own text, or the
+// server's message without its severity word, context lines and error code.
+QString reason(const QSqlError &error);
 
 // Logs a failure the caller met outside these functions (a model's query, a commit).
 void logFailure(const char *operation, const QSqlError &error);

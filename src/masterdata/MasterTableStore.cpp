@@ -18,8 +18,7 @@ QString bracketed(const QStringList &columns)
 
 QString engineText(const QSqlQuery &q)
 {
-    const QSqlError e = q.lastError();
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return Sql::reason(q.lastError());
 }
 
 // Runs a prepared statement that must touch exactly one row.

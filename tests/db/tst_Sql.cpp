@@ -15,6 +15,8 @@ private slots:
     void bindsValuesInOrder();
     void failureIsLoggedAndReturned_data();
     void failureIsLoggedAndReturned();
+    void reason_data();
+    void reason();
     void cleanupTestCase();
 
 private:
@@ -57,6 +59,25 @@ void tst_Sql::failureIsLoggedAndReturned()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Probe fehlgeschlagen: .*%1").arg(engineText)));
     QSqlQuery q(m_connection->db());
     QVERIFY(!Sql::exec(q, statement, "Probe"));
+}
+
+void tst_Sql::reason_data()
+{
+    QTest::addColumn<QString>("databaseText");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("file") << "gesperrt" << "gesperrt";
+    QTest::newRow("server") << "ERROR:  gesperrt\nCONTEXT:  PL/pgSQL function f() line 1 at RAISE\n(P0001)" << "gesperrt";
+    QTest::newRow("server in German") << "FEHLER:  doppelter Schlüsselwert\nDETAIL:  Schlüssel existiert bereits.\n(23505)"
+                                      << "doppelter Schlüsselwert";
+    QTest::newRow("colon in a file's text stays") << "UNIQUE constraint failed: Namen.ID_Namen"
+                                                   << "UNIQUE constraint failed: Namen.ID_Namen";
+}
+
+void tst_Sql::reason()
+{
+    QFETCH(QString, databaseText);
+    QFETCH(QString, shown);
+    QCOMPARE(Sql::reason(QSqlError(QStringLiteral("Treiber"), databaseText, QSqlError::StatementError)), shown);
 }
 
 void tst_Sql::cleanupTestCase()

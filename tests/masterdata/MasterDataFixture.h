@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Sql.h"
 #include "masterdata/MasterData.h"
 #include "masterdata/MasterDataController.h"
 #include "support/OpenRegister.h"
@@ -52,9 +53,8 @@ struct MasterDataFixture {
     QStringList row(const MasterDataController &c, int id) const
     {
         QSqlQuery q(reg->data.db());
-        q.prepare(QStringLiteral("SELECT * FROM [%1] WHERE [%2] = ?").arg(c.table().name, c.table().key));
-        q.addBindValue(id);
-        if (!q.exec() || !q.next())
+        if (!Sql::exec(q, QStringLiteral("SELECT * FROM [%1] WHERE [%2] = ?").arg(c.table().name, c.table().key), {id}, "Test")
+            || !q.next())
             return {};
         QStringList texts;
         for (const QString &column : c.table().columns)
@@ -65,7 +65,6 @@ struct MasterDataFixture {
     // Makes the engine refuse an operation ("INSERT", "UPDATE", "DELETE") on a table.
     bool refuse(const QString &table, const QString &operation) const
     {
-        return reg->exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON [%2] BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
-                             .arg(operation, table));
+        return reg->refuse(table, operation);
     }
 };

@@ -1,6 +1,8 @@
 #include "common/PasswordHash.h"
 #include "db/Sql.h"
 #include "support/OpenRegister.h"
+#include "support/TestServer.h"
+#include "support/TestRegister.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -136,8 +138,11 @@ void tst_LoginController::readOnlyUserCannotWrite()
 
 void tst_LoginController::failedReadOnlyReconnectClosesTheRegister()
 {
-    // The file is gone before the read-only connection can be made.
-    QVERIFY(QFile::remove(m_reg->path));
+    // The register is gone before the read-only connection can be made.
+    if (TestRegister::onServer())
+        QVERIFY(TestServer::refuseNewConnections(m_reg->path));
+    else
+        QVERIFY(QFile::remove(m_reg->path));
     QVERIFY(!m_reg->login.login(QStringLiteral("Gast"), QStringLiteral("gast")));
     QVERIFY(!m_reg->session.loggedIn());
     QVERIFY(!m_reg->session.registerOpen());

@@ -1,5 +1,6 @@
 #include "MasterDataFixture.h"
 #include "db/Sql.h"
+#include "register/template/RegisterSchema.h"
 #include "instruments/OverviewController.h"
 #include "instruments/RangeList.h"
 #include "masterdata/PersonsController.h"
@@ -56,14 +57,9 @@ QList<int> tst_PersonsController::listedIds()
 QStringList tst_PersonsController::snapshot()
 {
     QStringList rows;
-    QSqlQuery tables(m_f->reg->data.db());
-    Sql::exec(tables, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"), "Teststatement");
-    QStringList names;
-    while (tables.next())
-        names << tables.value(0).toString();
-    for (const QString &table : names) {
+    for (const QString &table : RegisterSchema::tableNames()) {
         QSqlQuery q(m_f->reg->data.db());
-        Sql::exec(q, QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table), "Teststatement");
+        Sql::exec(q, QStringLiteral("SELECT * FROM [%1] ORDER BY [%2]").arg(table, RegisterSchema::keyOf(table)), "Teststatement");
         while (q.next()) {
             QStringList values;
             for (int i = 0; i < q.record().count(); ++i)

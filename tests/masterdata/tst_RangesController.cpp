@@ -60,8 +60,7 @@ struct RangesFixture {
 
     bool refuse(const QString &table, const QString &operation) const
     {
-        return reg->exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON [%2] BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
-                             .arg(operation, table));
+        return reg->refuse(table, operation);
     }
 };
 

@@ -27,4 +27,7 @@ struct OpenRegister {
     // Runs a statement on the register connection; false when the engine refuses it.
     bool exec(const QString &sql);
     QVariant scalar(const QString &sql);
+    // Makes the engine refuse an operation ("INSERT", "UPDATE", "DELETE") on a table, as a full
+    // disk or a lock would: a trigger that raises the error "gesperrt".
+    bool refuse(const QString &table, const QString &operation);
 };

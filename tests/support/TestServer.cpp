@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 bool TestServer::available()
 {
@@ -40,4 +41,15 @@ std::optional<QString> TestServer::createDatabase(QString *error)
         return std::nullopt;
     }
     return uri(name);
+}
+
+bool TestServer::refuseNewConnections(const QString &uri)
+{
+    const QString name = QUrl(uri).path().mid(1);
+    auto maintenance = ConnectionFactory::openUnchecked(TestServer::uri(QStringLiteral("postgres")), Connection::Mode::ReadWrite);
+    if (!maintenance)
+        return false;
+    QSqlQuery q(maintenance->db());
+    // Names made by createDatabase: letters, digits and underscores.
+    return q.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(name));
 }

@@ -11,6 +11,9 @@ public:
     static bool available();
     // A new, empty database on the test server; its connection URI (no password in it).
     static std::optional<QString> createDatabase(QString *error = nullptr);
+    // New connections to the database of `uri` are refused from now on (the open ones stay): the
+    // server's way of a register that has gone away.
+    static bool refuseNewConnections(const QString &uri);
     // The URI of an existing database on the test server.
     static QString uri(const QString &database);
 };

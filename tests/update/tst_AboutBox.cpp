@@ -54,6 +54,7 @@ private slots:
     void links_data();
     void links();
     void updateEntriesReachTheUpdateFunction();
+    void helpUpdateButtonAsksFirst();
     void draggedByItsPicture();
     void updaterStartEndsProgramThroughShutdown();
 
@@ -194,6 +195,19 @@ void tst_AboutBox::updateEntriesReachTheUpdateFunction()
     m_prompter.clear();
     box->updateWithoutCheckAction()->trigger();
     QCOMPARE(m_prompter.messages(), QStringList{QStringLiteral(" Updater fehler ")});
+    QVERIFY(m_window->isVisible());
+}
+
+void tst_AboutBox::helpUpdateButtonAsksFirst()
+{
+    QPushButton *button = m_window->settingsPage()->helpUpdateButton();
+    QCOMPARE(button->text(), QStringLiteral("Hilfe Updaten"));
+    QCOMPARE(button->toolTip(), QStringLiteral("Hilfe Download"));
+    m_prompter.answer(Prompter::Answer::No);
+    button->click();
+    QCOMPARE(m_prompter.messages().size(), 1);
+    QVERIFY(m_prompter.messages().first().startsWith(QStringLiteral("Das Update wird ohne Versionskontrolle durchgeführt.")));
+    QVERIFY(m_prompter.messages().first().endsWith(QStringLiteral("Möchten Sie die Hilfe updaten.")));
     QVERIFY(m_window->isVisible());
 }
 
