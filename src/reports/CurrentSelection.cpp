@@ -128,8 +128,10 @@ QString CurrentSelection::sql(Kind kind, QVariantList *values, QString *countSql
         order << QStringLiteral("Namen.[Name 1] COLLATE DE");
     if (m_settings.sortName2)
         order << QStringLiteral("Namen.[Name 2] COLLATE DE");
-    if (!order.isEmpty())
-        s += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    // Ties, and a list without a key, come in the order the instruments were entered: the same
+    // on every engine (a server hands out rows of equal keys in any order).
+    order << QStringLiteral("Verwaltung.ID_Verwaltung");
+    s += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     return s;
 }
 

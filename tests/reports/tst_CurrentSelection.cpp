@@ -195,7 +195,8 @@ void tst_CurrentSelection::sort()
     s.sortName1 = byName1;
     QVERIFY(m_selection->build(Kind(kind)));
     QCOMPARE(identifiers().first(), first);
-    QCOMPARE(m_selection->statement().contains(QLatin1String("ORDER BY")), byKennung || (byName1 && kind == int(Kind::Pruefliste)));
+    QCOMPARE(m_selection->statement().contains(QLatin1String("Namen.[Name 1] COLLATE DE")), byName1 && kind == int(Kind::Pruefliste));
+    QCOMPARE(m_selection->statement().contains(QLatin1String("ORDER BY Verwaltung.Kennung")), byKennung);
 }
 
 void tst_CurrentSelection::labelsAndCaptions()

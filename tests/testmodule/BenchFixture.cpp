@@ -1,5 +1,6 @@
 #include "BenchFixture.h"
 
+#include "db/Sql.h"
 #include "support/TestRegister.h"
 #include "testmodule/TestModuleFile.h"
 
@@ -133,9 +134,8 @@ QSqlRecord BenchFixture::lastRecord()
 QVariant BenchFixture::registerValue(const QString &identifier, const QString &column)
 {
     QSqlQuery q(m_reg->data.db());
-    q.prepare(QStringLiteral("SELECT [%1] FROM Verwaltung WHERE Kennung = ?").arg(column));
-    q.addBindValue(identifier);
-    if (!q.exec() || !q.next())
+    if (!Sql::exec(q, QStringLiteral("SELECT [%1] FROM Verwaltung WHERE Kennung = ?").arg(column), {identifier}, "Test")
+        || !q.next())
         return {};
     return q.value(0);
 }
