@@ -22,7 +22,7 @@ const QSet<QString> &keywords()
                               "LEFT", "LEVEL", "LIKE", "LIMIT", "NOCASE", "NOT", "NOTHING", "NOTNULL", "NULL", "NULLS",
                               "OFFSET", "ON", "ONLY", "OR", "ORDER", "OUTER", "PRIMARY", "READ", "REFERENCES",
                               "REPEATABLE", "RETURNING", "RIGHT", "ROLLBACK", "SELECT", "SERIALIZABLE", "SET",
-                              "SHARE", "TABLE", "THEN", "TRANSACTION", "TRUE", "UNION", "UNIQUE", "UPDATE", "USING",
+                              "SHARE", "TABLE", "TEMP", "TEMPORARY", "THEN", "TRANSACTION", "TRUE", "UNION", "UNIQUE", "UPDATE", "USING",
                               "VALUES", "VIEW", "WHEN", "WHERE", "WITH", "WRITE",
                               // types
                               "BIGINT", "BLOB", "BYTEA", "CHAR", "DATE", "DECIMAL", "DOUBLE", "INTEGER", "NUMERIC",

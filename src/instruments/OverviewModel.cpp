@@ -45,8 +45,13 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
         sql += QStringLiteral(" WHERE ")
                + (search.byName ? PrefixMatch::condition(QStringLiteral("w.Werkzeugname"), search.text, &values)
                                 : PrefixMatch::condition(QStringLiteral("Kennung"), search.text, &values, true));
+    // Sorted: identifiers in German order ("ms 0009" before "XMS 0001"); otherwise, and among
+    // equal identifiers, the order of entry, which every engine gives alike.
+    const QString table = search.byName && !search.all ? QStringLiteral("v.") : QString();
     if (search.sorted && !search.all)
-        sql += search.byName ? QStringLiteral(" ORDER BY v.Kennung") : QStringLiteral(" ORDER BY Kennung");
+        sql += QStringLiteral(" ORDER BY %1Kennung COLLATE DE, %1ID_Verwaltung").arg(table);
+    else
+        sql += QStringLiteral(" ORDER BY %1ID_Verwaltung").arg(table);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     bool ok = !m_columns.isEmpty() && Sql::prepare(q, sql, "Übersicht suchen");

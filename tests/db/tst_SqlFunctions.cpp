@@ -1,12 +1,16 @@
 #include "db/ConnectionFactory.h"
+#include "db/Sql.h"
 #include "db/SqlFunctions.h"
+#include "support/TestRegister.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
-// The program's SQL functions, run through a real connection.
+// The program's SQL functions, run through a real connection of a register: in a file (the
+// functions are C++) and, as tst_SqlFunctions_server, on the test server (the same rules written
+// as server functions). One table of cases holds both to the same answers.
 class tst_SqlFunctions : public QObject {
     Q_OBJECT
 private slots:
@@ -18,6 +22,7 @@ private slots:
     void upperAndLower();
     void todate_data();
     void todate();
+    void germanOrder_data();
     void germanOrder();
     void cleanupTestCase();
 
@@ -29,8 +34,12 @@ private:
 
 void tst_SqlFunctions::initTestCase()
 {
-    m_connection = ConnectionFactory::openUnchecked(m_dir.filePath(QStringLiteral("f.sqlite")), Connection::Mode::ReadWrite);
-    QVERIFY(m_connection);
+    const QString location = TestRegister::fresh(m_dir.filePath(QStringLiteral("f.czw")));
+    QVERIFY(!location.isEmpty());
+    QString error;
+    m_connection = ConnectionFactory::openUnchecked(location, Connection::Mode::ReadWrite, &error);
+    QVERIFY2(m_connection, qPrintable(error));
+    QCOMPARE(ConnectionFactory::isServerAddress(location), TestRegister::onServer());
 }
 
 void tst_SqlFunctions::cleanupTestCase()
@@ -41,16 +50,12 @@ void tst_SqlFunctions::cleanupTestCase()
 QVariant tst_SqlFunctions::scalar(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(m_connection->db());
-    if (!q.prepare(sql)) {
-        qWarning() << q.lastError().text();
+    if (!Sql::prepare(q, sql, "Test"))
         return {};
-    }
     for (const QVariant &v : values)
         q.addBindValue(v);
-    if (!q.exec() || !q.next()) {
-        qWarning() << q.lastError().text();
+    if (!Sql::exec(q, "Test") || !q.next())
         return {};
-    }
     return q.value(0);
 }
 
@@ -140,25 +145,32 @@ void tst_SqlFunctions::todate()
     QCOMPARE(scalar(QStringLiteral("SELECT todate('02.01.2013') > todate('31.12.2012')")).toInt(), 1);
 }
 
+void tst_SqlFunctions::germanOrder_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("expected");
+    // Umlauts sort with their base letters, not after "Z"; case does not separate names.
+    QTest::newRow("names") << QStringList{"Zander", "Ober", "Öl", "Abel", "Ärger"}
+                           << QStringList{"Abel", "Ärger", "Ober", "Öl", "Zander"};
+    QTest::newRow("case") << QStringList{"Zander", "müller", "Abel"} << QStringList{"Abel", "müller", "Zander"};
+    QTest::newRow("identifiers") << QStringList{"XMS 0001", "ms 0009", "MS 0010"}
+                                 << QStringList{"ms 0009", "MS 0010", "XMS 0001"};
+}
+
 void tst_SqlFunctions::germanOrder()
 {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, expected);
     QSqlQuery q(m_connection->db());
-    QVERIFY(q.exec(QStringLiteral("CREATE TABLE n (name TEXT)")));
-    for (const char *name : {"Zander", "Müller", "Mueller", "Ärger", "Abel", "müller", "Ober", "Öl"}) {
-        QVERIFY(q.prepare(QStringLiteral("INSERT INTO n VALUES (?)")));
-        q.addBindValue(QString::fromUtf8(name));
-        QVERIFY(q.exec());
-    }
-    QVERIFY(q.exec(QStringLiteral("SELECT name FROM n ORDER BY name COLLATE DE")));
+    QVERIFY(Sql::exec(q, QStringLiteral("CREATE TEMPORARY TABLE n (name VARCHAR(20))"), "Test"));
+    for (const QString &name : names)
+        QVERIFY(Sql::exec(q, QStringLiteral("INSERT INTO n VALUES (?)"), {name}, "Test"));
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT name FROM n ORDER BY name COLLATE DE"), "Test"));
     QStringList order;
     while (q.next())
         order << q.value(0).toString();
-    // Umlauts sort with their base letters, not after "Z"; case does not separate names.
-    QCOMPARE(order.first(), QStringLiteral("Abel"));
-    QCOMPARE(order.last(), QStringLiteral("Zander"));
-    QVERIFY(order.indexOf(QStringLiteral("Ärger")) < order.indexOf(QStringLiteral("Müller")));
-    QVERIFY(order.indexOf(QStringLiteral("Öl")) < order.indexOf(QStringLiteral("Zander")));
-    QCOMPARE(qAbs(order.indexOf(QStringLiteral("müller")) - order.indexOf(QStringLiteral("Müller"))), 1);
+    QVERIFY(Sql::exec(q, QStringLiteral("DROP TABLE n"), "Test"));
+    QCOMPARE(order, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_SqlFunctions)

@@ -22,6 +22,7 @@ private slots:
     void hostileSearchTextIsLiteral_data();
     void hostileSearchTextIsLiteral();
     void unsortedGivesTheSameRows();
+    void sortedIsGermanUnsortedIsEntryOrder();
     void searchList();
     void rowColours();
     void detailsOfTheCurrentRecord();
@@ -174,6 +175,27 @@ void tst_OverviewController::unsortedGivesTheSameRows()
     QStringList sorted = identifiers();
     std::sort(unsorted.begin(), unsorted.end());
     QCOMPARE(unsorted, sorted);
+}
+
+void tst_OverviewController::sortedIsGermanUnsortedIsEntryOrder()
+{
+    addInstrument(40, QStringLiteral("XMS 0001"));
+    addInstrument(41, QStringLiteral("ms 0009"));
+    addInstrument(42, QStringLiteral("MS 0010"));
+    m_overview->setSearchText(QStringLiteral("ms"));
+    m_overview->setSorted(true);
+    m_overview->search();
+    QCOMPARE(identifiers(), (QStringList{"MS 0001", "MS 0002", "ms 0009", "MS 0010"}));
+    m_overview->setSearchText(QString());
+    m_overview->search();
+    QVERIFY(identifiers().indexOf(QStringLiteral("ms 0009")) < identifiers().indexOf(QStringLiteral("XMS 0001")));
+    QCOMPARE(identifiers().last(), QStringLiteral("XMS 0001"));
+    // Unsorted: the order of entry, on every engine; a changed record keeps its place.
+    QSqlQuery q(m_reg->data.db());
+    QVERIFY(Sql::exec(q, QStringLiteral("UPDATE Verwaltung SET Bemerkung = ? WHERE ID_Verwaltung = 40"), {QStringLiteral("geändert")}, "Test"));
+    m_overview->setSorted(false);
+    m_overview->search();
+    QCOMPARE(identifiers().mid(identifiers().size() - 3), (QStringList{"XMS 0001", "ms 0009", "MS 0010"}));
 }
 
 void tst_OverviewController::searchList()
