@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 
 using Counter = IdCounter::Counter;
 
@@ -26,6 +28,7 @@ private slots:
     void messages_data();
     void messages();
     void catchUpFollowsTheHighestIdentifier();
+    void twoProgramsStoringAtOnce();
 
 private:
     int count(const QString &table);
@@ -38,8 +41,8 @@ private:
 
 void tst_IdCounter::init()
 {
-    m_file = m_dir.filePath(QStringLiteral("%1.czw").arg(QLatin1String(QTest::currentTestFunction())));
-    QVERIFY(TestRegister::create(m_file));
+    m_file = TestRegister::fresh(m_dir.filePath(QStringLiteral("%1.czw").arg(QLatin1String(QTest::currentTestFunction()))));
+    QVERIFY(!m_file.isEmpty());
     m_connection = ConnectionFactory::open(m_file, Connection::Mode::ReadWrite, TestRegister::password());
     QVERIFY(m_connection);
     m_prompter.clear();
@@ -189,9 +192,9 @@ void tst_IdCounter::messages()
 void tst_IdCounter::catchUpFollowsTheHighestIdentifier()
 {
     QSqlQuery q(m_connection->db());
-    QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO Namen (ID_Namen, [Name 1], [Name 2]) VALUES (500, 'Hoch', 'Nummer')")));
-    QVERIFY_SQL(q, exec(QStringLiteral("UPDATE Inc SET LagerortInc = 9000, SchrottInc = NULL")));
-    QVERIFY_SQL(q, exec(QStringLiteral("INSERT INTO Schrott (ID_Schrott, Kennung) VALUES (3, 'MS 0003')")));
+    QVERIFY(Sql::exec(q, QStringLiteral("INSERT INTO Namen (ID_Namen, [Name 1], [Name 2]) VALUES (500, 'Hoch', 'Nummer')"), "Teststatement"));
+    QVERIFY(Sql::exec(q, QStringLiteral("UPDATE Inc SET LagerortInc = 9000, SchrottInc = NULL"), "Teststatement"));
+    QVERIFY(Sql::exec(q, QStringLiteral("INSERT INTO Schrott (ID_Schrott, Kennung) VALUES (3, 'MS 0003')"), "Teststatement"));
     const int kinds = IdCounter::current(m_connection->db(), Counter::Werkzeuge);
     QString error;
     QVERIFY2(IdCounter::catchUp(m_connection->db(), &error), qPrintable(error));
@@ -202,6 +205,58 @@ void tst_IdCounter::catchUpFollowsTheHighestIdentifier()
     const IdCounter::Result created = IdCounter::create(m_connection->db(), Counter::Name, insertPerson(QStringLiteral("Neu")));
     QVERIFY(created.ok());
     QCOMPARE(created.id, 501);
+}
+
+// Two programs (each its own connection, in its own thread) take identifiers of one counter and
+// store rows at the same time: every row arrives, no identifier is handed out twice, the counter
+// ends at the last one.
+void tst_IdCounter::twoProgramsStoringAtOnce()
+{
+    constexpr int perProgram = 40;
+    const int before = count(QStringLiteral("Namen"));
+    const int counterBefore = IdCounter::current(m_connection->db(), Counter::Name);
+    std::atomic<int> failures{0};
+    QStringList errors[2];
+    auto program = [&](int number) {
+        QString error;
+        auto connection = ConnectionFactory::open(m_file, Connection::Mode::ReadWrite, TestRegister::password(), nullptr, &error);
+        if (!connection) {
+            errors[number] << error;
+            ++failures;
+            return;
+        }
+        QSqlDatabase db = connection->db();
+        for (int i = 0; i < perProgram; ++i) {
+            const QString name = QStringLiteral("P%1-%2").arg(number).arg(i);
+            const auto result = IdCounter::create(db, Counter::Name, [&](int id, QString *rowError) {
+                QSqlQuery q(db);
+                if (Sql::exec(q, QStringLiteral("INSERT INTO Namen (ID_Namen, [Name 1], [Name 2], Personalnummer) VALUES (?, ?, ?, '.')"),
+                              {id, name, name}, "Teststatement"))
+                    return true;
+                *rowError = q.lastError().text();
+                return false;
+            });
+            if (!result.ok()) {
+                errors[number] << result.error;
+                ++failures;
+            }
+        }
+    };
+    std::unique_ptr<QThread> first(QThread::create(program, 0));
+    std::unique_ptr<QThread> second(QThread::create(program, 1));
+    first->start();
+    second->start();
+    QVERIFY(first->wait(120000));
+    QVERIFY(second->wait(120000));
+    QVERIFY2(failures == 0, qPrintable((errors[0] + errors[1]).join(QLatin1Char('\n'))));
+
+    QCOMPARE(count(QStringLiteral("Namen")), before + 2 * perProgram);
+    QSqlQuery q(m_connection->db());
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT COUNT(DISTINCT ID_Namen), MAX(ID_Namen) FROM Namen"), "Teststatement"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), before + 2 * perProgram);
+    QCOMPARE(q.value(1).toInt(), counterBefore + 2 * perProgram);
+    QCOMPARE(IdCounter::current(m_connection->db(), Counter::Name), counterBefore + 2 * perProgram);
 }
 
 QTEST_GUILESS_MAIN(tst_IdCounter)
