@@ -1,6 +1,7 @@
 #include "db/ConnectionFactory.h"
 
 #include "common/SettingsStore.h"
+#include "db/ConnectionWatch.h"
 #include "db/PasswordCheck.h"
 #include "db/Sql.h"
 #include "db/SqlDialect.h"
@@ -38,6 +39,46 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 bool ConnectionFactory::isServerAddress(const QString &path)
 {
     return path.startsWith(QLatin1String("postgresql://")) || path.startsWith(QLatin1String("postgres://"));
+}
+
+QString ConnectionFactory::serverFailureReason(const QString &engineText)
+{
+    struct Cause {
+        const char *needle;
+        const char *german;
+        const char *also = nullptr; // a second word the text must hold
+    };
+    static const Cause causes[] = {
+        {"password authentication failed", "Der Server lehnt die Anmeldung ab: Benutzer oder Kennwort falsch."},
+        {"no password supplied", "Der Server verlangt ein Kennwort (PGPASSWORD, ~/.pgpass oder die Servicedatei)."},
+        {"permission denied", "Der Benutzer hat keine Berechtigung für diese Datenbank."},
+        {"role \"", "Diesen Benutzer kennt der Server nicht.", "does not exist"},
+        {"database \"", "Diese Datenbank gibt es auf dem Server nicht.", "does not exist"},
+        {"could not translate host name", "Den Servernamen kennt das Netz nicht."},
+        {"Name or service not known", "Den Servernamen kennt das Netz nicht."},
+        {"timeout expired", "Der Server antwortet nicht (Zeitüberschreitung)."},
+        {"Connection refused", "Der Server ist nicht erreichbar: unter dieser Adresse und diesem Port nimmt niemand an."},
+        {"No route to host", "Der Server ist nicht erreichbar: keine Verbindung ins Netz des Servers."},
+        {"Network is unreachable", "Der Server ist nicht erreichbar: keine Verbindung ins Netz des Servers."},
+        {"SSL", "Die verschlüsselte Verbindung kommt nicht zustande (sslmode und Zertifikate prüfen)."},
+        {"certificate", "Die verschlüsselte Verbindung kommt nicht zustande (sslmode und Zertifikate prüfen)."},
+        {"pg_hba.conf", "Der Server lässt diesen Rechner oder Benutzer nicht zu (pg_hba.conf)."},
+        {"too many connections", "Der Server nimmt keine weiteren Verbindungen an."},
+        {"the database system is starting up", "Der Server startet gerade; bitte gleich noch einmal versuchen."},
+        {"the database system is shutting down", "Der Server wird gerade beendet."},
+    };
+    QString cause;
+    for (const Cause &c : causes) {
+        if (engineText.contains(QLatin1String(c.needle), Qt::CaseInsensitive)
+            && (!c.also || engineText.contains(QLatin1String(c.also), Qt::CaseInsensitive))) {
+            cause = QString::fromUtf8(c.german);
+            break;
+        }
+    }
+    const QString text = engineText.trimmed();
+    if (cause.isEmpty())
+        cause = QStringLiteral("Der Server ist nicht erreichbar.");
+    return text.isEmpty() ? cause : cause + QStringLiteral("\n(") + text + QLatin1Char(')');
 }
 
 QString ConnectionFactory::displayName(const QString &path)
@@ -122,21 +163,22 @@ std::unique_ptr<Connection> ConnectionFactory::connectServer(const QString &uri,
     QSqlDatabase db = connection->db();
     if (!db.open()) {
         if (error)
-            *error = db.lastError().text();
+            *error = serverFailureReason(Sql::reason(db.lastError()));
         return nullptr;
     }
+    QStringList setup{QStringLiteral("SET client_encoding = 'UTF8'")};
+    if (mode == Connection::Mode::ReadOnly)
+        setup << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
     QSqlQuery q(db);
-    if (!Sql::execNative(q, QStringLiteral("SET client_encoding = 'UTF8'"), "Verbindung einrichten")) {
-        if (error)
-            *error = q.lastError().text();
-        return nullptr;
+    for (const QString &statement : setup) {
+        if (!Sql::execNative(q, statement, "Verbindung einrichten")) {
+            if (error)
+                *error = Sql::reason(q.lastError());
+            return nullptr;
+        }
     }
-    if (mode == Connection::Mode::ReadOnly
-        && !Sql::execNative(q, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), "Verbindung einrichten")) {
-        if (error)
-            *error = q.lastError().text();
-        return nullptr;
-    }
+    // A connection that breaks later is opened again with the same session.
+    ConnectionWatch::instance().watch(db, setup);
     return connection;
 }
 

@@ -43,6 +43,9 @@ public:
 
     // True for a PostgreSQL connection URI.
     static bool isServerAddress(const QString &path);
+    // A server's refusal to connect (libpq's words) said in German: the cause a user can act on,
+    // followed by the server's own text.
+    static QString serverFailureReason(const QString &engineText);
     // True when a register may be at `path`: an existing file, or a server address (whether the
     // server has it shows when connecting).
     static bool mayExist(const QString &path);

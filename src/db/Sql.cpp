@@ -1,5 +1,6 @@
 #include "db/Sql.h"
 
+#include "db/ConnectionWatch.h"
 #include "db/SqlDialect.h"
 
 #include <QRegularExpression>
@@ -27,20 +28,30 @@ QString reason(const QSqlError &error)
     return text.trimmed();
 }
 
+namespace {
+
+bool failed(const QSqlQuery &query, const char *operation)
+{
+    logFailure(operation, query.lastError());
+    ConnectionWatch::instance().noteFailure(query.driver(), query.lastError());
+    return false;
+}
+
+} // namespace
+
 bool prepare(QSqlQuery &query, const QString &statement, const char *operation)
 {
+    ConnectionWatch::instance().reviveIfLost(query.driver());
     if (query.prepare(SqlDialect::render(statement, SqlDialect::engineOf(query.driver()))))
         return true;
-    logFailure(operation, query.lastError());
-    return false;
+    return failed(query, operation);
 }
 
 bool exec(QSqlQuery &query, const char *operation)
 {
     if (query.exec())
         return true;
-    logFailure(operation, query.lastError());
-    return false;
+    return failed(query, operation);
 }
 
 bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values, const char *operation)
@@ -58,18 +69,18 @@ bool exec(QSqlQuery &query, const QString &statement, const char *operation)
 {
     // Without values the statement runs at once: the server prepares only queries and changes
     // of rows, not BEGIN, SET or CREATE.
+    ConnectionWatch::instance().reviveIfLost(query.driver());
     if (query.exec(SqlDialect::render(statement, SqlDialect::engineOf(query.driver()))))
         return true;
-    logFailure(operation, query.lastError());
-    return false;
+    return failed(query, operation);
 }
 
 bool execNative(QSqlQuery &query, const QString &statement, const char *operation)
 {
+    ConnectionWatch::instance().reviveIfLost(query.driver());
     if (query.exec(statement))
         return true;
-    logFailure(operation, query.lastError());
-    return false;
+    return failed(query, operation);
 }
 
 } // namespace Sql

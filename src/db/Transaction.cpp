@@ -1,5 +1,6 @@
 #include "db/Transaction.h"
 
+#include "db/ConnectionWatch.h"
 #include "db/Sql.h"
 #include "db/SqlDialect.h"
 
@@ -17,6 +18,8 @@ Transaction::Transaction(QSqlDatabase db, Kind kind) : m_db(std::move(db))
     m_active = Sql::exec(q, begin, "Transaktion beginnen");
     if (!m_active)
         m_error = q.lastError().text();
+    else
+        ConnectionWatch::instance().setInTransaction(m_db.driver(), true);
 }
 
 Transaction::~Transaction()
@@ -35,6 +38,7 @@ bool Transaction::commit()
         return false;
     }
     m_active = false;
+    ConnectionWatch::instance().setInTransaction(m_db.driver(), false);
     return true;
 }
 
@@ -43,6 +47,9 @@ void Transaction::rollback()
     if (!m_active)
         return;
     QSqlQuery q(m_db);
+    // A connection lost inside the transaction took the transaction with it; ending it here
+    // lets the next action open the connection again.
+    ConnectionWatch::instance().setInTransaction(m_db.driver(), false);
     Sql::exec(q, QStringLiteral("ROLLBACK"), "Transaktion zurücknehmen");
     m_active = false;
 }

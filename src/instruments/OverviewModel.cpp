@@ -5,6 +5,7 @@
 #include "instruments/DueDateRule.h"
 #include "instruments/InstrumentStore.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kPageSize = 128;
 constexpr int kMaxPages = 64;
+constexpr qint64 kRetryPauseMs = 2000;
 
 } // namespace
 
@@ -27,6 +29,7 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
     m_ids.clear();
     m_rowOfId.clear();
     m_pages.clear();
+    m_failedPages.clear();
     m_pageOrder.clear();
     m_columns = InstrumentStore(m_db).columns();
     if (search.byName && !search.all)
@@ -81,6 +84,7 @@ void OverviewModel::clear()
     m_ids.clear();
     m_rowOfId.clear();
     m_pages.clear();
+    m_failedPages.clear();
     m_pageOrder.clear();
     endResetModel();
 }
@@ -129,7 +133,12 @@ void OverviewModel::loadPage(int page) const
                        marks.join(QLatin1Char(','))), "Übersicht Seite lesen");
     for (int i = first; i < last; ++i)
         q.addBindValue(m_ids.at(i));
-    if (Sql::exec(q, "Übersicht Seite lesen")) {
+    if (!Sql::exec(q, "Übersicht Seite lesen")) {
+        m_failedPages.insert(page, QDateTime::currentMSecsSinceEpoch());
+        return;
+    }
+    m_failedPages.remove(page);
+    {
         const int idColumn = m_columns.indexOf(QStringLiteral("ID_Verwaltung"));
         while (q.next()) {
             const int row = m_rowOfId.value(q.value(idColumn).toInt(), -1);
@@ -152,8 +161,14 @@ const QVector<QVariant> *OverviewModel::rowValues(int row) const
     if (row < 0 || row >= m_ids.size())
         return nullptr;
     const int page = row / kPageSize;
-    if (!m_pages.contains(page))
+    if (!m_pages.contains(page)) {
+        const auto failed = m_failedPages.constFind(page);
+        if (failed != m_failedPages.cend() && QDateTime::currentMSecsSinceEpoch() - *failed < kRetryPauseMs)
+            return nullptr;
         loadPage(page);
+        if (!m_pages.contains(page))
+            return nullptr;
+    }
     const auto &rows = m_pages[page];
     const auto &values = rows[row - page * kPageSize];
     return values.isEmpty() ? nullptr : &values; // a record deleted meanwhile reads empty

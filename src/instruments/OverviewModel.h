@@ -72,6 +72,9 @@ private:
     QHash<int, int> m_rowOfId;
     mutable QHash<int, QVector<QVector<QVariant>>> m_pages;
     mutable QList<int> m_pageOrder; // least recently loaded first
+    // Pages whose reading failed (a lost server connection), with the time of the failure: they
+    // are read again after a pause, not on every repaint.
+    mutable QHash<int, qint64> m_failedPages;
     bool m_writeProtected = true;
     bool m_readOnly = false;
     bool m_colouring = false;

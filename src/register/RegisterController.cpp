@@ -2,6 +2,7 @@
 
 #include "common/SettingsStore.h"
 #include "db/ConnectionFactory.h"
+#include "db/ConnectionWatch.h"
 #include "db/Sql.h"
 #include "register/NewRegister.h"
 #include "register/RegisterData.h"
@@ -24,6 +25,21 @@ RegisterController::RegisterController(RegisterData &data, Session &session, Pro
     : QObject(parent), m_data(data), m_session(session), m_prompter(prompter),
       m_password([] { return SettingsStore::databasePassword(); }), m_openFiles([] { return QStringList(); })
 {
+    // A register on a server whose connection broke: said once, with the server's reason; the
+    // program stays as it is and the next action connects again. Queued, so the message never
+    // comes up in the middle of the statement that noticed the loss.
+    connect(&ConnectionWatch::instance(), &ConnectionWatch::connectionLost, this,
+            [this](const QString &reason) {
+                m_prompter.message(Prompter::Kind::Error, connectionLostMessage(reason));
+            },
+            Qt::QueuedConnection);
+}
+
+QString RegisterController::connectionLostMessage(const QString &reason)
+{
+    return QStringLiteral("Die Verbindung zur Datenbank auf dem Server ist unterbrochen.\n\n%1\n\n"
+                          "Bei der nächsten Aktion wird neu verbunden.")
+        .arg(reason);
 }
 
 QString RegisterController::password() const
@@ -206,7 +222,10 @@ void RegisterController::open(Group group)
         m_startLamp = Lamp::Off;
         m_session.setOpenChoice(Session::OpenChoice::None);
         emit changed();
-        m_prompter.message(Prompter::Kind::Information, kCannotOpen);
+        // A server says why; the file's message stays as it always was.
+        m_prompter.message(Prompter::Kind::Information, ConnectionFactory::isServerAddress(path)
+                                                            ? kCannotOpen + QLatin1Char('\n') + m_data.connectError()
+                                                            : kCannotOpen);
         return;
     }
 

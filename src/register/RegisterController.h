@@ -18,6 +18,8 @@ class RegisterData;
 class RegisterController final : public QObject {
     Q_OBJECT
 public:
+    // The message shown when the connection to a register on a server breaks.
+    static QString connectionLostMessage(const QString &reason);
     enum class Group { Direct, Start };
 
     static inline const QColor Green{0x00, 0xFF, 0x00};

@@ -67,7 +67,8 @@ RegisterData::Connect RegisterData::connectTo(const QString &path, const QString
 {
     disconnect();
     ConnectionFactory::Failure failure = ConnectionFactory::Failure::None;
-    m_connection = ConnectionFactory::open(path, mode, password, &failure);
+    m_connectError.clear();
+    m_connection = ConnectionFactory::open(path, mode, password, &failure, &m_connectError);
     if (m_connection)
         return Connect::Connected;
     return failure == ConnectionFactory::Failure::Missing ? Connect::Missing : Connect::CannotOpen;

@@ -29,6 +29,8 @@ public:
 
     // Connects to a file, checking the installation's password. Closes what was open first.
     Connect connectTo(const QString &path, const QString &password, Connection::Mode mode = Connection::Mode::ReadWrite);
+    // Why the last connectTo failed, in German words (for a server: the server's reason).
+    const QString &connectError() const { return m_connectError; }
     // Reconnects to the same file in another mode (a read-only login); data sets open again if
     // they were open. False when the new connection fails: then nothing is connected.
     bool reconnect(Connection::Mode mode, const QString &password);
@@ -62,4 +64,5 @@ private:
     std::vector<Attached> m_attached;
     bool m_dataSetsOpen = false;
     bool m_anyOpened = false;
+    QString m_connectError;
 };
