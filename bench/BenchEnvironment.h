@@ -28,6 +28,7 @@ public:
         return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
     }
     std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString &, const QString &) override { return std::nullopt; }
     std::optional<QString> inputText(const QString &, const QString &) override { return std::nullopt; }
     void beep() override {}

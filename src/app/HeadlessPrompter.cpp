@@ -19,6 +19,11 @@ std::optional<QString> HeadlessPrompter::openFile(const QString &, const QString
     return std::nullopt;
 }
 
+std::optional<QString> HeadlessPrompter::saveFile(const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
 std::optional<QString> HeadlessPrompter::chooseFolder(const QString &, const QString &)
 {
     return std::nullopt;

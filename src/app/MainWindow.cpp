@@ -8,6 +8,9 @@
 #include "instruments/ScrapController.h"
 #include "reports/CurrentSelection.h"
 #include "reports/InfoController.h"
+#include "reports/PrintController.h"
+#include "reports/ui/ReportChoiceBox.h"
+#include "reports/ui/WidgetReportOutput.h"
 #include "reports/StatisticsController.h"
 #include "reports/ui/SelectionPanel.h"
 #include "reports/ui/StatisticsTab.h"
@@ -66,6 +69,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -159,6 +163,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     installTestModule();
     installBench();
     installUpdate();
+    installPrinting();
 
     // Page jumps: made by the program, so not subject to the gate.
     connect(m_settings->toOverview(), &QPushButton::clicked, this, &MainWindow::showOverviewFromSettings);
@@ -542,6 +547,27 @@ void MainWindow::installBench()
     connect(m_benchPanel, &BenchPanel::quickSelectionChosen, this, [this](const QString &text) {
         m_print->selectionPanel()->filterField()->setEditText(text);
         m_print->selectionPanel()->buildList(CurrentSelection::Kind::Pruefliste);
+    });
+}
+
+// "Liste drucken          " with its report list in the box "Messreferenz", the output option,
+// "Schrottliste drucken" on "Info" and "Drucken >" of the statistics sub-page.
+void MainWindow::installPrinting()
+{
+    m_reportOutput = std::make_unique<WidgetReportOutput>(m_prompter, this);
+    m_printController = new PrintController(m_session, m_prompter, *m_reportOutput, *m_currentSelection, *m_infoController,
+                                            m_masterDataSets->addresses(), m_masterDataSets->references(), *m_remembered,
+                                            *m_statisticsController, this);
+    m_reportChoice = new ReportChoiceBox;
+    m_reportChoice->bind(m_printController, m_currentSelection);
+    m_referencePanel->panel()->layout()->addWidget(m_reportChoice);
+    connect(m_print->printListButton(), &QPushButton::clicked, m_printController, &PrintController::showReportList);
+    connect(m_print->tempFileOption(), &QRadioButton::toggled, m_printController, &PrintController::setTempFile);
+    connect(m_info->printScrapButton(), &QPushButton::clicked, m_printController, &PrintController::printScrapList);
+    connect(m_statisticsTab->printButton(), &QPushButton::clicked, m_printController, &PrintController::printMemo);
+    connect(m_printController, &PrintController::addressesPageRequested, this, [this] {
+        jumpTo(PageId::MasterData);
+        m_masterData->showTab(MasterDataTab::Addresses);
     });
 }
 

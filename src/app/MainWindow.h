@@ -16,6 +16,9 @@ class InfoPage;
 class BenchController;
 class BenchPanel;
 class CurrentSelection;
+class PrintController;
+class ReportChoiceBox;
+class WidgetReportOutput;
 class InfoController;
 class ScrapController;
 class StatisticsController;
@@ -141,6 +144,10 @@ public:
     StatisticsController &statisticsController() const { return *m_statisticsController; }
     StatisticsTab *statisticsTab() const { return m_statisticsTab; }
     ScrapController &scrapController() const { return *m_scrapController; }
+    // The print buttons and the report runs; the output dialog, print dialog and preview.
+    PrintController &printController() const { return *m_printController; }
+    WidgetReportOutput &reportOutput() const { return *m_reportOutput; }
+    ReportChoiceBox *reportChoiceBox() const { return m_reportChoice; }
     TestModule &testModule() const { return *m_moduleConnection; }
     TestModuleController &testModuleController() const { return *m_testModuleController; }
     BenchController &benchController() const { return *m_bench; }
@@ -151,6 +158,10 @@ private:
     void installTestModule();
     void installBench();
     void installUpdate();
+    void installPrinting();
+    std::unique_ptr<WidgetReportOutput> m_reportOutput;
+    PrintController *m_printController = nullptr;
+    ReportChoiceBox *m_reportChoice = nullptr;
     BenchController *m_bench = nullptr;
     BenchPanel *m_benchPanel = nullptr;
     InfoController *m_infoController = nullptr;

@@ -10,11 +10,13 @@
 #include "register/RegisterCopy.h"
 #include "register/DemoRegister.h"
 #include "register/NewRegister.h"
+#include "reports/ReportCommand.h"
 #include "update/ProgramVersion.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
@@ -42,6 +44,8 @@ int usage()
                          "        kalidor --screenshots ORDNER [DATEI.czw]\n"
                          "        kalidor --new-register DATEI.czw\n"
                          "        kalidor --convert QUELLE ZIEL       (älteres Format übernehmen, Datei <-> Server)\n"
+                         "        kalidor --report BERICHT --pdf AUSGABE.pdf [--selection Prüfliste|Lagerortliste]\n"
+                         "                [--filter ANFANG] [--until TT.MM.JJJJ] [--tempfile] [DATEI.czw]\n"
                          "        kalidor --version\n");
     return 2;
 }
@@ -87,6 +91,19 @@ int convert(int argc, char *argv[])
     return 0;
 }
 
+// "--report NAME --pdf OUT …": a report as a PDF file, without a window. Painting needs the GUI
+// part of Qt but no display: the offscreen platform is chosen before Qt starts.
+int report(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Kalidor"));
+    QGuiApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    return ReportCommand::run(QGuiApplication::arguments().mid(2),
+                              [](const QString &line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -100,6 +117,8 @@ int main(int argc, char *argv[])
 
     if (argc > 1 && qstrcmp(argv[1], "--convert") == 0)
         return convert(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--report") == 0)
+        return report(argc, argv);
     QApplication app(argc, argv);
     // Title and yellow tool-tips.
     QApplication::setApplicationName(QStringLiteral("Kalidor"));

@@ -15,6 +15,8 @@ public:
     virtual Answer message(Kind kind, const QString &text, Buttons buttons = Buttons::Ok) = 0;
     virtual std::optional<QString> openFile(const QString &title, const QString &filters,
                                             const QString &start = {}) = 0;
+    // A file to write; `start` proposes a folder or a file name.
+    virtual std::optional<QString> saveFile(const QString &title, const QString &filters, const QString &start = {}) = 0;
     virtual std::optional<QString> chooseFolder(const QString &title, const QString &start = {}) = 0;
     virtual std::optional<QString> inputText(const QString &caption, const QString &prompt) = 0;
     virtual void beep() = 0;

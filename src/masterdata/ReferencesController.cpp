@@ -65,6 +65,12 @@ void ReferencesController::togglePanel()
     emit changed();
 }
 
+void ReferencesController::showPanel()
+{
+    m_visible = true;
+    emit changed();
+}
+
 void ReferencesController::hidePanel()
 {
     m_visible = false;

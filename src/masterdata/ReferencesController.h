@@ -26,6 +26,7 @@ public:
     // "ReferenzED" shows or hides the panel; "X" hides it.
     bool panelVisible() const { return m_visible; }
     void togglePanel();
+    void showPanel();
     void hidePanel();
 
     QString reference() const { return m_reference; }

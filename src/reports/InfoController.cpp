@@ -81,10 +81,10 @@ void InfoController::showUsers()
     open(Shown::Users, usersStatement());
 }
 
-void InfoController::showScrap()
+bool InfoController::showScrap()
 {
     m_marking = false;
-    open(Shown::Scrap, scrapStatement());
+    return open(Shown::Scrap, scrapStatement());
 }
 
 bool InfoController::showCountByKind()

@@ -24,7 +24,7 @@ public:
 
     void showStatus();         // "Status"
     void showUsers();          // "Anwender"
-    void showScrap();          // "Werkzeuge verschrottet"
+    bool showScrap();          // "Werkzeuge verschrottet"; false when the list cannot be read
     bool showCountByKind();    // "Anzahl nach Typ"; false (with an error box) on failure
 
     bool marking() const { return m_marking; }

@@ -35,6 +35,12 @@ std::optional<QString> ScriptedPrompter::openFile(const QString &title, const QS
     return takeText("file chooser", title);
 }
 
+std::optional<QString> ScriptedPrompter::saveFile(const QString &title, const QString &filters, const QString &)
+{
+    m_records.append({Call::SaveFile, Kind::Plain, title, Buttons::Ok, filters});
+    return takeText("save chooser", title);
+}
+
 std::optional<QString> ScriptedPrompter::chooseFolder(const QString &title, const QString &)
 {
     m_records.append({Call::ChooseFolder, Kind::Plain, title, Buttons::Ok, {}});

@@ -11,7 +11,7 @@
 // A call with no queued answer fails the running test.
 class ScriptedPrompter final : public Prompter {
 public:
-    enum class Call { Message, OpenFile, ChooseFolder, InputText, Beep };
+    enum class Call { Message, OpenFile, SaveFile, ChooseFolder, InputText, Beep };
     struct Record {
         Call call;
         Kind kind = Kind::Plain;
@@ -29,6 +29,7 @@ public:
 
     Answer message(Kind kind, const QString &text, Buttons buttons = Buttons::Ok) override;
     std::optional<QString> openFile(const QString &title, const QString &filters, const QString &start = {}) override;
+    std::optional<QString> saveFile(const QString &title, const QString &filters, const QString &start = {}) override;
     std::optional<QString> chooseFolder(const QString &title, const QString &start = {}) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt) override;
     void beep() override;

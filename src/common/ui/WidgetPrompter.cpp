@@ -61,6 +61,14 @@ std::optional<QString> WidgetPrompter::openFile(const QString &title, const QStr
     return path;
 }
 
+std::optional<QString> WidgetPrompter::saveFile(const QString &title, const QString &filters, const QString &start)
+{
+    const QString path = QFileDialog::getSaveFileName(m_parent, title, start, qtFilters(filters));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
 std::optional<QString> WidgetPrompter::chooseFolder(const QString &title, const QString &start)
 {
     const QString path = QFileDialog::getExistingDirectory(m_parent, title, start);

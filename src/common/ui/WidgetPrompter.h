@@ -14,6 +14,7 @@ public:
     Answer message(Kind kind, const QString &text, Buttons buttons = Buttons::Ok) override;
     std::optional<QString> openFile(const QString &title, const QString &filters,
                                     const QString &start = {}) override;
+    std::optional<QString> saveFile(const QString &title, const QString &filters, const QString &start = {}) override;
     std::optional<QString> chooseFolder(const QString &title, const QString &start = {}) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt) override;
     void beep() override;

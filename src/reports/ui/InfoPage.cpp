@@ -71,6 +71,13 @@ InfoPage::InfoPage(QWidget *parent) : QWidget(parent)
     left->addWidget(m_grid, 1);
 
     auto *jumps = new QHBoxLayout;
+    m_scrapBox = new QGroupBox(QStringLiteral("Verschrottet "), this);
+    auto *scrapLayout = new QHBoxLayout(m_scrapBox);
+    scrapLayout->setContentsMargins(6, 2, 6, 2);
+    m_printScrap = new QPushButton(QStringLiteral("Schrottliste drucken"), m_scrapBox);
+    m_printScrap->setObjectName(QStringLiteral("printScrapButton"));
+    scrapLayout->addWidget(m_printScrap);
+    jumps->addWidget(m_scrapBox);
     m_toAddresses = new QPushButton(QStringLiteral("Formularkopfadr."), this);
     m_toAddresses->setObjectName(QStringLiteral("toAddressesButton"));
     m_toAddresses->setToolTip(QStringLiteral("Kopfadresse auswählen"));

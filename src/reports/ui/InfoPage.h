@@ -34,6 +34,9 @@ public:
     QPushButton *testButton() const { return m_test; }
     QPushButton *toAddressesButton() const { return m_toAddresses; }
     QPushButton *toOverviewButton() const { return m_toOverview; }
+    // The box "Verschrottet " with "Schrottliste drucken".
+    QGroupBox *scrapBox() const { return m_scrapBox; }
+    QPushButton *printScrapButton() const { return m_printScrap; }
     // Closes the picture panel "Bildinfo" as its "X" button does.
     void closePicturePanel();
 
@@ -56,6 +59,8 @@ private:
     QPushButton *m_test;
     QPushButton *m_toAddresses;
     QPushButton *m_toOverview;
+    QGroupBox *m_scrapBox;
+    QPushButton *m_printScrap;
     QCheckBox *m_marking;
     QGroupBox *m_legend;
     QDateEdit *m_markingDate;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
@@ -33,8 +34,29 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
     m_selectionPanel = new SelectionPanel(m_selectionArea);
     m_selectionArea->layout()->addWidget(m_selectionPanel);
     layout->addWidget(m_selectionArea, 1);
+    auto *printing = new QGroupBox(QStringLiteral("Drucken"), this);
+    auto *printLayout = new QVBoxLayout(printing);
+    m_printList = new QPushButton(QStringLiteral("Liste drucken          "), printing);
+    m_printList->setObjectName(QStringLiteral("printListButton"));
+    m_printList->setToolTip(QStringLiteral("Wird nicht für das Prüfmodul verwendet"));
+    m_tempFile = new QRadioButton(QStringLiteral("Tempdatei"), printing);
+    m_tempFile->setObjectName(QStringLiteral("tempFileOption"));
+    m_tempFile->setToolTip(QStringLiteral("Report als Tempdatei (Falls Speichermangel)"));
+    m_ram = new QRadioButton(QStringLiteral("RAM"), printing);
+    m_ram->setObjectName(QStringLiteral("ramOption"));
+    m_ram->setToolTip(QStringLiteral("Report im RAM-Speicher erstellen"));
+    m_ram->setChecked(true);
+    auto *options = new QHBoxLayout;
+    options->addWidget(m_tempFile);
+    options->addWidget(m_ram);
+    printLayout->addWidget(m_printList);
+    printLayout->addLayout(options);
+    auto *left = new QVBoxLayout;
+    left->addWidget(caliper);
+    left->addWidget(printing);
+    left->addStretch();
     auto *lower = new QHBoxLayout;
-    lower->addWidget(caliper, 0, Qt::AlignLeft | Qt::AlignTop);
+    lower->addLayout(left);
     m_referenceArea = new QWidget(this);
     new QVBoxLayout(m_referenceArea);
     m_referenceArea->layout()->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,8 @@
 #include <QWidget>
 
 class QDateEdit;
+class QPushButton;
+class QRadioButton;
 class SelectionPanel;
 class QLineEdit;
 class Settings;
@@ -17,6 +19,10 @@ public:
     SelectionPanel *selectionPanel() const { return m_selectionPanel; }
     QLineEdit *caliperInside() const { return m_caliperInside; }
     QLineEdit *caliperDepth() const { return m_caliperDepth; }
+    // "Liste drucken          " and the output option "Tempdatei" / "RAM".
+    QPushButton *printListButton() const { return m_printList; }
+    QRadioButton *tempFileOption() const { return m_tempFile; }
+    QRadioButton *ramOption() const { return m_ram; }
     // The two caliper test values are remembered between runs.
     void bindSettings(Settings &settings);
     // Room for the reference panel ("ReferenzED" and the reference list).
@@ -32,6 +38,9 @@ private:
     SelectionPanel *m_selectionPanel;
     QLineEdit *m_caliperInside;
     QLineEdit *m_caliperDepth;
+    QPushButton *m_printList;
+    QRadioButton *m_tempFile;
+    QRadioButton *m_ram;
     QWidget *m_referenceArea;
     QWidget *m_selectionArea;
 };

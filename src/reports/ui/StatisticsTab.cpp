@@ -73,7 +73,9 @@ StatisticsTab::StatisticsTab(QWidget *parent) : QWidget(parent)
     m_insertAll->setObjectName(QStringLiteral("insertAllButton"));
     m_clear = new QPushButton(QStringLiteral("Löschen >"), document);
     m_clear->setObjectName(QStringLiteral("clearButton"));
-    for (auto *b : {m_insertRow, m_insertAll, m_clear})
+    m_print = new QPushButton(QStringLiteral("Drucken >"), document);
+    m_print->setObjectName(QStringLiteral("printMemoButton"));
+    for (auto *b : {m_insertRow, m_insertAll, m_clear, m_print})
         buttons->addWidget(b);
     docLayout->addLayout(buttons);
     layout->addWidget(document, 1);

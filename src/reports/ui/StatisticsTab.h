@@ -26,6 +26,8 @@ public:
     QPushButton *insertRowButton() const { return m_insertRow; }
     QPushButton *insertAllButton() const { return m_insertAll; }
     QPushButton *clearButton() const { return m_clear; }
+    // "Drucken >": the memo with its heading as "MemoReport".
+    QPushButton *printButton() const { return m_print; }
 
 private:
     void refresh();
@@ -40,5 +42,6 @@ private:
     QPushButton *m_insertRow;
     QPushButton *m_insertAll;
     QPushButton *m_clear;
+    QPushButton *m_print;
     bool m_refreshing = false;
 };

@@ -1,0 +1,173 @@
+#include "reports/ReportCommand.h"
+
+#include "common/DateText.h"
+#include "common/Prompter.h"
+#include "common/Session.h"
+#include "common/Settings.h"
+#include "common/SettingsStore.h"
+#include "masterdata/AddressesController.h"
+#include "masterdata/ReferencesController.h"
+#include "register/RegisterData.h"
+#include "reports/CurrentSelection.h"
+#include "reports/InfoController.h"
+#include "reports/PdfReportOutput.h"
+#include "reports/PrintController.h"
+#include "reports/ReportProject.h"
+#include "reports/StatisticsController.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Messages of the lists' code go to the command's output; questions get the cautious answer.
+class CommandPrompter final : public Prompter {
+public:
+    explicit CommandPrompter(const std::function<void(const QString &)> &say) : m_say(say) {}
+    Answer message(Kind, const QString &text, Buttons buttons) override
+    {
+        m_say(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> inputText(const QString &, const QString &) override { return std::nullopt; }
+    void beep() override {}
+
+private:
+    const std::function<void(const QString &)> &m_say;
+};
+
+} // namespace
+
+QString ReportCommand::usage()
+{
+    return QStringLiteral("Aufruf: kalidor --report BERICHT --pdf AUSGABE.pdf [--selection Prüfliste|Lagerortliste] "
+                          "[--filter ANFANG] [--until TT.MM.JJJJ] [--tempfile] [DATEI.czw]");
+}
+
+int ReportCommand::run(const QStringList &arguments, const std::function<void(const QString &)> &say)
+{
+    if (arguments.isEmpty()) {
+        say(usage());
+        return 2;
+    }
+    const QString report = arguments.first();
+    QString pdf, file, filter;
+    CurrentSelection::Kind kind = CurrentSelection::Kind::Pruefliste;
+    std::optional<QDate> until;
+    bool tempFile = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size();
+        if (a == QLatin1String("--pdf") && hasValue) {
+            pdf = arguments.at(++i);
+        } else if (a == QLatin1String("--filter") && hasValue) {
+            filter = arguments.at(++i);
+        } else if (a == QLatin1String("--selection") && hasValue) {
+            const QString list = arguments.at(++i);
+            if (list.compare(QStringLiteral("Prüfliste"), Qt::CaseInsensitive) == 0)
+                kind = CurrentSelection::Kind::Pruefliste;
+            else if (list.compare(QStringLiteral("Lagerortliste"), Qt::CaseInsensitive) == 0)
+                kind = CurrentSelection::Kind::Lagerortliste;
+            else {
+                say(QStringLiteral("Unbekannte Auswahl: %1 (Prüfliste oder Lagerortliste)").arg(list));
+                return 2;
+            }
+        } else if (a == QLatin1String("--until") && hasValue) {
+            const QString text = arguments.at(++i);
+            until = DateText::parse(text);
+            if (!until) {
+                say(QStringLiteral("Ungültiges Datum: %1 (TT.MM.JJJJ)").arg(text));
+                return 2;
+            }
+        } else if (a == QLatin1String("--tempfile")) {
+            tempFile = true;
+        } else if (!a.startsWith(QLatin1String("--")) && file.isEmpty()) {
+            file = a;
+        } else {
+            say(usage());
+            return 2;
+        }
+    }
+    if (pdf.isEmpty()) {
+        say(usage());
+        return 2;
+    }
+
+    // The report must exist before anything is opened.
+    const bool memo = report == QLatin1String("MemoReport");
+    QString error;
+    const std::optional<ReportProject> project =
+        ReportProject::open(memo ? ReportProject::moduleFolder() : ReportProject::registerFolder(), &error);
+    if (!project) {
+        say(error);
+        return 1;
+    }
+    if (!project->design(report)) {
+        QStringList known;
+        if (const auto registerProject = ReportProject::open(ReportProject::registerFolder(), &error))
+            known = registerProject->reportNames();
+        known << QStringLiteral("MemoReport");
+        say(QStringLiteral("Unbekannter Bericht: %1\nBerichte: %2").arg(report, known.join(QStringLiteral(", "))));
+        return 1;
+    }
+
+    Settings settings;
+    settings.load();
+    if (file.isEmpty())
+        file = settings.startDatabase();
+    CommandPrompter prompter(say);
+    Session session;
+    RegisterData data;
+    const RegisterData::Connect connected = data.connectTo(file, SettingsStore::databasePassword(), Connection::Mode::ReadOnly);
+    if (connected != RegisterData::Connect::Connected) {
+        say(connected == RegisterData::Connect::Missing ? QStringLiteral("Datenbank nicht gefunden: %1").arg(file)
+                                                         : QStringLiteral("Datenbank kann nicht geöffnet werden: %1").arg(file));
+        return 1;
+    }
+    CurrentSelection selection(data, prompter);
+    InfoController info(data, session, prompter);
+    AddressesController addresses(data, prompter);
+    ReferencesController references(data, session, prompter);
+    StatisticsController statistics(data, info, prompter);
+    QString failed;
+    if (!data.openDataSets(&failed)) {
+        say(QStringLiteral("Datenbank kann nicht geöffnet werden: %1 (%2)").arg(file, failed));
+        return 1;
+    }
+    // The print address, as entering page "Druck - Prüfvorlage" shows it.
+    addresses.moveToPrintAddress();
+
+    PdfReportOutput output(pdf);
+    PrintController printing(session, prompter, output, selection, info, addresses, references, settings, statistics);
+    printing.setTempFile(tempFile);
+    ReportRunner::Result result;
+    if (memo) {
+        result = printing.runMemoReport(&error);
+    } else {
+        if (report == QLatin1String("Schrottliste")) {
+            if (!info.showScrap()) {
+                say(QStringLiteral("Die Schrottliste lässt sich nicht lesen"));
+                return 1;
+            }
+        } else {
+            CurrentSelection::Settings &s = selection.settings();
+            s.value = filter;
+            s.dateFilter = until.has_value();
+            if (until)
+                s.date = *until;
+            if (!selection.build(kind))
+                return 1;
+        }
+        result = printing.runRegisterReport(report, &error);
+    }
+    if (result != ReportRunner::Result::Done) {
+        say(QStringLiteral("Bericht nicht geschrieben: %1").arg(error));
+        return 1;
+    }
+    const int pages = printing.runner().lastPageCount();
+    say(QStringLiteral("Bericht \u201E%1\u201C: %2 in %3")
+            .arg(report, pages == 1 ? QStringLiteral("1 Seite") : QStringLiteral("%1 Seiten").arg(pages), pdf));
+    return 0;
+}
