@@ -5,6 +5,7 @@
 #include "common/SettingsStore.h"
 #include "common/ui/WidgetPrompter.h"
 #include "db/ConnectionFactory.h"
+#include "exchange/ExchangeCommands.h"
 #include "exchange/JetFile.h"
 #include "exchange/LegacyConverter.h"
 #include "register/RegisterCopy.h"
@@ -42,7 +43,9 @@ int usage()
                          "        kalidor --screenshots ORDNER [DATEI.czw]\n"
                          "        kalidor --new-register DATEI.czw\n"
                          "        kalidor --convert QUELLE ZIEL       (älteres Format übernehmen, Datei <-> Server)\n"
-                         "        kalidor --version\n");
+                         "%s"
+                         "        kalidor --version\n",
+                 qUtf8Printable(ExchangeCommands::usage()));
     return 2;
 }
 
@@ -100,6 +103,14 @@ int main(int argc, char *argv[])
 
     if (argc > 1 && qstrcmp(argv[1], "--convert") == 0)
         return convert(argc, argv);
+    if (argc > 1 && (qstrcmp(argv[1], "--export") == 0 || qstrcmp(argv[1], "--scrap-list-xls") == 0)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Kalidor"));
+        QCoreApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
+        const QStringList arguments = QCoreApplication::arguments().mid(2);
+        return qstrcmp(argv[1], "--export") == 0 ? ExchangeCommands::exportSelection(arguments)
+                                                 : ExchangeCommands::scrapList(arguments);
+    }
     QApplication app(argc, argv);
     // Title and yellow tool-tips.
     QApplication::setApplicationName(QStringLiteral("Kalidor"));
