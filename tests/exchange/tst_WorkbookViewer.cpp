@@ -3,6 +3,7 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QFile>
+#include <cmath>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -27,6 +28,8 @@ private slots:
     void anotherWorkbookReplacesTheFirst();
     void firstRowIsReadAsNames();
     void damagedWorkbooksNeverCrash();
+    void cellTexts_data();
+    void cellTexts();
 
 private:
     QString writeBook(const QString &name, const QList<BiffWriter::Sheet> &sheets);
@@ -307,6 +310,37 @@ void tst_WorkbookViewer::damagedWorkbooksNeverCrash()
     QLoggingCategory::setFilterRules(QString());
     qInfo("%d damaged workbooks: %d shown, %d refused", int(inputs.size()), shown, refused);
     QCOMPARE(shown + refused, int(inputs.size()));
+}
+
+// Dates and numbers of a workbook are shown as a spreadsheet user reads them.
+void tst_WorkbookViewer::cellTexts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("date") << "date" << QVariant(QStringLiteral("2024-03-05")) << "05.03.2024";
+    QTest::newRow("leap day") << "date" << QVariant(QStringLiteral("2024-02-29")) << "29.02.2024";
+    QTest::newRow("not a date stays") << "date" << QVariant(QStringLiteral("2024-02-30")) << "2024-02-30";
+    QTest::newRow("date and time") << "datetime" << QVariant(QStringLiteral("2024-03-05 08:30:15")) << "05.03.2024 08:30:15";
+    QTest::newRow("decimal comma") << "number" << QVariant(1234.5) << "1234,5";
+    QTest::newRow("no group separator") << "number" << QVariant(1234567.25) << "1234567,25";
+    QTest::newRow("shortest") << "number" << QVariant(0.1) << "0,1";
+    QTest::newRow("negative") << "number" << QVariant(-3.0) << "-3";
+    QTest::newRow("large, fixed") << "number" << QVariant(1e15) << "1000000000000000";
+    QTest::newRow("not a number") << "number" << QVariant(std::nan("")) << "";
+}
+
+void tst_WorkbookViewer::cellTexts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    if (kind == QLatin1String("date"))
+        QCOMPARE(XlsWorkbook::dateText(value.toString()), text);
+    else if (kind == QLatin1String("datetime"))
+        QCOMPARE(XlsWorkbook::dateTimeText(value.toString()), text);
+    else
+        QCOMPARE(XlsWorkbook::numberText(value.toDouble()), text);
 }
 
 QTEST_GUILESS_MAIN(tst_WorkbookViewer)
