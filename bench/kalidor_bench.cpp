@@ -6,6 +6,9 @@
 #include "app/MainWindow.h"
 #include "common/Session.h"
 #include "common/SettingsStore.h"
+#include "exchange/ExportTable.h"
+#include "exchange/SelectionExport.h"
+#include "exchange/WorkbookExport.h"
 #include "instruments/OverviewController.h"
 #include "instruments/OverviewModel.h"
 #include "instruments/RangeList.h"
@@ -25,6 +28,10 @@
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <xlsxwriter.h>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -231,6 +238,54 @@ void Pruefliste_bare(benchmark::State &state)
     state.counters["Zeilen"] = double(rows);
 }
 
+// "MS Excel Tabelle" of the whole "Prüfliste": the program reads the selection and writes the
+// workbook; the bare side is libxlsxwriter alone writing the same cells (read beforehand) with
+// the same formats.
+void ExportPruefliste_program(benchmark::State &state)
+{
+    Program &p = openProgram();
+    p.selection.settings() = {};
+    p.selection.build(CurrentSelection::Kind::Pruefliste);
+    QTemporaryDir dir;
+    QString error;
+    for (auto _ : state)
+        if (!SelectionExport::writeFile(p.data.db(), p.selection, WorkbookExport::Form::ExcelSheet,
+                                        dir.filePath(QStringLiteral("Export.xlsx")), &error))
+            state.SkipWithError(qPrintable(error));
+    state.counters["Zeilen"] = p.selection.rowCount();
+}
+
+void ExportPruefliste_bare(benchmark::State &state)
+{
+    Program &p = openProgram();
+    p.selection.settings() = {};
+    p.selection.build(CurrentSelection::Kind::Pruefliste);
+    ExportTable table;
+    QString error;
+    SelectionExport::readSelection(p.data.db(), p.selection, &table, &error);
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("Bare.xlsx")));
+    for (auto _ : state) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook *book = workbook_new_opt(path.constData(), &options);
+        lxw_worksheet *sheet = workbook_add_worksheet(book, "Messmittel");
+        lxw_format *header = workbook_add_format(book), *even = workbook_add_format(book), *odd = workbook_add_format(book);
+        format_set_bg_color(header, 0xC0C0C0);
+        format_set_bg_color(even, 0xC0C0C0);
+        for (lxw_format *f : {header, even, odd})
+            format_set_num_format_index(f, 49);
+        for (int c = 0; c < table.columnCount(); ++c)
+            worksheet_write_string(sheet, 1, lxw_col_t(c), table.columns().at(c).toUtf8().constData(), header);
+        for (int r = 0; r < table.rowCount(); ++r)
+            for (int c = 0; c < table.columnCount(); ++c)
+                if (*table.cell(r, c))
+                    worksheet_write_string(sheet, lxw_row_t(r + 3), lxw_col_t(c), table.cell(r, c), (r + 1) % 2 ? odd : even);
+        workbook_close(book);
+    }
+    state.counters["Zeilen"] = table.rowCount();
+}
+
 void InfoStatusList_program(benchmark::State &state)
 {
     Program &p = openProgram();
@@ -349,6 +404,8 @@ BENCHMARK(CountStatistics_program)->Unit(benchmark::kMillisecond)->Iterations(10
 BENCHMARK(CountStatistics_bare)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(SaveCalibration_program)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(SaveCalibration_bare)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(ExportPruefliste_program)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportPruefliste_bare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {

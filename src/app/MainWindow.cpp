@@ -4,6 +4,12 @@
 #include "app/WindowFitting.h"
 #include "db/QueryModels.h"
 #include "exchange/LegacyTakeOver.h"
+#include "exchange/ScrapListFile.h"
+#include "exchange/SelectionExport.h"
+#include "exchange/WorkbookViewer.h"
+#include "exchange/ui/WorkbookPanel.h"
+#include "exchange/SpreadsheetLauncher.h"
+#include "exchange/ui/ExportPanel.h"
 #include "exchange/ui/TakeOverProgress.h"
 #include "instruments/ScrapController.h"
 #include "reports/CurrentSelection.h"
@@ -65,8 +71,11 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QBoxLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -160,6 +169,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     installMasterData();
     installRanges();
     installLists();
+    installExchange();
     installTestModule();
     installBench();
     installUpdate();
@@ -447,6 +457,23 @@ void MainWindow::installLists()
     m_statisticsTab->bind(m_statisticsController);
     m_scrapController = new ScrapController(*m_registerData, *m_overviewController, m_session, m_prompter, this);
     m_overview->bindScrapping(m_scrapController);
+}
+
+// Spreadsheets: the panel "Aktuelle Auswahl exportieren" of the current selection.
+void MainWindow::installExchange()
+{
+    m_launcher = std::make_unique<DesktopLauncher>();
+    m_selectionExport = new SelectionExport(*m_registerData, *m_currentSelection, m_prompter, m_launcher.get(), this);
+    m_exportPanel = new ExportPanel(*m_selectionExport);
+    m_exportPanel->addQuietGrid(m_print->selectionPanel()->grid());
+    m_print->selectionPanel()->exportPanel()->layout()->addWidget(m_exportPanel);
+
+    // Page "Info": the workbook viewer and the scrap-list file, beside the Info list.
+    m_workbookViewer = new WorkbookViewer(m_prompter, this);
+    m_scrapListFile = std::make_unique<ScrapListFile>(*m_registerData, m_prompter);
+    m_scrapListFile->setAfterwards([this] { m_infoController->showScrap(); });
+    m_workbookPanel = new WorkbookPanel(*m_workbookViewer, *m_scrapListFile, m_info->grid(), m_info);
+    static_cast<QBoxLayout *>(m_info->layout())->addWidget(m_workbookPanel);
 }
 
 void MainWindow::installTestModule()

@@ -26,6 +26,12 @@ class StatisticsTab;
 class TestModule;
 class TestModuleController;
 class LegacyTakeOver;
+class ExportPanel;
+class SelectionExport;
+class SpreadsheetLauncher;
+class ScrapListFile;
+class WorkbookPanel;
+class WorkbookViewer;
 class TakeOverProgress;
 class QSqlQueryModel;
 class KindsTab;
@@ -152,9 +158,23 @@ public:
     TestModuleController &testModuleController() const { return *m_testModuleController; }
     BenchController &benchController() const { return *m_bench; }
     BenchPanel *benchPanel() const { return m_benchPanel; }
+    // Spreadsheets: the export of the current selection and its panel.
+    SelectionExport &selectionExport() const { return *m_selectionExport; }
+    ExportPanel *exportPanel() const { return m_exportPanel; }
+    // Page "Info": the workbook viewer, the scrap-list file and their panel.
+    WorkbookViewer &workbookViewer() const { return *m_workbookViewer; }
+    ScrapListFile &scrapListFile() const { return *m_scrapListFile; }
+    WorkbookPanel *workbookPanel() const { return m_workbookPanel; }
 
 private:
     void installLists();
+    void installExchange();
+    std::unique_ptr<SpreadsheetLauncher> m_launcher;
+    SelectionExport *m_selectionExport = nullptr;
+    ExportPanel *m_exportPanel = nullptr;
+    WorkbookViewer *m_workbookViewer = nullptr;
+    std::unique_ptr<ScrapListFile> m_scrapListFile;
+    WorkbookPanel *m_workbookPanel = nullptr;
     void installTestModule();
     void installBench();
     void installUpdate();

@@ -5,6 +5,7 @@
 #include "common/SettingsStore.h"
 #include "common/ui/WidgetPrompter.h"
 #include "db/ConnectionFactory.h"
+#include "exchange/ExchangeCommands.h"
 #include "exchange/JetFile.h"
 #include "exchange/LegacyConverter.h"
 #include "register/RegisterCopy.h"
@@ -46,7 +47,9 @@ int usage()
                          "        kalidor --convert QUELLE ZIEL       (älteres Format übernehmen, Datei <-> Server)\n"
                          "        kalidor --report BERICHT --pdf AUSGABE.pdf [--selection Prüfliste|Lagerortliste]\n"
                          "                [--filter ANFANG] [--until TT.MM.JJJJ] [--tempfile] [DATEI.czw]\n"
-                         "        kalidor --version\n");
+                         "%s"
+                         "        kalidor --version\n",
+                 qUtf8Printable(ExchangeCommands::usage()));
     return 2;
 }
 
@@ -119,6 +122,14 @@ int main(int argc, char *argv[])
         return convert(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--report") == 0)
         return report(argc, argv);
+    if (argc > 1 && (qstrcmp(argv[1], "--export") == 0 || qstrcmp(argv[1], "--scrap-list-xls") == 0)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Kalidor"));
+        QCoreApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
+        const QStringList arguments = QCoreApplication::arguments().mid(2);
+        return qstrcmp(argv[1], "--export") == 0 ? ExchangeCommands::exportSelection(arguments)
+                                                 : ExchangeCommands::scrapList(arguments);
+    }
     QApplication app(argc, argv);
     // Title and yellow tool-tips.
     QApplication::setApplicationName(QStringLiteral("Kalidor"));

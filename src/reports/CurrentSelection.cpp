@@ -159,6 +159,7 @@ bool CurrentSelection::build(Kind kind)
     if (ok) {
         m_model.setQuery(std::move(q));
         m_statement = statement;
+        m_values = values;
     }
     // The captions and labels are set also after a failure.
     m_kind = kind;

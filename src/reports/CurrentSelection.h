@@ -40,6 +40,8 @@ public:
     // Number of rows, from a count query.
     int rowCount() const { return m_count; }
     QString statement() const { return m_statement; }
+    // The values bound to the statement's parameters, in order.
+    QVariantList values() const { return m_values; }
 
     // Labels and captions of the selection panel.
     QString keyLabel() const;                   // "Kennung:" label
@@ -71,6 +73,7 @@ private:
     Kind m_kind = Kind::None;
     int m_count = 0;
     QString m_statement = QStringLiteral("SELECT * FROM FILTERTA");
+    QVariantList m_values;
     QString m_listLabel = QStringLiteral(".............");
     QString m_countLabel = QStringLiteral(".....");
     QString m_lagerortCaption = QStringLiteral("Lagerortliste");

@@ -1,0 +1,61 @@
+#include "exchange/ExportTable.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+ExportTable::ExportTable(QStringList columns) : m_columns(std::move(columns)) {}
+
+int ExportTable::characters(const char *utf8)
+{
+    int n = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8); *p; ++p)
+        n += (*p & 0xC0) != 0x80;
+    return n;
+}
+
+QByteArray ExportTable::cellText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray().isEmpty() ? QByteArray() : QByteArrayLiteral("X");
+    return value.toString().toUtf8();
+}
+
+void ExportTable::add(const char *data, qsizetype size)
+{
+    m_offsets.push_back(std::uint32_t(m_text.size()));
+    m_text.append(data, size_t(size));
+    m_text.push_back('\0');
+}
+
+void ExportTable::addRow(const QStringList &texts)
+{
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QByteArray utf8 = c < texts.size() ? texts.at(c).toUtf8() : QByteArray();
+        add(utf8.constData(), utf8.size());
+    }
+}
+
+bool ExportTable::read(QSqlQuery &query, QString *error)
+{
+    const QSqlRecord record = query.record();
+    m_columns.clear();
+    for (int c = 0; c < record.count(); ++c)
+        m_columns << record.fieldName(c);
+    m_text.clear();
+    m_offsets.clear();
+    const int columns = int(m_columns.size());
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c) {
+            const QByteArray text = cellText(query.value(c));
+            add(text.constData(), text.size());
+        }
+    }
+    if (query.lastError().isValid()) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
