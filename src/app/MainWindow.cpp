@@ -27,6 +27,10 @@
 #include "instruments/ui/InstrumentEditPage.h"
 #include "instruments/ui/OverviewPage.h"
 #include "masterdata/AddressesController.h"
+#include "masterdata/DocumentsController.h"
+#include "masterdata/PicturesController.h"
+#include "masterdata/ui/DocumentsPanel.h"
+#include "masterdata/ui/PicturesPanel.h"
 #include "masterdata/KindsController.h"
 #include "masterdata/LoginController.h"
 #include "masterdata/MasterData.h"
@@ -159,6 +163,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     installTestModule();
     installBench();
     installUpdate();
+    installPictures();
 
     // Page jumps: made by the program, so not subject to the gate.
     connect(m_settings->toOverview(), &QPushButton::clicked, this, &MainWindow::showOverviewFromSettings);
@@ -175,7 +180,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     });
     connect(m_masterData, &MasterDataPage::toScrapInfoRequested, this, [this] {
         jumpTo(PageId::Info);
-        m_info->closePicturePanel();
+        m_pictures->closePanel();
     });
     connect(m_print, &PrintPage::toAddressesRequested, this, [this] {
         jumpTo(PageId::MasterData);
@@ -569,4 +574,29 @@ void MainWindow::showAboutBox()
     m_aboutBox->show();
     m_aboutBox->raise();
     m_aboutBox->activateWindow();
+}
+
+void MainWindow::installPictures()
+{
+    m_pictures = new PicturesController(*m_registerData, m_session, m_prompter, this);
+    m_documents = new DocumentsController(*m_registerData, m_session, m_prompter, this);
+    m_picturesPanel = new PicturesPanel(*m_pictures, m_info);
+    m_documentsPanel = new DocumentsPanel(*m_documents, m_info);
+    m_picturesButton = new QPushButton(QStringLiteral("Bilder"), m_info->panelButtonArea());
+    m_picturesButton->setObjectName(QStringLiteral("picturesButton"));
+    m_documentsButton = new QPushButton(QStringLiteral("Dokumente/Daten"), m_info->panelButtonArea());
+    m_documentsButton->setObjectName(QStringLiteral("documentsButton"));
+    m_info->panelButtonArea()->layout()->addWidget(m_picturesButton);
+    m_info->panelButtonArea()->layout()->addWidget(m_documentsButton);
+    // "Bilder": the scrap list's delete command goes out of sight while the pictures show.
+    connect(m_picturesButton, &QPushButton::clicked, this, [this] {
+        m_info->deleteAction()->setVisible(false);
+        m_pictures->showPanel();
+    });
+    connect(m_documentsButton, &QPushButton::clicked, this, [this] {
+        m_pictures->closePanel();
+        m_documents->showPanel();
+    });
+    // A stored, replaced or deleted picture: the overview shows the current record's picture anew.
+    connect(m_pictures, &PicturesController::picturesChanged, m_overviewController, &OverviewController::picturesChanged);
 }

@@ -13,6 +13,10 @@ class AddressesTab;
 class UpdateController;
 class UpdaterLauncher;
 class InfoPage;
+class DocumentsController;
+class DocumentsPanel;
+class PicturesController;
+class PicturesPanel;
 class BenchController;
 class BenchPanel;
 class CurrentSelection;
@@ -48,6 +52,7 @@ class MasterDataPage;
 class OverviewPage;
 class PrintPage;
 class Prompter;
+class QPushButton;
 class QTabWidget;
 class QTimer;
 class Session;
@@ -145,13 +150,27 @@ public:
     TestModuleController &testModuleController() const { return *m_testModuleController; }
     BenchController &benchController() const { return *m_bench; }
     BenchPanel *benchPanel() const { return m_benchPanel; }
+    // Page "Info": the pictures ("Bildinfo") and the documents ("Dokumente/Daten").
+    PicturesController &picturesController() const { return *m_pictures; }
+    DocumentsController &documentsController() const { return *m_documents; }
+    PicturesPanel *picturesPanel() const { return m_picturesPanel; }
+    DocumentsPanel *documentsPanel() const { return m_documentsPanel; }
+    QPushButton *picturesButton() const { return m_picturesButton; }
+    QPushButton *documentsButton() const { return m_documentsButton; }
 
 private:
     void installLists();
     void installTestModule();
     void installBench();
     void installUpdate();
+    void installPictures();
     BenchController *m_bench = nullptr;
+    PicturesController *m_pictures = nullptr;
+    DocumentsController *m_documents = nullptr;
+    PicturesPanel *m_picturesPanel = nullptr;
+    DocumentsPanel *m_documentsPanel = nullptr;
+    QPushButton *m_picturesButton = nullptr;
+    QPushButton *m_documentsButton = nullptr;
     BenchPanel *m_benchPanel = nullptr;
     InfoController *m_infoController = nullptr;
     CurrentSelection *m_currentSelection = nullptr;

@@ -71,6 +71,10 @@ InfoPage::InfoPage(QWidget *parent) : QWidget(parent)
     left->addWidget(m_grid, 1);
 
     auto *jumps = new QHBoxLayout;
+    m_panelButtons = new QWidget(this);
+    m_panelButtons->setLayout(new QHBoxLayout);
+    m_panelButtons->layout()->setContentsMargins(0, 0, 0, 0);
+    jumps->addWidget(m_panelButtons);
     m_toAddresses = new QPushButton(QStringLiteral("Formularkopfadr."), this);
     m_toAddresses->setObjectName(QStringLiteral("toAddressesButton"));
     m_toAddresses->setToolTip(QStringLiteral("Kopfadresse auswählen"));
@@ -173,5 +177,3 @@ void InfoPage::refresh()
     m_legend->setVisible(m_controller->marking());
     m_delete->setVisible(m_controller->deleteVisible());
 }
-
-void InfoPage::closePicturePanel() {}

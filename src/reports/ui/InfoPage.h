@@ -34,8 +34,9 @@ public:
     QPushButton *testButton() const { return m_test; }
     QPushButton *toAddressesButton() const { return m_toAddresses; }
     QPushButton *toOverviewButton() const { return m_toOverview; }
-    // Closes the picture panel "Bildinfo" as its "X" button does.
-    void closePicturePanel();
+    // The place of the buttons that open the floating panels of this page ("Bilder",
+    // "Dokumente/Daten"); the main window puts them there.
+    QWidget *panelButtonArea() const { return m_panelButtons; }
 
 signals:
     void toOverviewRequested();
@@ -61,4 +62,5 @@ private:
     QDateEdit *m_markingDate;
     QLineEdit *m_find;
     QAction *m_delete;
+    QWidget *m_panelButtons;
 };
