@@ -168,7 +168,7 @@ void PicturesController::setCurrentRow(int row)
     m_view = QImage();
     m_viewBytes.clear();
     const int id = currentId();
-    if (m_visible && id >= 0) {
+    if (m_visible && id >= 0 && !currentIsPlaceholder()) {
         if (const auto bytes = PictureStore(m_data.db()).bytes(id))
             showBytes(*bytes);
     }

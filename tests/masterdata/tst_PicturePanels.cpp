@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 #include "common/Session.h"
+#include "db/Sql.h"
+#include "register/RegisterData.h"
 #include "common/ui/LookupCombo.h"
 #include "common/ui/PictureView.h"
 #include "instruments/OverviewController.h"
@@ -42,6 +44,9 @@ private slots:
 
 private:
     void verifyFloatsInsideThePage(QWidget *panel);
+    // The open sub-panel fits: its controls lie inside the panel at no less than their height.
+    void verifyNothingClipped(QGroupBox *panel, const QList<QWidget *> &controls);
+    QVariant value(const QString &sql, const QVariantList &values = {});
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<Session> m_session;
     ScriptedPrompter m_prompter;
@@ -75,6 +80,26 @@ void tst_PicturePanels::cleanup()
     m_session.reset();
 }
 
+QVariant tst_PicturePanels::value(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(m_window->registerData().db());
+    if (!Sql::exec(q, sql, values, "Test: lesen") || !q.next())
+        return {};
+    return q.value(0);
+}
+
+void tst_PicturePanels::verifyNothingClipped(QGroupBox *panel, const QList<QWidget *> &controls)
+{
+    QApplication::processEvents();
+    QVERIFY(m_window->infoPage()->rect().contains(panel->geometry()));
+    for (QWidget *control : controls) {
+        QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
+        const QRect inPanel(control->mapTo(panel, QPoint(0, 0)), control->size());
+        QVERIFY2(panel->rect().contains(inPanel), qPrintable(control->objectName()));
+        QVERIFY2(control->height() >= control->minimumSizeHint().height(), qPrintable(control->objectName()));
+    }
+}
+
 void tst_PicturePanels::verifyFloatsInsideThePage(QWidget *panel)
 {
     QVERIFY(panel->isVisible());
@@ -102,13 +127,15 @@ void tst_PicturePanels::picturesThroughThePanel()
     panel->createButton()->click();
     QVERIFY(panel->entryPanel()->isVisible());
     QCOMPARE(panel->entryPanel()->title(), QStringLiteral("Bild neu anlegen"));
+    verifyNothingClipped(panel, {panel->descriptionField(), panel->okButton(), panel->cancelButton(), panel->list(), panel->view()});
     QCOMPARE(panel->fileNameField()->text(), QStringLiteral("Drehmomentschlüssel.jpg"));
     QCOMPARE(panel->descriptionField()->text(), QStringLiteral("Drehmomentschlüssel"));
     QVERIFY(panel->view()->hasImage());
+    QCOMPARE(m_window->focusWidget(), panel->descriptionField()); // ready to type
     clearByKeyboard(panel->descriptionField());
     typeKeys(panel->descriptionField(), QStringLiteral("Drehmomentschlüssel 5-60 Nm lang"));
     QCOMPARE(panel->descriptionField()->text(), QStringLiteral("Drehmomentschlüssel 5-60")); // 24 characters
-    panel->okButton()->click();
+    QTest::keyClick(panel->descriptionField(), Qt::Key_Return); // as "O K"
     QVERIFY(!panel->entryPanel()->isVisible());
     QCOMPARE(m_prompter.messages(), QStringList());
     QCOMPARE(panel->list()->model()->rowCount(), 2);
@@ -116,6 +143,18 @@ void tst_PicturePanels::picturesThroughThePanel()
     QCOMPARE(panel->view()->image().size(), QSize(650, 488));
     QVERIFY(panel->replaceButton()->isEnabled());
     QCOMPARE(m_window->size(), size);
+
+    // Moving through the list by keyboard: "Ohne Bild" shows nothing and cannot be changed.
+    QCOMPARE(panel->list()->currentIndex().row(), 0);
+    QTest::keyClick(panel->list(), Qt::Key_Down);
+    QCOMPARE(m_window->picturesController().currentName(), QStringLiteral("Ohne Bild"));
+    QVERIFY(!panel->view()->hasImage());
+    QVERIFY(!panel->replaceButton()->isEnabled());
+    QVERIFY(!panel->deleteButton()->isEnabled());
+    QVERIFY(!panel->copyButton()->isEnabled());
+    QTest::keyClick(panel->list(), Qt::Key_Up);
+    QCOMPARE(m_window->picturesController().currentName(), QStringLiteral("Drehmomentschlüssel 5-60"));
+    QVERIFY(panel->view()->hasImage());
 
     // The picture on the clipboard.
     panel->copyButton()->click();
@@ -127,13 +166,27 @@ void tst_PicturePanels::picturesThroughThePanel()
     m_prompter.answerText(m_jpeg);
     panel->replaceButton()->click();
     QCOMPARE(panel->entryPanel()->title(), QStringLiteral("Bild ersetzen"));
+    verifyNothingClipped(panel, {panel->descriptionField(), panel->okButton(), panel->cancelButton(), panel->list(), panel->view()});
     QVERIFY(!panel->list()->isEnabled());
     m_prompter.answer(Prompter::Answer::No);
     panel->okButton()->click();
     QVERIFY(panel->entryPanel()->isVisible());
-    panel->cancelButton()->click();
+    QTest::keyClick(panel->descriptionField(), Qt::Key_Escape); // as "Abbrechen"
     QVERIFY(!panel->entryPanel()->isVisible());
     QVERIFY(panel->list()->isEnabled());
+    QCOMPARE(value(QStringLiteral("SELECT Dateiname FROM Bilder WHERE Bildname = ?"), {QStringLiteral("Drehmomentschlüssel 5-60")}),
+             QVariant(QStringLiteral("Drehmomentschlüssel.jpg")));
+
+    // "Abbrechen" by its button; "Bild löschen" asks and removes the row.
+    m_prompter.answerText(m_jpeg);
+    panel->replaceButton()->click();
+    panel->cancelButton()->click();
+    QVERIFY(!panel->entryPanel()->isVisible());
+    m_prompter.answer(Prompter::Answer::Yes);
+    panel->deleteButton()->click();
+    QCOMPARE(m_prompter.lastMessage(), PicturesController::deleteQuestion());
+    QCOMPARE(panel->list()->model()->rowCount(), 1);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Bilder")).toInt(), 1);
 
     // "X" closes the panel; "Zur Info (Schrott)" does the same.
     panel->closeButton()->click();
@@ -172,14 +225,23 @@ void tst_PicturePanels::documentsThroughThePanel()
     panel->changeButton()->click();
     QVERIFY(panel->entryPanel()->isVisible());
     QCOMPARE(panel->entryPanel()->title(), QStringLiteral("TEXT ÄNDERN"));
+    verifyNothingClipped(panel, {panel->fileNameField(), panel->descriptionField(), panel->okButton(), panel->cancelButton(), panel->list(), panel->view()});
     QVERIFY(panel->chooseButton()->isVisible());
     QCOMPARE(panel->fileNameField()->text(), QStringLiteral("Messbalken.txt"));
+    QCOMPARE(m_window->focusWidget(), panel->descriptionField());
     clearByKeyboard(panel->descriptionField());
     typeKeys(panel->descriptionField(), QStringLiteral("Messbalken lagern"));
-    panel->okButton()->click();
+    QTest::keyClick(panel->descriptionField(), Qt::Key_Return); // as "O K"
     QVERIFY(!panel->entryPanel()->isVisible());
     QCOMPARE(panel->list()->model()->index(0, 1).data().toString(), QStringLiteral("Messbalken lagern"));
     QVERIFY(panel->view()->toPlainText().startsWith(QStringLiteral("Messbalken\nVor jeder Messung")));
+
+    // Escape closes the sub-panel without storing.
+    panel->changeButton()->click();
+    typeKeys(panel->descriptionField(), QStringLiteral(" nie"));
+    QTest::keyClick(panel->descriptionField(), Qt::Key_Escape);
+    QVERIFY(!panel->entryPanel()->isVisible());
+    QCOMPARE(panel->list()->model()->index(0, 1).data().toString(), QStringLiteral("Messbalken lagern"));
 
     // "Anlegen".
     const QString path = m_env->filePath(QStringLiteral("Prüfablauf.txt"));
@@ -189,6 +251,7 @@ void tst_PicturePanels::documentsThroughThePanel()
     m_prompter.answerText(path);
     panel->createButton()->click();
     QCOMPARE(panel->entryPanel()->title(), QStringLiteral("TEXT ANLEGEN"));
+    verifyNothingClipped(panel, {panel->fileNameField(), panel->descriptionField(), panel->okButton(), panel->cancelButton(), panel->list(), panel->view()});
     QVERIFY(!panel->chooseButton()->isVisible());
     QCOMPARE(panel->fileNameField()->text(), QStringLiteral("Prüfablauf.txt"));
     panel->okButton()->click();

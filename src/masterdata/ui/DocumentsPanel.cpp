@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -111,6 +112,9 @@ DocumentsPanel::DocumentsPanel(DocumentsController &controller, QWidget *parent)
     connect(m_choose, &QPushButton::clicked, &m_controller, &DocumentsController::chooseFile);
     connect(m_fileName, &QLineEdit::textEdited, &m_controller, &DocumentsController::setFileName);
     connect(m_description, &QLineEdit::textEdited, &m_controller, &DocumentsController::setDescription);
+    // Enter in either field is "O K"; Escape anywhere in the panel is "Abbrechen" (below).
+    connect(m_fileName, &QLineEdit::returnPressed, &m_controller, &DocumentsController::confirm);
+    connect(m_description, &QLineEdit::returnPressed, &m_controller, &DocumentsController::confirm);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (!m_refreshing)
             m_controller.setCurrentRow(current.isValid() ? current.row() : -1);
@@ -138,6 +142,7 @@ void DocumentsPanel::refresh()
     const DocumentsController &c = m_controller;
     const bool opening = c.panelVisible() && !isVisible();
     const auto sub = c.subPanel();
+    const bool entryOpening = sub != DocumentsController::SubPanel::None && m_entry->isHidden();
     m_entry->setVisible(sub != DocumentsController::SubPanel::None);
     m_entry->setTitle(sub == DocumentsController::SubPanel::Change ? QStringLiteral("TEXT ÄNDERN") : QStringLiteral("TEXT ANLEGEN"));
     m_choose->setVisible(sub == DocumentsController::SubPanel::Change);
@@ -166,7 +171,20 @@ void DocumentsPanel::refresh()
     setVisible(c.panelVisible());
     if (opening)
         raise();
+    if (entryOpening) { // ready to type the description
+        m_description->setFocus(Qt::OtherFocusReason);
+        m_description->selectAll();
+    }
     m_refreshing = false;
+}
+
+void DocumentsPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_controller.subPanel() != DocumentsController::SubPanel::None) {
+        m_controller.cancel();
+        return;
+    }
+    QGroupBox::keyPressEvent(event);
 }
 
 void DocumentsPanel::listReloaded()

@@ -33,6 +33,9 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *chooseButton() const { return m_choose; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void refresh();
     void listReloaded();

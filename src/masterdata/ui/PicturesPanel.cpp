@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,6 +128,8 @@ PicturesPanel::PicturesPanel(PicturesController &controller, QWidget *parent)
             m_controller.setFormat(on ? PicturesController::Format::Original : PicturesController::Format::Max650);
     });
     connect(m_description, &QLineEdit::textEdited, &m_controller, &PicturesController::setDescription);
+    // Enter in "Beschreibung" is "O K"; Escape anywhere in the panel is "Abbrechen" (below).
+    connect(m_description, &QLineEdit::returnPressed, &m_controller, &PicturesController::confirm);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (!m_refreshing)
             m_controller.setCurrentRow(current.isValid() ? current.row() : -1);
@@ -154,6 +157,7 @@ void PicturesPanel::refresh()
     const PicturesController &c = m_controller;
     const bool opening = c.panelVisible() && !isVisible();
     const auto sub = c.subPanel();
+    const bool entryOpening = sub != PicturesController::SubPanel::None && m_entry->isHidden();
     m_entry->setVisible(sub != PicturesController::SubPanel::None);
     m_entry->setTitle(sub == PicturesController::SubPanel::Replace ? QStringLiteral("Bild ersetzen") : QStringLiteral("Bild neu anlegen"));
     if (m_fileName->text() != c.fileName())
@@ -176,7 +180,20 @@ void PicturesPanel::refresh()
     setVisible(c.panelVisible());
     if (opening)
         raise();
+    if (entryOpening) { // ready to type the description
+        m_description->setFocus(Qt::OtherFocusReason);
+        m_description->selectAll();
+    }
     m_refreshing = false;
+}
+
+void PicturesPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_controller.subPanel() != PicturesController::SubPanel::None) {
+        m_controller.cancel();
+        return;
+    }
+    QGroupBox::keyPressEvent(event);
 }
 
 void PicturesPanel::listReloaded()
