@@ -21,6 +21,7 @@ DocumentsController::DocumentsController(RegisterData &data, Session &session, P
         m_subPanel = SubPanel::None;
         m_path.clear();
         m_view = {};
+        m_visible = false; // the next register shows its panel only when asked
         releaseList();
         emit listReloaded();
         emit changed();

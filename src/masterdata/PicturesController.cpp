@@ -24,6 +24,7 @@ PicturesController::PicturesController(RegisterData &data, Session &session, Pro
         m_subPanel = SubPanel::None;
         m_path.clear();
         m_buffer.clear();
+        m_visible = false; // the next register shows its panel only when asked
         m_view = QImage();
         m_viewBytes.clear();
         releaseList();

@@ -145,6 +145,12 @@ void tst_DocumentsController::templateDocumentIsShown()
     QCOMPARE(m_documents->currentId(), 24);
     QCOMPARE(m_documents->view().kind, DocumentText::Kind::Plain);
     QVERIFY(m_documents->view().text.startsWith(QStringLiteral("Messbalken\r\nVor jeder Messung")));
+    // Closing the register closes the panel with its list and view.
+    m_documents->showPanel();
+    m_reg->data.closeDataSets();
+    QVERIFY(!m_documents->panelVisible());
+    QVERIFY(m_documents->view().text.isEmpty());
+    QCOMPARE(m_documents->model()->rowCount(), 0);
 }
 
 void tst_DocumentsController::addStoresTheFileAsItIs()

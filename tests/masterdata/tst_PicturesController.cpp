@@ -347,6 +347,11 @@ void tst_PicturesController::viewFollowsTheList()
     for (int r = 0; r < m_pictures->model()->rowCount(); ++r)
         names << m_pictures->model()->record(r).value(QStringLiteral("Bildname")).toString();
     QCOMPARE(names, (QStringList{"A Messuhr", "Ohne Bild", "Ölkanne", "Zange"}));
+    // Closing the register closes the panel with its list and view.
+    m_reg->data.closeDataSets();
+    QVERIFY(!m_pictures->panelVisible());
+    QVERIFY(!m_pictures->viewVisible());
+    QCOMPARE(m_pictures->model()->rowCount(), 0);
 }
 
 void tst_PicturesController::copyToClipboard()
