@@ -36,6 +36,10 @@
 #include "instruments/ui/InstrumentEditPage.h"
 #include "instruments/ui/OverviewPage.h"
 #include "masterdata/AddressesController.h"
+#include "masterdata/DocumentsController.h"
+#include "masterdata/PicturesController.h"
+#include "masterdata/ui/DocumentsPanel.h"
+#include "masterdata/ui/PicturesPanel.h"
 #include "masterdata/KindsController.h"
 #include "masterdata/LoginController.h"
 #include "masterdata/MasterData.h"
@@ -174,6 +178,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     installBench();
     installUpdate();
     installPrinting();
+    installPictures();
 
     // Page jumps: made by the program, so not subject to the gate.
     connect(m_settings->toOverview(), &QPushButton::clicked, this, &MainWindow::showOverviewFromSettings);
@@ -190,7 +195,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     });
     connect(m_masterData, &MasterDataPage::toScrapInfoRequested, this, [this] {
         jumpTo(PageId::Info);
-        m_info->closePicturePanel();
+        m_pictures->closePanel();
     });
     connect(m_print, &PrintPage::toAddressesRequested, this, [this] {
         jumpTo(PageId::MasterData);
@@ -474,6 +479,7 @@ void MainWindow::installExchange()
     m_scrapListFile->setAfterwards([this] { m_infoController->showScrap(); });
     m_workbookPanel = new WorkbookPanel(*m_workbookViewer, *m_scrapListFile, m_info->grid(), m_info);
     static_cast<QBoxLayout *>(m_info->layout())->addWidget(m_workbookPanel);
+    m_info->scrapBox()->layout()->addWidget(m_workbookPanel->scrapExportButton());
 }
 
 void MainWindow::installTestModule()
@@ -623,4 +629,29 @@ void MainWindow::showAboutBox()
     m_aboutBox->show();
     m_aboutBox->raise();
     m_aboutBox->activateWindow();
+}
+
+void MainWindow::installPictures()
+{
+    m_pictures = new PicturesController(*m_registerData, m_session, m_prompter, this);
+    m_documents = new DocumentsController(*m_registerData, m_session, m_prompter, this);
+    m_picturesPanel = new PicturesPanel(*m_pictures, m_info);
+    m_documentsPanel = new DocumentsPanel(*m_documents, m_info);
+    m_picturesButton = new QPushButton(QStringLiteral("Bilder"), m_info->panelButtonArea());
+    m_picturesButton->setObjectName(QStringLiteral("picturesButton"));
+    m_documentsButton = new QPushButton(QStringLiteral("Dokumente/Daten"), m_info->panelButtonArea());
+    m_documentsButton->setObjectName(QStringLiteral("documentsButton"));
+    m_info->panelButtonArea()->layout()->addWidget(m_picturesButton);
+    m_info->panelButtonArea()->layout()->addWidget(m_documentsButton);
+    // "Bilder": the scrap list's delete command goes out of sight while the pictures show.
+    connect(m_picturesButton, &QPushButton::clicked, this, [this] {
+        m_info->deleteAction()->setVisible(false);
+        m_pictures->showPanel();
+    });
+    connect(m_documentsButton, &QPushButton::clicked, this, [this] {
+        m_pictures->closePanel();
+        m_documents->showPanel();
+    });
+    // A stored, replaced or deleted picture: the overview shows the current record's picture anew.
+    connect(m_pictures, &PicturesController::picturesChanged, m_overviewController, &OverviewController::picturesChanged);
 }

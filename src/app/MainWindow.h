@@ -13,6 +13,10 @@ class AddressesTab;
 class UpdateController;
 class UpdaterLauncher;
 class InfoPage;
+class DocumentsController;
+class DocumentsPanel;
+class PicturesController;
+class PicturesPanel;
 class BenchController;
 class BenchPanel;
 class CurrentSelection;
@@ -57,6 +61,7 @@ class MasterDataPage;
 class OverviewPage;
 class PrintPage;
 class Prompter;
+class QPushButton;
 class QTabWidget;
 class QTimer;
 class Session;
@@ -165,6 +170,13 @@ public:
     WorkbookViewer &workbookViewer() const { return *m_workbookViewer; }
     ScrapListFile &scrapListFile() const { return *m_scrapListFile; }
     WorkbookPanel *workbookPanel() const { return m_workbookPanel; }
+    // Page "Info": the pictures ("Bildinfo") and the documents ("Dokumente/Daten").
+    PicturesController &picturesController() const { return *m_pictures; }
+    DocumentsController &documentsController() const { return *m_documents; }
+    PicturesPanel *picturesPanel() const { return m_picturesPanel; }
+    DocumentsPanel *documentsPanel() const { return m_documentsPanel; }
+    QPushButton *picturesButton() const { return m_picturesButton; }
+    QPushButton *documentsButton() const { return m_documentsButton; }
 
 private:
     void installLists();
@@ -182,7 +194,14 @@ private:
     std::unique_ptr<WidgetReportOutput> m_reportOutput;
     PrintController *m_printController = nullptr;
     ReportChoiceBox *m_reportChoice = nullptr;
+    void installPictures();
     BenchController *m_bench = nullptr;
+    PicturesController *m_pictures = nullptr;
+    DocumentsController *m_documents = nullptr;
+    PicturesPanel *m_picturesPanel = nullptr;
+    DocumentsPanel *m_documentsPanel = nullptr;
+    QPushButton *m_picturesButton = nullptr;
+    QPushButton *m_documentsButton = nullptr;
     BenchPanel *m_benchPanel = nullptr;
     InfoController *m_infoController = nullptr;
     CurrentSelection *m_currentSelection = nullptr;

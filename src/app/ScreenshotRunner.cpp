@@ -3,6 +3,9 @@
 #include "app/MainWindow.h"
 #include "common/PageGate.h"
 #include "common/Session.h"
+#include "instruments/ui/OverviewPage.h"
+#include "masterdata/PicturesController.h"
+#include "masterdata/DocumentsController.h"
 #include "masterdata/LoginController.h"
 #include "masterdata/ui/LoginBox.h"
 #include "masterdata/ui/MasterDataPage.h"
@@ -13,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -113,6 +117,21 @@ QStringList ScreenshotRunner::run(QString *error)
                 return written;
         }
         sub->setCurrentIndex(0);
+    }
+    // The floating panels of page "Info" and the overview's picture.
+    if (PageGate::decide(PageId::Info, m_window.session()) == PageGate::Verdict::Enter) {
+        m_window.selectPage(PageId::Info);
+        m_window.picturesButton()->click();
+        shoot(QStringLiteral("Info Bilder"), written, error);
+        m_window.documentsButton()->click();
+        shoot(QStringLiteral("Info Dokumente"), written, error);
+        m_window.documentsController().closePanel();
+    }
+    if (PageGate::decide(PageId::Overview, m_window.session()) == PageGate::Verdict::Enter) {
+        m_window.selectPage(PageId::Overview);
+        m_window.overviewPage()->pictureButton()->click();
+        shoot(QStringLiteral("Übersicht Bild"), written, error);
+        m_window.overviewPage()->pictureButton()->click();
     }
     m_window.jumpTo(PageId::Settings);
     // The About box of "Einstellungen".

@@ -50,7 +50,7 @@ std::optional<InstrumentDetails> InstrumentStore::details(int id, QByteArray *pi
         "v.[Erste-Prüfung], v.[Letzte-Prüfung], v.Intervall, "
         "n.[Name 1], n.[Name 2], n.Personalnummer, a.Name, w.Werkzeugname, w.Typ, l.Lagerort, l.Lagerfach, z.Zustand, "
         "p.Messbereich, p.Toleranz, p.[Prüfwert 1], p.[Prüfwert 2], p.[Prüfwert 3], p.[Prüfwert 4], p.[Prüfwert 5], "
-        "p.[Prüfwert 6], p.[Prüfwert 7], p.[Prüfwert 8], p.[Prüfwert 9], p.[Prüfwert 10], b.Bild "
+        "p.[Prüfwert 6], p.[Prüfwert 7], p.[Prüfwert 8], p.[Prüfwert 9], p.[Prüfwert 10], b.Bild, v.Bild, b.Bildname "
         "FROM Verwaltung v "
         "LEFT JOIN Namen n ON n.ID_Namen = v.Anwender LEFT JOIN Adressen a ON a.Adressen_inc = v.ID_Adresse "
         "LEFT JOIN Werkzeug w ON w.ID_Werkzeug = v.Typ LEFT JOIN Lagerort l ON l.ID_Lagerort = v.Lagerort "
@@ -90,6 +90,8 @@ std::optional<InstrumentDetails> InstrumentStore::details(int id, QByteArray *pi
     d.stateValue = q.value(6);
     if (picture)
         *picture = q.value(32).toByteArray();
+    d.pictureId = number(33);
+    d.pictureName = text(34);
     return d;
 }
 

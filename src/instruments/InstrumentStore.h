@@ -21,6 +21,8 @@ struct InstrumentDetails {
     QString firstInspection, lastInspection;
     QVariant interval;
     QVariant stateValue;  // Status as stored
+    int pictureId = -1;   // Bild: the row of Bilder
+    QString pictureName;  // its Bildname
     bool warning = false; // the warning picture against today
 };
 

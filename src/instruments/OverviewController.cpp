@@ -41,6 +41,7 @@ void OverviewController::reset()
     m_details = Details{};
     m_picture.clear();
     m_unlocked = {false, false, false};
+    m_pictureChoiceUnlocked = false;
     m_dateMode = false;
     emit changed();
 }
@@ -246,6 +247,31 @@ void OverviewController::storeFirstInspection(const QDate &date)
 void OverviewController::setPictureShown(bool on)
 {
     m_pictureShown = on;
+    loadDetails();
+    emit changed();
+}
+
+QVector<OverviewController::Item> OverviewController::pictures() const
+{
+    return lists().pictures();
+}
+
+void OverviewController::setPictureChoiceUnlocked(bool on)
+{
+    m_pictureChoiceUnlocked = on && mayChange();
+    emit changed();
+}
+
+void OverviewController::setPicture(int id)
+{
+    if (m_pictureChoiceUnlocked)
+        store(QStringLiteral("Bild"), id);
+}
+
+void OverviewController::picturesChanged()
+{
+    if (!m_data.dataSetsOpen())
+        return;
     loadDetails();
     emit changed();
 }

@@ -103,6 +103,15 @@ public:
     void setPictureShown(bool on);
     // The JPEG bytes of the current record's picture; empty shows "Kein Bild".
     QByteArray picture() const { return m_picture; }
+    // The picture choice of the panel: every picture by description. It is locked at first; its
+    // box ("Schreibschutz") unlocks it, except on a read-only connection. Choosing stores the
+    // picture in the current record.
+    QVector<Item> pictures() const;
+    bool pictureChoiceUnlocked() const { return m_pictureChoiceUnlocked; }
+    void setPictureChoiceUnlocked(bool on);
+    void setPicture(int id);
+    // Pictures were stored, replaced or deleted: the current record shows its picture as it is now.
+    void picturesChanged();
 
 signals:
     void changed();
@@ -132,5 +141,6 @@ private:
     std::array<bool, 3> m_unlocked{false, false, false};
     bool m_dateMode = false;
     bool m_pictureShown = false;
+    bool m_pictureChoiceUnlocked = false;
     QByteArray m_picture;
 };

@@ -86,6 +86,11 @@ QVector<MasterLists::Item> MasterLists::states() const
     return items(QStringLiteral("SELECT ID_Zustand, Zustand FROM Zustand"));
 }
 
+QVector<MasterLists::Item> MasterLists::pictures() const
+{
+    return items(QStringLiteral("SELECT ID_Bilder, Bildname FROM Bilder ORDER BY Bildname COLLATE DE, ID_Bilder"));
+}
+
 QStringList MasterLists::kindCodes() const
 {
     return texts(QStringLiteral("SELECT Typ FROM Werkzeug ORDER BY ID_Werkzeug"));

@@ -6,9 +6,9 @@
 #include <QVariantList>
 #include <QVector>
 
-// The pick lists over the register's master tables (kinds, persons, places, states, addresses)
-// that several pages offer: the overview's look-ups, the record page's choice grids, the
-// selection's filter lists, the bench's kind list. Each list has its one statement here; names
+// The pick lists over the register's master tables (kinds, persons, places, states, addresses,
+// pictures) that several pages offer: the overview's look-ups, the record page's choice grids,
+// the selection's filter lists, the bench's kind list. Each list has its one statement here; names
 // and places are in German order. Without an open connection every list is empty; a failed read
 // gives an empty list and is logged.
 class MasterLists final {
@@ -34,6 +34,7 @@ public:
     QVector<Item> places() const;                                 // Lagerort, ordered by Lagerort
     QVector<Item> compartments(const QString &place) const;       // Lagerfach of one place text
     QVector<Item> states() const;                                 // Zustand, in table order
+    QVector<Item> pictures() const;                               // Bildname, ordered by Bildname
 
     QStringList kindCodes() const;         // Typ, by ID_Werkzeug
     QStringList kindNames() const;         // Werkzeugname, by ID_Werkzeug

@@ -4,6 +4,8 @@
 #include "db/Sql.h"
 #include "support/OpenRegister.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -33,6 +35,7 @@ private slots:
     void gridEditsFollowWriteProtection();
     void dateMode();
     void identifierWarning();
+    void pictureChoice();
 
 private:
     void addInstrument(int id, const QString &identifier);
@@ -315,8 +318,12 @@ void tst_OverviewController::readOnlyChangesNothing()
     m_overview->setHolder(5);
     m_overview->toggleDateMode();
     QVERIFY(!m_overview->dateMode());
+    m_overview->setPictureChoiceUnlocked(true);
+    QVERIFY(!m_overview->pictureChoiceUnlocked());
+    m_overview->setPicture(7);
     QVERIFY(m_reg->prompter.records().isEmpty());
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Anwender FROM Verwaltung WHERE Kennung = 'DM 0001'")).toInt(), 4);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Bild FROM Verwaltung WHERE Kennung = 'DM 0001'")).toInt(), 0);
     QVERIFY(!(m_overview->model()->flags(m_overview->model()->index(0, 0)) & Qt::ItemIsEditable));
 }
 
@@ -366,6 +373,53 @@ void tst_OverviewController::identifierWarning()
     QCOMPARE(m_reg->prompter.records().first().kind, Prompter::Kind::Warning);
     QVERIFY(m_reg->prompter.lastMessage().startsWith(QStringLiteral("Achtung\n\nÄndern Sie die Kennung nur im Notfall.")));
     QVERIFY(m_reg->prompter.lastMessage().endsWith(QStringLiteral("Messschieber 0002\n\nMS 0002")));
+}
+
+void tst_OverviewController::pictureChoice()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "JPEG"));
+    QSqlQuery q(m_reg->data.db());
+    QVERIFY(Sql::exec(q, QStringLiteral("INSERT INTO Bilder (ID_Bilder, Bild, Bildname, Dateiname) VALUES (5, ?, ?, ?)"),
+                      {jpeg, QStringLiteral("Messschieber"), QStringLiteral("ms.jpg")}, "Test: Bild anlegen"));
+    m_overview->setPictureShown(true);
+    m_overview->setCurrentRow(rowOf(QStringLiteral("MS 0001")));
+    QCOMPARE(m_overview->details().pictureId, 0);
+    QCOMPARE(m_overview->details().pictureName, QStringLiteral("Ohne Bild"));
+    QVERIFY(m_overview->picture().isEmpty()); // "Kein Bild"
+    QCOMPARE(m_overview->pictures(), (QVector<OverviewController::Item>{{5, "Messschieber"}, {0, "Ohne Bild"}}));
+
+    // Locked at first: choosing stores nothing.
+    QVERIFY(!m_overview->pictureChoiceUnlocked());
+    m_overview->setPicture(5);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Bild FROM Verwaltung WHERE Kennung = 'MS 0001'")).toInt(), 0);
+
+    m_overview->setPictureChoiceUnlocked(true);
+    m_overview->setPicture(5);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Bild FROM Verwaltung WHERE Kennung = 'MS 0001'")).toInt(), 5);
+    QCOMPARE(m_overview->details().pictureName, QStringLiteral("Messschieber"));
+    QVERIFY(m_overview->picture() == jpeg);
+    QVERIFY(m_reg->prompter.records().isEmpty());
+
+    // "Bild" cleared: no picture for any record.
+    m_overview->setPictureShown(false);
+    QVERIFY(m_overview->picture().isEmpty());
+    m_overview->setPictureShown(true);
+
+    // The picture replaced on page "Info": the overview reads it again.
+    QVERIFY(Sql::exec(q, QStringLiteral("UPDATE Bilder SET Bild = ? WHERE ID_Bilder = 5"), {QByteArray("neu")}, "Test: Bild ersetzen"));
+    m_overview->picturesChanged();
+    QCOMPARE(m_overview->picture(), QByteArray("neu"));
+
+    // Back to "Ohne Bild"; locking again stops choosing.
+    m_overview->setPicture(0);
+    QVERIFY(m_overview->picture().isEmpty());
+    m_overview->setPictureChoiceUnlocked(false);
+    m_overview->setPicture(5);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Bild FROM Verwaltung WHERE Kennung = 'MS 0001'")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_OverviewController)

@@ -41,20 +41,17 @@ WorkbookPanel::WorkbookPanel(WorkbookViewer &viewer, ScrapListFile &scrapList, Q
     for (QComboBox *box : {m_sheets, m_columns, m_filter})
         box->setMinimumWidth(150);
 
-    m_scrapBox = new QGroupBox(QStringLiteral("Verschrottet "), this);
-    m_scrapBox->setObjectName(QStringLiteral("scrapBox"));
-    auto *scrap = new QVBoxLayout(m_scrapBox);
-    m_scrapExport = new QPushButton(QStringLiteral("Schrott> Excelexport"), m_scrapBox);
+    // The button sits in the page's box "Verschrottet " beside "Schrottliste drucken"; the
+    // main window puts it there.
+    m_scrapExport = new QPushButton(QStringLiteral("Schrott> Excelexport"), this);
     m_scrapExport->setObjectName(QStringLiteral("scrapExportButton"));
     m_scrapExport->setToolTip(QStringLiteral("Schrottliste als Exeltabelle exportieren"));
-    scrap->addWidget(m_scrapExport);
 
     layout->addWidget(m_load);
     layout->addWidget(m_close);
     layout->addWidget(m_sheets);
     layout->addWidget(m_columns);
     layout->addWidget(m_filter);
-    layout->addWidget(m_scrapBox);
     layout->addStretch();
 
     connect(m_load, &QPushButton::clicked, this, [this] {

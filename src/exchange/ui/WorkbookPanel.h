@@ -11,8 +11,8 @@ class ScrapListFile;
 class WorkbookViewer;
 
 // The spreadsheet controls of page "Info": "Exceltabelle laden", "Excel schließen", the table
-// browser (sheet list, column list, identifier filter) and the box "Verschrottet " with
-// "Schrott> Excelexport". While a workbook is open the page's grid shows it in place of the
+// browser (sheet list, column list, identifier filter) and "Schrott> Excelexport" (placed in
+// the page's box "Verschrottet "). While a workbook is open the page's grid shows it in place of the
 // Info list.
 class WorkbookPanel final : public QWidget {
     Q_OBJECT
@@ -37,7 +37,6 @@ private:
     QPushButton *m_load;
     QPushButton *m_close;
     QPushButton *m_scrapExport;
-    QGroupBox *m_scrapBox;
     QComboBox *m_sheets;
     QComboBox *m_columns;
     QComboBox *m_filter;

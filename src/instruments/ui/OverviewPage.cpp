@@ -1,7 +1,9 @@
 #include "instruments/ui/OverviewPage.h"
 
 #include "common/ui/ListItems.h"
+#include "common/PictureImage.h"
 #include "common/ui/LookupCombo.h"
+#include "common/ui/PictureView.h"
 #include "common/ui/StatusLamp.h"
 #include "instruments/DueDateRule.h"
 #include "instruments/OverviewController.h"
@@ -253,14 +255,30 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
 
     // Picture panel.
     m_picturePanel = new QGroupBox(QStringLiteral("Bild"), this);
+    m_picturePanel->setObjectName(QStringLiteral("picturePanel"));
     auto *pictureLayout = new QVBoxLayout(m_picturePanel);
     m_pictureCaption = new QLabel(m_picturePanel);
-    m_picture = new QLabel(QStringLiteral("Kein Bild"), m_picturePanel);
-    m_picture->setAccessibleName(QStringLiteral("Bild"));
+    m_pictureCaption->setWordWrap(true);
+    m_picture = new PictureView(QStringLiteral("Bild"), m_picturePanel);
+    m_picture->setObjectName(QStringLiteral("pictureView"));
+    m_picture->setEmptyText(QStringLiteral("Kein Bild"));
     m_picture->setMinimumSize(160, 120);
-    m_picture->setAlignment(Qt::AlignCenter);
+    auto *choiceRow = new QHBoxLayout;
+    m_pictureChoice = new LookupCombo(QStringLiteral("Bild zum Datensatz zuordnen"), m_picturePanel);
+    m_pictureChoice->setObjectName(QStringLiteral("pictureChoice"));
+    m_pictureChoice->setToolTip(QStringLiteral("Bild zum Datensatz zuordnen"));
+    m_pictureChoice->setMinimumContentsLength(10);
+    m_pictureChoice->setEnabled(false);
+    m_pictureUnlock = new QCheckBox(m_picturePanel);
+    m_pictureUnlock->setObjectName(QStringLiteral("pictureChoiceBox"));
+    m_pictureUnlock->setToolTip(QStringLiteral("Schreibschutz"));
+    m_pictureUnlock->setAccessibleName(QStringLiteral("Schreibschutz"));
+    choiceRow->addWidget(m_pictureChoice, 1);
+    choiceRow->addWidget(m_pictureUnlock);
     pictureLayout->addWidget(m_pictureCaption);
     pictureLayout->addWidget(m_picture, 1);
+    pictureLayout->addLayout(choiceRow);
+    m_picturePanel->setMaximumWidth(220);
     m_picturePanel->hide();
     middle->addWidget(m_picturePanel);
     layout->addLayout(middle, 1);
@@ -365,6 +383,9 @@ void OverviewPage::bind(OverviewController *controller, RangeList *ranges)
     connect(m_checken, &QPushButton::toggled, controller, &OverviewController::setColouring);
     connect(m_referenceDate, &QDateEdit::dateChanged, controller, &OverviewController::setReferenceDate);
     connect(m_pictureButton, &QPushButton::toggled, controller, &OverviewController::setPictureShown);
+    connect(m_pictureUnlock, &QCheckBox::clicked, controller, &OverviewController::setPictureChoiceUnlocked);
+    connect(m_pictureChoice, &LookupCombo::entered, this, [this] { m_pictureChoice->setEntries(pairs(m_controller->pictures())); });
+    connect(m_pictureChoice, &LookupCombo::chosen, controller, &OverviewController::setPicture);
     connect(m_dateMode, &QPushButton::clicked, controller, &OverviewController::toggleDateMode);
 
     // Look-ups: fresh entries when entered, the chosen identifier stored at once.
@@ -508,10 +529,13 @@ void OverviewPage::refresh()
     m_legend->setVisible(c.colouring());
     m_picturePanel->setVisible(c.pictureShown());
     m_pictureCaption->setText(d.identifier + QStringLiteral("   ") + d.place);
-    QPixmap picture;
-    if (c.pictureShown() && !c.picture().isEmpty() && picture.loadFromData(c.picture(), "JPG"))
-        m_picture->setPixmap(picture.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    else
-        m_picture->setText(QStringLiteral("Kein Bild"));
+    const QByteArray bytes = c.pictureShown() ? c.picture() : QByteArray();
+    if (bytes != m_pictureBytes) {
+        m_pictureBytes = bytes;
+        m_picture->setImage(bytes.isEmpty() ? QImage() : PictureImage::fromBytes(bytes, 1024));
+    }
+    m_pictureUnlock->setChecked(c.pictureChoiceUnlocked());
+    m_pictureChoice->setEnabled(c.pictureChoiceUnlocked());
+    m_pictureChoice->showId(d.pictureId, d.pictureName);
     m_refreshing = false;
 }

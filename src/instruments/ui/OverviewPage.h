@@ -5,6 +5,7 @@
 
 class LookupCombo;
 class OverviewController;
+class PictureView;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -51,7 +52,9 @@ public:
     StatusLamp *lamp(int index) const { return m_lamps[static_cast<size_t>(index)]; }
     QAction *writeProtectAction() const { return m_writeProtect; }
     QLineEdit *identifierField() const { return m_identifier; }
-    QLabel *pictureLabel() const { return m_picture; }
+    PictureView *pictureView() const { return m_picture; }
+    LookupCombo *pictureChoice() const { return m_pictureChoice; }
+    QCheckBox *pictureChoiceBox() const { return m_pictureUnlock; }
     // "Zur Übersicht" on page "Einstellungen" hides the technical columns of the overview first.
     void hideTechnicalColumns();
 
@@ -109,7 +112,10 @@ private:
     QPushButton *m_changeRecord;
     QWidget *m_picturePanel;
     QLabel *m_pictureCaption;
-    QLabel *m_picture;
+    PictureView *m_picture;
+    QByteArray m_pictureBytes; // what the view shows, decoded once
+    LookupCombo *m_pictureChoice;
+    QCheckBox *m_pictureUnlock;
     ScrapPanel *m_scrapPanel;
     QPushButton *m_scrapButton;
     QPushButton *m_deleteButton;

@@ -72,12 +72,17 @@ InfoPage::InfoPage(QWidget *parent) : QWidget(parent)
 
     auto *jumps = new QHBoxLayout;
     m_scrapBox = new QGroupBox(QStringLiteral("Verschrottet "), this);
+    m_scrapBox->setObjectName(QStringLiteral("scrapBox"));
     auto *scrapLayout = new QHBoxLayout(m_scrapBox);
     scrapLayout->setContentsMargins(6, 2, 6, 2);
     m_printScrap = new QPushButton(QStringLiteral("Schrottliste drucken"), m_scrapBox);
     m_printScrap->setObjectName(QStringLiteral("printScrapButton"));
     scrapLayout->addWidget(m_printScrap);
     jumps->addWidget(m_scrapBox);
+    m_panelButtons = new QWidget(this);
+    m_panelButtons->setLayout(new QHBoxLayout);
+    m_panelButtons->layout()->setContentsMargins(0, 0, 0, 0);
+    jumps->addWidget(m_panelButtons);
     m_toAddresses = new QPushButton(QStringLiteral("Formularkopfadr."), this);
     m_toAddresses->setObjectName(QStringLiteral("toAddressesButton"));
     m_toAddresses->setToolTip(QStringLiteral("Kopfadresse auswählen"));
@@ -180,5 +185,3 @@ void InfoPage::refresh()
     m_legend->setVisible(m_controller->marking());
     m_delete->setVisible(m_controller->deleteVisible());
 }
-
-void InfoPage::closePicturePanel() {}

@@ -37,8 +37,9 @@ public:
     // The box "Verschrottet " with "Schrottliste drucken".
     QGroupBox *scrapBox() const { return m_scrapBox; }
     QPushButton *printScrapButton() const { return m_printScrap; }
-    // Closes the picture panel "Bildinfo" as its "X" button does.
-    void closePicturePanel();
+    // The place of the buttons that open the floating panels of this page ("Bilder",
+    // "Dokumente/Daten"); the main window puts them there.
+    QWidget *panelButtonArea() const { return m_panelButtons; }
 
 signals:
     void toOverviewRequested();
@@ -66,4 +67,5 @@ private:
     QDateEdit *m_markingDate;
     QLineEdit *m_find;
     QAction *m_delete;
+    QWidget *m_panelButtons;
 };
