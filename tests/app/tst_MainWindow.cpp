@@ -12,6 +12,8 @@
 #include "masterdata/ui/LoginBox.h"
 #include "register/RegisterController.h"
 #include "register/RegisterData.h"
+#include "db/ConnectionFactory.h"
+#include "db/SqliteFile.h"
 #include "testmodule/ui/TestModulePage.h"
 
 #include <QCheckBox>
@@ -23,6 +25,10 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QAction>
+#include <QListWidget>
+#include <QGroupBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -49,6 +55,10 @@ private slots:
     void automaticOpeningAtStart();
     void argumentWinsOverLoad();
     void loginCancelClosesTheRegister();
+    void automaticCopyAtClose_data();
+    void automaticCopyAtClose();
+    void setupGroupSwitch();
+    void compactionNotOfferedForServerRegister();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(std::optional<QString> argument = std::nullopt);
@@ -462,6 +472,93 @@ void tst_MainWindow::loginCancelClosesTheRegister()
     QVERIFY(!w->loginBox()->isVisible());
     QCOMPARE(w->windowTitle(), MainWindow::defaultCaption());
     QCOMPARE(w->settingsPage()->stateLabel()->text(), QStringLiteral("Datenbank geschlossen"));
+}
+
+void tst_MainWindow::automaticCopyAtClose_data()
+{
+    QTest::addColumn<bool>("asStart");
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("start database, automatic copy") << true << true << true;
+    QTest::newRow("start database, switched off") << true << false << false;
+    QTest::newRow("directly chosen, automatic copy") << false << true << false;
+}
+
+void tst_MainWindow::automaticCopyAtClose()
+{
+    QFETCH(bool, asStart);
+    QFETCH(bool, automatic);
+    QFETCH(bool, copied);
+    const QString start = m_env->filePath(QStringLiteral("Gesichert.czw"));
+    QVERIFY(TestRegister::create(start));
+    QTemporaryDir folder;
+    StoredSettings settings;
+    settings.link = start;
+    settings.load = asStart;
+    settings.autoBac = automatic;
+    settings.bacLink = QDir::toNativeSeparators(folder.path()) + QDir::separator();
+    SettingsStore::save(settings);
+    {
+        auto w = asStart ? makeWindow() : makeWindow(start);
+        if (asStart)
+            w->runAutomaticOpening();
+        QTRY_VERIFY(m_session.registerOpen());
+        // The window's own closing steps: the register closes, then the copy is made.
+        w->close();
+        QVERIFY(!m_session.registerOpen());
+    }
+    const QString copy = folder.filePath(QStringLiteral("Gesichert.czw"));
+    QCOMPARE(QFileInfo::exists(copy), copied);
+    if (copied) {
+        QString error;
+        QVERIFY2(SqliteFile::quickCheck(copy, &error), qPrintable(error));
+        QVERIFY(ConnectionFactory::open(copy, Connection::Mode::ReadOnly, TestRegister::password()));
+    }
+    QVERIFY(m_prompter.messages().isEmpty());
+}
+
+void tst_MainWindow::setupGroupSwitch()
+{
+    auto w = makeWindow();
+    SettingsPage *p = w->settingsPage();
+    const QPoint topLeft = p->backupGroup()->pos();
+    QVERIFY(p->backupGroup()->isVisible());
+    QVERIFY(!p->setupGroup()->isVisible());
+    QCOMPARE(p->setupToggle()->text(), QStringLiteral("Zusatz   +"));
+    p->setupToggle()->click();
+    QVERIFY(p->setupGroup()->isVisible());
+    QVERIFY(!p->backupGroup()->isVisible());
+    QCOMPARE(p->setupToggle()->text(), QStringLiteral("Zusatz -"));
+    QTRY_COMPARE(p->setupGroup()->pos(), topLeft);
+    // The context menu's "TEST " switches back.
+    QCOMPARE(p->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QVERIFY(p->actions().contains(p->testAction()));
+    QCOMPARE(p->testAction()->text(), QStringLiteral("TEST "));
+    p->testAction()->trigger();
+    QVERIFY(!p->setupGroup()->isVisible());
+    QVERIFY(p->backupGroup()->isVisible());
+    QCOMPARE(p->setupToggle()->text(), QStringLiteral("Zusatz +"));
+    // The corner's fixed parts.
+    QVERIFY(!p->bdeButton()->isEnabled());
+    QVERIFY(!p->bdeButton()->toolTip().isEmpty());
+    QCOMPARE(p->driverSources()->count(), 2);
+    QCOMPARE(p->driverParameters()->item(0)->text(), QStringLiteral("Ohne Funktionen für diese Datenbank"));
+}
+
+void tst_MainWindow::compactionNotOfferedForServerRegister()
+{
+    auto w = makeWindow();
+    SettingsPage *p = w->settingsPage();
+    w->registerController().setStartPath(QStringLiteral("postgresql://pruef/lager"));
+    QVERIFY(!p->compactButton()->isEnabled());
+    QVERIFY(p->compactButton()->toolTip().contains(QStringLiteral("Datenbankserver")));
+    // A server register's copy is a register file: those controls stay.
+    QVERIFY(p->copyButton()->isEnabled());
+    QVERIFY(p->autoBackup()->isEnabled());
+    w->registerController().setStartPath(m_env->filePath(QStringLiteral("Lager.czw")));
+    QVERIFY(p->compactButton()->isEnabled());
+    QCOMPARE(p->compactButton()->toolTip(),
+             QStringLiteral("Kompaktieren Sie die Datenbank nach längeren gebrauch oder falls Fehler auftreten."));
 }
 
 QTEST_MAIN(tst_MainWindow)
