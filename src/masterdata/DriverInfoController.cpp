@@ -35,7 +35,12 @@ void DriverInfoController::showDataSources()
 {
     QString error;
     m_sourceList = m_sources(&error);
-    m_listed = true;
+    m_listed = !m_sourceList.isEmpty();
+    // An empty list would look as if the button did nothing.
+    if (!m_listed && error.isEmpty())
+        m_sourceList = {NoSources};
+    m_chosen.clear();
+    m_parameterList = InitialParameters;
     emit changed();
     if (!error.isEmpty())
         m_prompter.message(Prompter::Kind::Error, error);

@@ -14,6 +14,7 @@ class DriverInfoController final : public QObject {
 public:
     static inline const QStringList InitialSources{QStringLiteral("Ohne Funktionen"), QStringLiteral("für diese Datenbank")};
     static inline const QStringList InitialParameters{QStringLiteral("Ohne Funktionen für diese Datenbank")};
+    static inline const QString NoSources = QStringLiteral("Keine ODBC-Datenquellen eingerichtet");
 
     explicit DriverInfoController(Prompter &prompter, QObject *parent = nullptr);
 

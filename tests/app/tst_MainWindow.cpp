@@ -14,6 +14,7 @@
 #include "register/RegisterData.h"
 #include "db/ConnectionFactory.h"
 #include "db/SqliteFile.h"
+#include "masterdata/DriverInfoController.h"
 #include "testmodule/ui/TestModulePage.h"
 
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QAction>
 #include <QListWidget>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +61,7 @@ private slots:
     void automaticCopyAtClose();
     void setupGroupSwitch();
     void compactionNotOfferedForServerRegister();
+    void fileServiceButtonsWork();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(std::optional<QString> argument = std::nullopt);
@@ -559,6 +562,51 @@ void tst_MainWindow::compactionNotOfferedForServerRegister()
     QVERIFY(p->compactButton()->isEnabled());
     QCOMPARE(p->compactButton()->toolTip(),
              QStringLiteral("Kompaktieren Sie die Datenbank nach längeren gebrauch oder falls Fehler auftreten."));
+}
+
+void tst_MainWindow::fileServiceButtonsWork()
+{
+    const QString start = m_env->filePath(QStringLiteral("Knopf.czw"));
+    QVERIFY(TestRegister::create(start));
+    QTemporaryDir folder;
+    QTemporaryDir desktop;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("config"))));
+    auto w = makeWindow();
+    SettingsPage *p = w->settingsPage();
+    w->registerController().setStartPath(start);
+
+    // The folder button chooses the folder; it shows in the field.
+    m_prompter.answerText(folder.path());
+    p->backupFolderButton()->click();
+    QCOMPARE(m_prompter.records().last().text, QStringLiteral("Bitte wählen Sie den Ordner für die Datenbankkopie "));
+    QCOMPARE(p->backupFolder()->text(), QDir::toNativeSeparators(folder.path()) + QDir::separator());
+    // "Kopieren" writes the copy.
+    p->copyButton()->click();
+    QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("Knopf.czw"))));
+
+    // "Datenbank kompaktieren", with the status label at the end.
+    p->setupToggle()->click();
+    m_prompter.answer(Prompter::Answer::Ok);
+    p->compactButton()->click();
+    QCOMPARE(p->statusLabel()->text(), QStringLiteral("DER VORGANG IST ABGESCHLOSSEN"));
+    QVERIFY(ConnectionFactory::open(start, Connection::Mode::ReadOnly, TestRegister::password()));
+
+    // "Datenbanktreiber Info" replaces the initial lines with what the driver manager knows.
+    p->driverInfoButton()->click();
+    QStringList shown;
+    for (int i = 0; i < p->driverSources()->count(); ++i)
+        shown << p->driverSources()->item(i)->text();
+    QCOMPARE(shown, w->driverInfoController().sources());
+    QVERIFY(shown != (QStringList{QStringLiteral("Ohne Funktionen"), QStringLiteral("für diese Datenbank")}));
+
+    // The association is written for the current user.
+    p->associateButton()->click();
+    QCOMPARE(m_prompter.lastMessage(), QStringLiteral("Dateiendung czw konnte erfolgreich registriert werden."));
+    QVERIFY(QFileInfo::exists(desktop.filePath(QStringLiteral("data/applications/kalidor.desktop"))));
+    QVERIFY(m_prompter.allAnswersUsed());
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 QTEST_MAIN(tst_MainWindow)

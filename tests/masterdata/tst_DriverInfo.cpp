@@ -20,6 +20,8 @@ private slots:
     void initialLines();
     void listAndChoose_data();
     void listAndChoose();
+    void noSourcesSaysSo_data();
+    void noSourcesSaysSo();
     void administrator_data();
     void administrator();
 
@@ -110,6 +112,38 @@ void tst_DriverInfo::listAndChoose()
     QCOMPARE(info.parameters(), chosen.isEmpty() ? DriverInfoController::InitialParameters
                                                  : OdbcCatalog::attributes(chosen));
     QVERIFY(m_prompter.records().isEmpty());
+}
+
+void tst_DriverInfo::noSourcesSaysSo_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("none configured") << "" << QStringList{DriverInfoController::NoSources};
+    QTest::newRow("driver manager fails") << "Der ODBC-Treibermanager kann nicht angesprochen werden." << QStringList();
+}
+
+void tst_DriverInfo::noSourcesSaysSo()
+{
+    QFETCH(QString, error);
+    QFETCH(QStringList, lines);
+    m_prompter.clear();
+    DriverInfoController info(m_prompter);
+    // A list shown before is replaced, and what was chosen from it goes.
+    info.showDataSources();
+    info.choose({0});
+    QCOMPARE(info.chosen(), QStringLiteral("Lager"));
+    info.setSourceLookup([&](QString *e) {
+        *e = error;
+        return QStringList();
+    });
+    info.showDataSources();
+    QCOMPARE(info.sources(), lines);
+    QCOMPARE(info.chosen(), QString());
+    QCOMPARE(info.parameters(), DriverInfoController::InitialParameters);
+    QCOMPARE(m_prompter.messages(), error.isEmpty() ? QStringList() : QStringList{error});
+    // The line is no data source.
+    info.choose({0});
+    QCOMPARE(info.chosen(), QString());
 }
 
 void tst_DriverInfo::administrator_data()
