@@ -26,7 +26,7 @@ bool fail(QString *error, const QString &text)
 QString userFolder(const char *variable, const QString &fallback)
 {
     const QString value = qEnvironmentVariable(variable);
-    // The base directory specification ignores relative paths.
+    // The XDG base directory rules ignore relative paths.
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return value;
     return QDir::home().filePath(fallback);
