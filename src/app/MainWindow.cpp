@@ -59,6 +59,10 @@
 #include "masterdata/ui/StatesTab.h"
 #include "masterdata/ui/UsersTab.h"
 #include "masterdata/ui/MasterDataPage.h"
+#include "masterdata/DriverInfoController.h"
+#include "register/BackupController.h"
+#include "register/CompactionController.h"
+#include "register/FileAssociation.h"
 #include "register/RegisterController.h"
 #include "register/RegisterData.h"
 #include "reports/ui/InfoPage.h"
@@ -218,6 +222,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     m_instrumentEdit->bindSettings(*m_remembered);
     m_testModule->bindSettings(*m_remembered);
     m_settings->bind(m_registerController);
+    installFileServices();
 
     // A first argument naming an existing file is opened once the window is up.
     if (argumentFile && QFileInfo(*argumentFile).isFile()) {
@@ -438,6 +443,8 @@ void MainWindow::buildShutdown()
             m_registerController->close();
     });
     m_shutdown.add(ShutdownSequence::Stage::Connections, [this] { m_registerData->disconnect(); });
+    // The copy is made from the closed file.
+    m_shutdown.add(ShutdownSequence::Stage::Backup, [this] { m_backup->copyAtShutdown(); });
     m_shutdown.add(ShutdownSequence::Stage::Settings, [this] { m_remembered->save(); });
 }
 
@@ -448,6 +455,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
         m_shutdown.run();
     }
     event->accept();
+}
+
+// Backup, compaction, the .czw association and the driver information on "Einstellungen".
+void MainWindow::installFileServices()
+{
+    m_backup = new BackupController(*m_registerController, *m_registerData, m_session, *m_remembered, m_prompter, this);
+    m_compaction = new CompactionController(*m_registerController, *m_registerData, m_prompter, this);
+    m_compaction->setOpenFilesSource([this] { return QStringList{m_moduleConnection->path()}; });
+    m_association = std::make_unique<FileAssociation>(m_prompter);
+    m_driverInfo = new DriverInfoController(m_prompter, this);
+    m_settings->bindFileServices(m_backup, m_compaction, m_association.get(), m_driverInfo);
 }
 
 void MainWindow::installLists()

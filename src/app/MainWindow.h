@@ -9,6 +9,10 @@
 #include <optional>
 
 class AboutBox;
+class BackupController;
+class CompactionController;
+class DriverInfoController;
+class FileAssociation;
 class AddressesTab;
 class UpdateController;
 class UpdaterLauncher;
@@ -122,6 +126,12 @@ public:
     // Selecting a tab as the user does: passes the page gate.
     void selectPage(PageId page);
 
+    // Group "Datensicherung", compaction, the file association and the driver information.
+    BackupController &backupController() const { return *m_backup; }
+    CompactionController &compactionController() const { return *m_compaction; }
+    FileAssociation &fileAssociation() const { return *m_association; }
+    DriverInfoController &driverInfoController() const { return *m_driverInfo; }
+
     // Closing steps later subsystems plug in; they run when the window closes.
     ShutdownSequence &shutdown() { return m_shutdown; }
 
@@ -195,6 +205,11 @@ private:
     PrintController *m_printController = nullptr;
     ReportChoiceBox *m_reportChoice = nullptr;
     void installPictures();
+    void installFileServices();
+    BackupController *m_backup = nullptr;
+    CompactionController *m_compaction = nullptr;
+    std::unique_ptr<FileAssociation> m_association;
+    DriverInfoController *m_driverInfo = nullptr;
     BenchController *m_bench = nullptr;
     PicturesController *m_pictures = nullptr;
     DocumentsController *m_documents = nullptr;

@@ -1,6 +1,6 @@
 #include "app/ScreenshotRunner.h"
-
 #include "app/MainWindow.h"
+#include "app/SettingsPage.h"
 #include "common/PageGate.h"
 #include "common/Session.h"
 #include "instruments/ui/OverviewPage.h"
@@ -134,6 +134,12 @@ QStringList ScreenshotRunner::run(QString *error)
         m_window.overviewPage()->pictureButton()->click();
     }
     m_window.jumpTo(PageId::Settings);
+    // "Einstellungen" with the group "Datenbank einrichten" in place of "Datensicherung".
+    m_window.settingsPage()->toggleSetupGroup();
+    const bool setupShot = shoot(QStringLiteral("Einstellungen Datenbank einrichten"), written, error);
+    m_window.settingsPage()->toggleSetupGroup();
+    if (!setupShot)
+        return written;
     // The About box of "Einstellungen".
     m_window.showAboutBox();
     shoot(QStringLiteral("Sarvik - Info + Update"), written, error, m_window.aboutBox());

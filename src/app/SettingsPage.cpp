@@ -4,9 +4,15 @@
 
 #include "common/ui/PathField.h"
 #include "common/ui/StatusLamp.h"
+#include "masterdata/DriverInfoController.h"
+#include "register/BackupController.h"
+#include "register/CompactionController.h"
+#include "register/FileAssociation.h"
 #include "register/RegisterController.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +22,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+const QString kCompactTip = QStringLiteral("Kompaktieren Sie die Datenbank nach längeren gebrauch oder falls Fehler auftreten.");
+const QString kServerCompactTip =
+    QStringLiteral("Die Stammdatenbank liegt auf einem Datenbankserver; der Server kompaktiert sie selbst.");
+} // namespace
+
 SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
 {
     auto *columns = new QHBoxLayout(this);
@@ -24,18 +36,25 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
 
-    // Left column: backup, new database, login box, help.
+    // Left column: backup or database setup, new database, login box, help.
     m_backupGroup = new QGroupBox(QStringLiteral("Datensicherung"), this);
+    m_backupGroup->setObjectName(QStringLiteral("backupGroup"));
     auto *backup = new QGridLayout(m_backupGroup);
     auto *folderLabel = new QLabel(QStringLiteral("Zielordner für die Datenbankkopie"), m_backupGroup);
-    m_backupFolder = new QLineEdit(m_backupGroup);
-    m_backupFolder->setAccessibleName(folderLabel->text());
+    m_backupFolder = new PathField(folderLabel->text(), m_backupGroup);
+    m_backupFolder->setObjectName(QStringLiteral("backupFolder"));
+    // A click chooses the folder; a folder (a network path, say) may be typed as well.
+    m_backupFolder->setReadOnly(false);
     folderLabel->setBuddy(m_backupFolder);
     m_backupFolderButton = new QPushButton(QStringLiteral("..."), m_backupGroup);
+    m_backupFolderButton->setObjectName(QStringLiteral("backupFolderButton"));
     m_backupFolderButton->setAccessibleName(QStringLiteral("Zielordner wählen"));
     m_copy = new QPushButton(QStringLiteral("Kopieren"), m_backupGroup);
+    m_copy->setObjectName(QStringLiteral("copyButton"));
     m_autoBackup = new QCheckBox(QStringLiteral("Stammdatenbank - Autokopie beim Programmbeenden "), m_backupGroup);
+    m_autoBackup->setObjectName(QStringLiteral("autoBackup"));
     m_dateInName = new QCheckBox(QStringLiteral("Datum_Dateiname verwenden"), m_backupGroup);
+    m_dateInName->setObjectName(QStringLiteral("dateInName"));
     backup->addWidget(folderLabel, 0, 0, 1, 3);
     backup->addWidget(m_backupFolder, 1, 0, 1, 2);
     backup->addWidget(m_backupFolderButton, 1, 2);
@@ -44,9 +63,68 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     backup->addWidget(m_copy, 3, 2);
     left->addWidget(m_backupGroup);
 
+    // Group "Datenbank einrichten": compaction and the driver information; hidden at first.
+    m_setupGroup = new QGroupBox(QStringLiteral("Datenbank einrichten"), this);
+    m_setupGroup->setObjectName(QStringLiteral("setupGroup"));
+    auto *setup = new QGridLayout(m_setupGroup);
+    m_compact = new QPushButton(QStringLiteral("Datenbank kompaktieren"), m_setupGroup);
+    m_compact->setObjectName(QStringLiteral("compactButton"));
+    m_compact->setToolTip(kCompactTip);
+    m_driverInfo = new QPushButton(QStringLiteral("Datenbanktreiber Info"), m_setupGroup);
+    m_driverInfo->setObjectName(QStringLiteral("driverInfoButton"));
+    auto *infoHint = new QLabel(QStringLiteral("Nur zur Information"), m_setupGroup);
+    m_driverSourceField = new QLineEdit(m_setupGroup);
+    m_driverSourceField->setObjectName(QStringLiteral("driverSourceField"));
+    m_driverSourceField->setReadOnly(true);
+    m_driverSourceField->setAccessibleName(QStringLiteral("Gewählte Datenquelle"));
+    m_driverSources = new QListWidget(m_setupGroup);
+    m_driverSources->setObjectName(QStringLiteral("driverSources"));
+    m_driverSources->setAccessibleName(QStringLiteral("Datenquellen"));
+    m_driverParameters = new QListWidget(m_setupGroup);
+    m_driverParameters->setObjectName(QStringLiteral("driverParameters"));
+    m_driverParameters->setAccessibleName(QStringLiteral("Treiberparameter"));
+    for (QListWidget *list : {m_driverSources, m_driverParameters})
+        list->setMaximumHeight(96);
+    auto *programs = new QGroupBox(QStringLiteral("System - Programme"), m_setupGroup);
+    auto *programsRow = new QGridLayout(programs);
+    auto *programsHint = new QLabel(QStringLiteral("Ist für dieses Programm unwichtig"), programs);
+    m_bde = new QPushButton(QStringLiteral("BDE - Verwaltung"), programs);
+    m_bde->setObjectName(QStringLiteral("bdeButton"));
+    m_bde->setEnabled(false);
+    m_bde->setToolTip(QStringLiteral("Die BDE gibt es auf diesem System nicht."));
+    m_odbcAdministrator = new QPushButton(QStringLiteral("ODBC- Datenquellen-Administrator"), programs);
+    m_odbcAdministrator->setObjectName(QStringLiteral("odbcAdministratorButton"));
+    programsRow->addWidget(programsHint, 0, 0, 1, 2);
+    programsRow->addWidget(m_bde, 1, 0);
+    programsRow->addWidget(m_odbcAdministrator, 1, 1);
+    setup->addWidget(m_compact, 0, 0);
+    setup->addWidget(m_driverInfo, 1, 0);
+    setup->addWidget(infoHint, 1, 1);
+    setup->addWidget(m_driverSourceField, 2, 0, 1, 2);
+    setup->addWidget(m_driverSources, 3, 0);
+    setup->addWidget(m_driverParameters, 3, 1);
+    setup->addWidget(programs, 4, 0, 1, 2);
+    m_setupGroup->hide();
+    left->addWidget(m_setupGroup);
+
+    auto *buttons = new QGridLayout;
+    m_setupToggle = new QPushButton(QStringLiteral("Zusatz   +"), this);
+    m_setupToggle->setObjectName(QStringLiteral("setupToggle"));
+    connect(m_setupToggle, &QPushButton::clicked, this, &SettingsPage::toggleSetupGroup);
+    m_testAction = new QAction(QStringLiteral("TEST "), this);
+    m_testAction->setObjectName(QStringLiteral("testAction"));
+    connect(m_testAction, &QAction::triggered, this, &SettingsPage::toggleSetupGroup);
+    addAction(m_testAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     m_newDatabase = new QPushButton(QStringLiteral("Neue Datenbank "), this);
+    m_newDatabase->setObjectName(QStringLiteral("newDatabaseButton"));
     m_newDatabase->setToolTip(QStringLiteral("Neue Datenbank anlegen"));
-    left->addWidget(m_newDatabase, 0, Qt::AlignLeft);
+    m_associate = new QPushButton(QStringLiteral("Programm mit  .czw  verknüpfen  >>"), this);
+    m_associate->setObjectName(QStringLiteral("associateButton"));
+    buttons->addWidget(m_setupToggle, 0, 0);
+    buttons->addWidget(m_newDatabase, 0, 1);
+    buttons->addWidget(m_associate, 1, 0, 1, 2);
+    left->addLayout(buttons);
 
     m_loginArea = new QWidget(this);
     m_loginArea->setAccessibleName(QStringLiteral("Anmelden"));
@@ -150,8 +228,60 @@ void SettingsPage::bindSettings(Settings &settings)
     SettingsBinding::bindSwitch(m_dateInName, settings, &Settings::dateInBackupName, &Settings::setDateInBackupName);
 }
 
+void SettingsPage::bindFileServices(BackupController *backup, CompactionController *compaction,
+                                    FileAssociation *association, DriverInfoController *driverInfo)
+{
+    m_backup = backup;
+    m_driverInfoController = driverInfo;
+    connect(m_backupFolder, &PathField::chooseRequested, backup, &BackupController::chooseFolder);
+    connect(m_backupFolderButton, &QPushButton::clicked, backup, &BackupController::chooseFolder);
+    connect(m_copy, &QPushButton::clicked, backup, &BackupController::copy);
+    // Only the user's click warns; a value set by the program does not.
+    connect(m_autoBackup, &QCheckBox::clicked, backup, &BackupController::automaticBackupSwitched);
+    connect(backup, &BackupController::changed, this, &SettingsPage::refresh);
+    connect(m_compact, &QPushButton::clicked, compaction, &CompactionController::compact);
+    connect(m_associate, &QPushButton::clicked, this, [association] { association->associate(); });
+    connect(m_driverInfo, &QPushButton::clicked, driverInfo, &DriverInfoController::showDataSources);
+    connect(m_driverSources, &QListWidget::itemClicked, driverInfo, [this, driverInfo] {
+        QList<int> rows;
+        for (const QModelIndex &index : m_driverSources->selectionModel()->selectedRows())
+            rows << index.row();
+        if (rows.isEmpty() && m_driverSources->currentRow() >= 0)
+            rows << m_driverSources->currentRow();
+        driverInfo->choose(rows);
+    });
+    connect(m_odbcAdministrator, &QPushButton::clicked, driverInfo, &DriverInfoController::openAdministrator);
+    connect(driverInfo, &DriverInfoController::changed, this, &SettingsPage::refresh);
+    refresh();
+}
+
+void SettingsPage::toggleSetupGroup()
+{
+    const bool show = m_setupGroup->isHidden();
+    m_setupGroup->setVisible(show);
+    m_backupGroup->setVisible(!show);
+    m_setupToggle->setText(show ? QStringLiteral("Zusatz -") : QStringLiteral("Zusatz +"));
+}
+
 void SettingsPage::refresh()
 {
+    if (m_backup)
+        m_backupFolder->setBackground(m_backup->folderColour());
+    if (m_driverInfoController) {
+        const DriverInfoController &d = *m_driverInfoController;
+        auto show = [](QListWidget *list, const QStringList &lines) {
+            QStringList now;
+            for (int i = 0; i < list->count(); ++i)
+                now << list->item(i)->text();
+            if (now != lines) {
+                list->clear();
+                list->addItems(lines);
+            }
+        };
+        show(m_driverSources, d.sources());
+        show(m_driverParameters, d.parameters());
+        m_driverSourceField->setText(d.chosen());
+    }
     if (!m_controller)
         return;
     const RegisterController &c = *m_controller;
@@ -163,9 +293,18 @@ void SettingsPage::refresh()
     m_startPath->setBackground(c.startColour());
     m_directLamp->setState(c.directLamp());
     m_startLamp->setState(c.startLamp());
-    m_statusLabel->setText(c.statusText());
+    if (m_statusLabel->text() != c.statusText()) {
+        m_statusLabel->setText(c.statusText());
+        // Long work (compaction) shows its state before it starts.
+        m_statusLabel->repaint();
+    }
     m_engineLabel->setText(c.engineText());
     m_stateLabel->setText(c.stateText());
+    // A register on a server is kept compact by the server: the button stays, disabled, and
+    // says why.
+    const bool compactable = CompactionController::applies(c.startPath());
+    m_compact->setEnabled(compactable);
+    m_compact->setToolTip(compactable ? kCompactTip : kServerCompactTip);
 }
 
 bool SettingsPage::eventFilter(QObject *watched, QEvent *event)

@@ -2,18 +2,24 @@
 
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
+class BackupController;
+class CompactionController;
+class DriverInfoController;
+class FileAssociation;
 class PathField;
 class RegisterController;
 class Settings;
 class StatusLamp;
 
 // Page "Einstellungen": choosing, opening and closing the register, the login box, new
-// database, backup and help.
+// database, backup, compaction, the file association, driver information and help.
 class SettingsPage final : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +29,14 @@ public:
     void bind(RegisterController *controller);
     // Shows the remembered start database, opening switch and backup choices, and keeps them.
     void bindSettings(Settings &settings);
+    // Connects backup, compaction, the file association and the driver information.
+    void bindFileServices(BackupController *backup, CompactionController *compaction, FileAssociation *association,
+                          DriverInfoController *driverInfo);
     void refresh();
+
+    // "Zusatz   +" and the context menu's "TEST ": shows group "Datenbank einrichten" in place of
+    // "Datensicherung", or the other way round.
+    void toggleSetupGroup();
 
     // Group "DATENBANKAUSWAHL "
     QGroupBox *selectionGroup() const { return m_selectionGroup; }
@@ -44,11 +57,24 @@ public:
 
     // Group "Datensicherung"
     QGroupBox *backupGroup() const { return m_backupGroup; }
-    QLineEdit *backupFolder() const { return m_backupFolder; }
+    PathField *backupFolder() const { return m_backupFolder; }
     QPushButton *backupFolderButton() const { return m_backupFolderButton; }
     QPushButton *copyButton() const { return m_copy; }
     QCheckBox *autoBackup() const { return m_autoBackup; }
     QCheckBox *dateInName() const { return m_dateInName; }
+
+    // Group "Datenbank einrichten" and the buttons that switch and serve it.
+    QGroupBox *setupGroup() const { return m_setupGroup; }
+    QPushButton *setupToggle() const { return m_setupToggle; }
+    QAction *testAction() const { return m_testAction; }
+    QPushButton *compactButton() const { return m_compact; }
+    QPushButton *driverInfoButton() const { return m_driverInfo; }
+    QListWidget *driverSources() const { return m_driverSources; }
+    QLineEdit *driverSourceField() const { return m_driverSourceField; }
+    QListWidget *driverParameters() const { return m_driverParameters; }
+    QPushButton *bdeButton() const { return m_bde; }
+    QPushButton *odbcAdministratorButton() const { return m_odbcAdministrator; }
+    QPushButton *associateButton() const { return m_associate; }
 
     QPushButton *newDatabaseButton() const { return m_newDatabase; }
     QLabel *helpLabel() const { return m_helpLabel; }
@@ -78,15 +104,28 @@ private:
     QCheckBox *m_loadOnStart;
     StatusLamp *m_startLamp;
     QGroupBox *m_backupGroup;
-    QLineEdit *m_backupFolder;
+    PathField *m_backupFolder;
     QPushButton *m_backupFolderButton;
     QPushButton *m_copy;
     QCheckBox *m_autoBackup;
     QCheckBox *m_dateInName;
+    QGroupBox *m_setupGroup;
+    QPushButton *m_setupToggle;
+    QAction *m_testAction;
+    QPushButton *m_compact;
+    QPushButton *m_driverInfo;
+    QListWidget *m_driverSources;
+    QLineEdit *m_driverSourceField;
+    QListWidget *m_driverParameters;
+    QPushButton *m_bde;
+    QPushButton *m_odbcAdministrator;
+    QPushButton *m_associate;
     QPushButton *m_newDatabase;
     QLabel *m_helpLabel;
     QPushButton *m_aboutButton;
     QPushButton *m_helpUpdate;
     QWidget *m_loginArea;
     RegisterController *m_controller = nullptr;
+    BackupController *m_backup = nullptr;
+    DriverInfoController *m_driverInfoController = nullptr;
 };

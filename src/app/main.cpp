@@ -8,6 +8,9 @@
 #include "exchange/ExchangeCommands.h"
 #include "exchange/JetFile.h"
 #include "exchange/LegacyConverter.h"
+#include "db/SqliteFile.h"
+#include "register/RegisterBackup.h"
+#include "register/RegisterCompaction.h"
 #include "register/RegisterCopy.h"
 #include "register/DemoRegister.h"
 #include "register/NewRegister.h"
@@ -16,6 +19,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -48,6 +53,8 @@ int usage()
                          "        kalidor --report BERICHT --pdf AUSGABE.pdf [--selection Prüfliste|Lagerortliste]\n"
                          "                [--filter ANFANG] [--until TT.MM.JJJJ] [--tempfile] [DATEI.czw]\n"
                          "%s"
+                         "        kalidor --backup DATEI.czw ORDNER [--dated]  (Sicherungskopie, mit --dated als TT.MM.JJJJ_Name.czw)\n"
+                         "        kalidor --compact DATEI.czw         (Datenbank kompaktieren)\n"
                          "        kalidor --version\n",
                  qUtf8Printable(ExchangeCommands::usage()));
     return 2;
@@ -107,6 +114,86 @@ int report(int argc, char *argv[])
                               [](const QString &line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); });
 }
 
+// Starts Qt without a display for the switches that do no window work.
+void startCore(QCoreApplication &)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Kalidor"));
+    QCoreApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
+}
+
+// A file another program is writing is not touched: the copy or compaction would have to wait
+// for it, and a compaction would take the file away from under it.
+bool refuseWhileWritten(const QString &path)
+{
+    if (ConnectionFactory::isServerAddress(path) || !SqliteFile::writeLocked(path))
+        return false;
+    std::fprintf(stderr, "Die Datenbank %s wird gerade von einem anderen Programm beschrieben.\n", qUtf8Printable(path));
+    return true;
+}
+
+// "--backup FILE DIR [--dated]": the backup copy of a register into a folder, as "Kopieren" makes
+// it (with --dated under today's date). For nightly jobs; runs without a display.
+int backup(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    startCore(app);
+    QStringList args = QCoreApplication::arguments().mid(2);
+    const bool dated = args.removeAll(QStringLiteral("--dated")) > 0;
+    if (args.size() != 2)
+        return usage();
+    const QString source = args.at(0);
+    if (!ConnectionFactory::mayExist(source)) {
+        std::fprintf(stderr, "Datei nicht gefunden: %s\nKeine Kopie erstellt\n", qUtf8Printable(source));
+        return 1;
+    }
+    if (!QFileInfo(args.at(1)).isDir()) {
+        std::fprintf(stderr, "Den Zielordner %s gibt es nicht.\nKeine Kopie erstellt\n", qUtf8Printable(args.at(1)));
+        return 1;
+    }
+    if (refuseWhileWritten(source)) {
+        std::fprintf(stderr, "Keine Kopie erstellt\n");
+        return 1;
+    }
+    const QString target = RegisterBackup::targetPath(source, QDir(args.at(1)).absolutePath() + QLatin1Char('/'), dated,
+                                                      QDate::currentDate());
+    QString error;
+    if (!RegisterBackup::make(source, target, SettingsStore::databasePassword(), &error)) {
+        std::fprintf(stderr, "Fehler: %s\nKeine Kopie erstellt\n", qUtf8Printable(error));
+        return 1;
+    }
+    std::fprintf(stderr, "Kopie erstellt: %s\n", qUtf8Printable(QDir::toNativeSeparators(target)));
+    return 0;
+}
+
+// "--compact FILE": compacts a register file as "Datenbank kompaktieren" does; runs without a
+// display.
+int compact(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    startCore(app);
+    const QStringList args = QCoreApplication::arguments().mid(2);
+    if (args.size() != 1)
+        return usage();
+    const QString path = args.at(0);
+    if (ConnectionFactory::isServerAddress(path)) {
+        std::fprintf(stderr, "Eine Datenbank auf einem Server kompaktiert der Server selbst; sie wird hier nicht kompaktiert.\n");
+        return 1;
+    }
+    if (refuseWhileWritten(path)) {
+        std::fprintf(stderr, "Fehler beim kompaktieren\n");
+        return 1;
+    }
+    const qint64 before = QFileInfo(path).size();
+    QString error;
+    if (!RegisterCompaction::run(path, SettingsStore::databasePassword(), &error)) {
+        std::fprintf(stderr, "Fehler beim kompaktieren: %s\n", qUtf8Printable(error));
+        return 1;
+    }
+    std::fprintf(stderr, "DER VORGANG IST ABGESCHLOSSEN: %s (%lld -> %lld Bytes)\n", qUtf8Printable(path),
+                 static_cast<long long>(before), static_cast<long long>(QFileInfo(path).size()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -130,6 +217,10 @@ int main(int argc, char *argv[])
         return qstrcmp(argv[1], "--export") == 0 ? ExchangeCommands::exportSelection(arguments)
                                                  : ExchangeCommands::scrapList(arguments);
     }
+    if (argc > 1 && qstrcmp(argv[1], "--backup") == 0)
+        return backup(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--compact") == 0)
+        return compact(argc, argv);
     QApplication app(argc, argv);
     // Title and yellow tool-tips.
     QApplication::setApplicationName(QStringLiteral("Kalidor"));

@@ -140,6 +140,12 @@ void RegisterController::setCaption(const QString &caption)
     emit changed();
 }
 
+void RegisterController::setStatusText(const QString &text)
+{
+    m_statusText = text;
+    emit changed();
+}
+
 void RegisterController::commonFirstSteps()
 {
     // Status label and login file name cleared; "Zur Übersicht" follows the login (off).

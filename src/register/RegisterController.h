@@ -74,6 +74,8 @@ public:
     void hideLogin();
     // A caption set by the login (rights level); empty restores the default.
     void setCaption(const QString &caption);
+    // The status label of the group, for the file services (compaction) that report there.
+    void setStatusText(const QString &text);
 
     static QString fileFilters();
     // The installation's database password, for reconnecting.

@@ -12,6 +12,9 @@
 #include "masterdata/ui/LoginBox.h"
 #include "register/RegisterController.h"
 #include "register/RegisterData.h"
+#include "db/ConnectionFactory.h"
+#include "db/SqliteFile.h"
+#include "masterdata/DriverInfoController.h"
 #include "testmodule/ui/TestModulePage.h"
 
 #include <QCheckBox>
@@ -23,6 +26,11 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QAction>
+#include <QListWidget>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -49,6 +57,11 @@ private slots:
     void automaticOpeningAtStart();
     void argumentWinsOverLoad();
     void loginCancelClosesTheRegister();
+    void automaticCopyAtClose_data();
+    void automaticCopyAtClose();
+    void setupGroupSwitch();
+    void compactionNotOfferedForServerRegister();
+    void fileServiceButtonsWork();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(std::optional<QString> argument = std::nullopt);
@@ -462,6 +475,138 @@ void tst_MainWindow::loginCancelClosesTheRegister()
     QVERIFY(!w->loginBox()->isVisible());
     QCOMPARE(w->windowTitle(), MainWindow::defaultCaption());
     QCOMPARE(w->settingsPage()->stateLabel()->text(), QStringLiteral("Datenbank geschlossen"));
+}
+
+void tst_MainWindow::automaticCopyAtClose_data()
+{
+    QTest::addColumn<bool>("asStart");
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("start database, automatic copy") << true << true << true;
+    QTest::newRow("start database, switched off") << true << false << false;
+    QTest::newRow("directly chosen, automatic copy") << false << true << false;
+}
+
+void tst_MainWindow::automaticCopyAtClose()
+{
+    QFETCH(bool, asStart);
+    QFETCH(bool, automatic);
+    QFETCH(bool, copied);
+    const QString start = m_env->filePath(QStringLiteral("Gesichert.czw"));
+    QVERIFY(TestRegister::create(start));
+    QTemporaryDir folder;
+    StoredSettings settings;
+    settings.link = start;
+    settings.load = asStart;
+    settings.autoBac = automatic;
+    settings.bacLink = QDir::toNativeSeparators(folder.path()) + QDir::separator();
+    SettingsStore::save(settings);
+    {
+        auto w = asStart ? makeWindow() : makeWindow(start);
+        if (asStart)
+            w->runAutomaticOpening();
+        QTRY_VERIFY(m_session.registerOpen());
+        // The window's own closing steps: the register closes, then the copy is made.
+        w->close();
+        QVERIFY(!m_session.registerOpen());
+    }
+    const QString copy = folder.filePath(QStringLiteral("Gesichert.czw"));
+    QCOMPARE(QFileInfo::exists(copy), copied);
+    if (copied) {
+        QString error;
+        QVERIFY2(SqliteFile::quickCheck(copy, &error), qPrintable(error));
+        QVERIFY(ConnectionFactory::open(copy, Connection::Mode::ReadOnly, TestRegister::password()));
+    }
+    QVERIFY(m_prompter.messages().isEmpty());
+}
+
+void tst_MainWindow::setupGroupSwitch()
+{
+    auto w = makeWindow();
+    SettingsPage *p = w->settingsPage();
+    const QPoint topLeft = p->backupGroup()->pos();
+    QVERIFY(p->backupGroup()->isVisible());
+    QVERIFY(!p->setupGroup()->isVisible());
+    QCOMPARE(p->setupToggle()->text(), QStringLiteral("Zusatz   +"));
+    p->setupToggle()->click();
+    QVERIFY(p->setupGroup()->isVisible());
+    QVERIFY(!p->backupGroup()->isVisible());
+    QCOMPARE(p->setupToggle()->text(), QStringLiteral("Zusatz -"));
+    QTRY_COMPARE(p->setupGroup()->pos(), topLeft);
+    // The context menu's "TEST " switches back.
+    QCOMPARE(p->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QVERIFY(p->actions().contains(p->testAction()));
+    QCOMPARE(p->testAction()->text(), QStringLiteral("TEST "));
+    p->testAction()->trigger();
+    QVERIFY(!p->setupGroup()->isVisible());
+    QVERIFY(p->backupGroup()->isVisible());
+    QCOMPARE(p->setupToggle()->text(), QStringLiteral("Zusatz +"));
+    // The corner's fixed parts.
+    QVERIFY(!p->bdeButton()->isEnabled());
+    QVERIFY(!p->bdeButton()->toolTip().isEmpty());
+    QCOMPARE(p->driverSources()->count(), 2);
+    QCOMPARE(p->driverParameters()->item(0)->text(), QStringLiteral("Ohne Funktionen für diese Datenbank"));
+}
+
+void tst_MainWindow::compactionNotOfferedForServerRegister()
+{
+    auto w = makeWindow();
+    SettingsPage *p = w->settingsPage();
+    w->registerController().setStartPath(QStringLiteral("postgresql://pruef/lager"));
+    QVERIFY(!p->compactButton()->isEnabled());
+    QVERIFY(p->compactButton()->toolTip().contains(QStringLiteral("Datenbankserver")));
+    // A server register's copy is a register file: those controls stay.
+    QVERIFY(p->copyButton()->isEnabled());
+    QVERIFY(p->autoBackup()->isEnabled());
+    w->registerController().setStartPath(m_env->filePath(QStringLiteral("Lager.czw")));
+    QVERIFY(p->compactButton()->isEnabled());
+    QCOMPARE(p->compactButton()->toolTip(),
+             QStringLiteral("Kompaktieren Sie die Datenbank nach längeren gebrauch oder falls Fehler auftreten."));
+}
+
+void tst_MainWindow::fileServiceButtonsWork()
+{
+    const QString start = m_env->filePath(QStringLiteral("Knopf.czw"));
+    QVERIFY(TestRegister::create(start));
+    QTemporaryDir folder;
+    QTemporaryDir desktop;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("config"))));
+    auto w = makeWindow();
+    SettingsPage *p = w->settingsPage();
+    w->registerController().setStartPath(start);
+
+    // The folder button chooses the folder; it shows in the field.
+    m_prompter.answerText(folder.path());
+    p->backupFolderButton()->click();
+    QCOMPARE(m_prompter.records().last().text, QStringLiteral("Bitte wählen Sie den Ordner für die Datenbankkopie "));
+    QCOMPARE(p->backupFolder()->text(), QDir::toNativeSeparators(folder.path()) + QDir::separator());
+    // "Kopieren" writes the copy.
+    p->copyButton()->click();
+    QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("Knopf.czw"))));
+
+    // "Datenbank kompaktieren", with the status label at the end.
+    p->setupToggle()->click();
+    m_prompter.answer(Prompter::Answer::Ok);
+    p->compactButton()->click();
+    QCOMPARE(p->statusLabel()->text(), QStringLiteral("DER VORGANG IST ABGESCHLOSSEN"));
+    QVERIFY(ConnectionFactory::open(start, Connection::Mode::ReadOnly, TestRegister::password()));
+
+    // "Datenbanktreiber Info" replaces the initial lines with what the driver manager knows.
+    p->driverInfoButton()->click();
+    QStringList shown;
+    for (int i = 0; i < p->driverSources()->count(); ++i)
+        shown << p->driverSources()->item(i)->text();
+    QCOMPARE(shown, w->driverInfoController().sources());
+    QVERIFY(shown != (QStringList{QStringLiteral("Ohne Funktionen"), QStringLiteral("für diese Datenbank")}));
+
+    // The association is written for the current user.
+    p->associateButton()->click();
+    QCOMPARE(m_prompter.lastMessage(), QStringLiteral("Dateiendung czw konnte erfolgreich registriert werden."));
+    QVERIFY(QFileInfo::exists(desktop.filePath(QStringLiteral("data/applications/kalidor.desktop"))));
+    QVERIFY(m_prompter.allAnswersUsed());
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 QTEST_MAIN(tst_MainWindow)
