@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 
 #include <QCollator>
+#include <algorithm>
 #include <QLocale>
 #include <cstdio>
 #include <sqlite3.h>
@@ -89,8 +90,55 @@ void todateFunction(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_text(context, iso, length, SQLITE_TRANSIENT);
 }
 
+// Identifiers are mostly letters, digits and blanks ("MS 0001"). For such texts the German
+// order is simple and is reckoned here without the collator: blank before digits before
+// letters, letters without regard to case; then, at the first difference of case, small before
+// capital. Anything else goes to the collator.
+int plainWeight(unsigned char c)
+{
+    if (c == ' ')
+        return 1;
+    if (c >= '0' && c <= '9')
+        return 10 + (c - '0');
+    if (c >= 'a' && c <= 'z')
+        return 100 + (c - 'a');
+    if (c >= 'A' && c <= 'Z')
+        return 100 + (c - 'A');
+    return -1;
+}
+
+bool plainText(const unsigned char *text, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        if (plainWeight(text[i]) < 0)
+            return false;
+    }
+    return true;
+}
+
+int comparePlain(const unsigned char *a, int lengthA, const unsigned char *b, int lengthB)
+{
+    const int common = std::min(lengthA, lengthB);
+    for (int i = 0; i < common; ++i) {
+        const int d = plainWeight(a[i]) - plainWeight(b[i]);
+        if (d != 0)
+            return d < 0 ? -1 : 1;
+    }
+    if (lengthA != lengthB)
+        return lengthA < lengthB ? -1 : 1;
+    for (int i = 0; i < common; ++i) {
+        if (a[i] != b[i])
+            return (a[i] >= 'a') ? -1 : 1; // same letter: the small one first
+    }
+    return 0;
+}
+
 int germanCollation(void *collator, int lengthA, const void *a, int lengthB, const void *b)
 {
+    const auto *plainA = static_cast<const unsigned char *>(a);
+    const auto *plainB = static_cast<const unsigned char *>(b);
+    if (plainText(plainA, lengthA) && plainText(plainB, lengthB))
+        return comparePlain(plainA, lengthA, plainB, lengthB);
     const QString left = QString::fromUtf8(static_cast<const char *>(a), lengthA);
     const QString right = QString::fromUtf8(static_cast<const char *>(b), lengthB);
     const int c = static_cast<QCollator *>(collator)->compare(left, right);
@@ -106,6 +154,18 @@ void deleteCollator(void *collator)
 }
 
 } // namespace
+
+int SqlFunctions::compareGerman(const QString &left, const QString &right)
+{
+    static QCollator collator = [] {
+        QCollator c(QLocale(QLocale::German, QLocale::Germany));
+        c.setNumericMode(false);
+        return c;
+    }();
+    const QByteArray a = left.toUtf8();
+    const QByteArray b = right.toUtf8();
+    return germanCollation(&collator, int(a.size()), a.constData(), int(b.size()), b.constData());
+}
 
 bool SqlFunctions::like(const QString &pattern, const QString &value, QChar escape)
 {

@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QCollator>
+#include <QRandomGenerator>
 #include <QTest>
 
 // The program's SQL functions, run through a real connection of a register: in a file (the
@@ -22,6 +24,7 @@ private slots:
     void upperAndLower();
     void todate_data();
     void todate();
+    void plainIdentifiersFollowTheCollator();
     void germanOrder_data();
     void germanOrder();
     void cleanupTestCase();
@@ -143,6 +146,34 @@ void tst_SqlFunctions::todate()
         QCOMPARE(result.toString(), iso.toString());
     // Dates compare as dates, not as texts.
     QCOMPARE(scalar(QStringLiteral("SELECT todate('02.01.2013') > todate('31.12.2012')")).toInt(), 1);
+}
+
+// Identifiers of letters, digits and blanks are ordered without the collator, for speed: they
+// must come out exactly as the collator (and so the server's ICU collation) orders them.
+void tst_SqlFunctions::plainIdentifiersFollowTheCollator()
+{
+    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+    collator.setNumericMode(false);
+    const QString alphabet = QStringLiteral(" 0159aAbBlLmMsSxXzZ");
+    QRandomGenerator random(4711);
+    auto text = [&] {
+        QString t;
+        const int length = int(random.bounded(7));
+        for (int i = 0; i < length; ++i)
+            t += alphabet.at(int(random.bounded(alphabet.size())));
+        return t;
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (int n = 0; n < 20000; ++n) {
+        const QString a = text();
+        const QString b = n % 5 == 0 ? a.toUpper() : text();
+        const int expected = collator.compare(a, b) != 0 ? sign(collator.compare(a, b)) : sign(a.compare(b));
+        if (sign(SqlFunctions::compareGerman(a, b)) != expected)
+            QFAIL(qPrintable(QStringLiteral("\"%1\" gegen \"%2\": %3 statt %4").arg(a, b).arg(SqlFunctions::compareGerman(a, b)).arg(expected)));
+    }
+    // Texts with other characters take the collator's way.
+    QCOMPARE(sign(SqlFunctions::compareGerman(QStringLiteral("Öl"), QStringLiteral("Ober"))), sign(collator.compare(QStringLiteral("Öl"), QStringLiteral("Ober"))));
+    QCOMPARE(sign(SqlFunctions::compareGerman(QStringLiteral("MS-1"), QStringLiteral("MS 1"))), sign(collator.compare(QStringLiteral("MS-1"), QStringLiteral("MS 1"))));
 }
 
 void tst_SqlFunctions::germanOrder_data()
