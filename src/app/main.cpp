@@ -60,6 +60,23 @@ int usage()
     return 2;
 }
 
+// "--new-register FILE": a new register from the template; runs without a display.
+int newRegister(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Kalidor"));
+    QCoreApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() != 2)
+        return usage();
+    QString error;
+    if (!NewRegister::write(args.at(1), SettingsStore::databasePassword(), &error)) {
+        std::fprintf(stderr, "Datenbank kann nicht erstellt werden: %s\n", qUtf8Printable(error));
+        return 1;
+    }
+    return 0;
+}
+
 // "--convert SOURCE TARGET": takes a register or module of the older format over into a new file,
 // or moves a register between a file and a PostgreSQL server (either way round; a server
 // register's copy into a file is also its backup). Runs without a display.
@@ -205,6 +222,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    if (argc > 1 && qstrcmp(argv[1], "--new-register") == 0)
+        return newRegister(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--convert") == 0)
         return convert(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--report") == 0)
@@ -235,17 +254,6 @@ int main(int argc, char *argv[])
 
     const QStringList args = QApplication::arguments().mid(1);
     Session session;
-
-    if (!args.isEmpty() && args.first() == QLatin1String("--new-register")) {
-        if (args.size() != 2)
-            return usage();
-        QString error;
-        if (!NewRegister::write(args.at(1), SettingsStore::databasePassword(), &error)) {
-            std::fprintf(stderr, "Datenbank kann nicht erstellt werden: %s\n", qUtf8Printable(error));
-            return 1;
-        }
-        return 0;
-    }
 
     std::optional<QString> demo;
     if (!args.isEmpty() && (args.first() == QLatin1String("--demo")

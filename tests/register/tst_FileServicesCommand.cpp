@@ -23,6 +23,7 @@ private slots:
     void initTestCase();
     void command_data();
     void command();
+    void newRegisterWithoutDisplay();
 
 private:
     QTemporaryDir m_dir;
@@ -132,6 +133,24 @@ void tst_FileServicesCommand::command()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
     }
+}
+
+// "kalidor --new-register" is a switch without window work: it runs without a display.
+void tst_FileServicesCommand::newRegisterWithoutDisplay()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Neu.czw"));
+    QProcess process;
+    process.setProcessEnvironment(m_environment);
+    process.start(QStringLiteral(KALIDOR_PROGRAM), {QStringLiteral("--new-register"), path});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    auto connection = ConnectionFactory::openUnchecked(path, Connection::Mode::ReadOnly);
+    QVERIFY(connection);
+    QSqlQuery q(connection->db());
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT COUNT(*) FROM Verwaltung"), "Test"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 8);
 }
 
 QTEST_GUILESS_MAIN(tst_FileServicesCommand)
