@@ -14,12 +14,6 @@ QString fitted(const QString &column, const QString &text)
     return width > 0 ? text.left(width) : text;
 }
 
-QString engineText(const QSqlQuery &q)
-{
-    const QSqlError e = q.lastError();
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
-
 bool oneRow(QSqlQuery &q, QString *error)
 {
     if (q.numRowsAffected() == 1)
@@ -69,7 +63,7 @@ IdCounter::Result DocumentStore::create(const QString &name, const QString &file
                                           "VALUES (?, ?, ?, ?)"),
                            {id, fitted(QStringLiteral("Dokumentname"), name), fitted(QStringLiteral("Dokumentdatei"), fileName), bytes},
                            "Dokument anlegen")) {
-                *error = engineText(q);
+                *error = Sql::reason(q.lastError());
                 return false;
             }
             return true;
@@ -91,7 +85,7 @@ bool DocumentStore::update(int id, const QString &name, const QString &fileName,
     values << id;
     if (!Sql::exec(q, statement, values, "Dokument ändern")) {
         if (error)
-            *error = engineText(q);
+            *error = Sql::reason(q.lastError());
         return false;
     }
     return oneRow(q, error);
@@ -102,7 +96,7 @@ bool DocumentStore::remove(int id, QString *error) const
     QSqlQuery q(m_db);
     if (!Sql::exec(q, QStringLiteral("DELETE FROM Dokumente WHERE ID_Dokumente = ?"), {id}, "Dokument löschen")) {
         if (error)
-            *error = engineText(q);
+            *error = Sql::reason(q.lastError());
         return false;
     }
     return oneRow(q, error);

@@ -14,12 +14,6 @@ QString fitted(const QString &column, const QString &text)
     return width > 0 ? text.left(width) : text;
 }
 
-QString engineText(const QSqlQuery &q)
-{
-    const QSqlError e = q.lastError();
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
-
 bool oneRow(QSqlQuery &q, QString *error)
 {
     if (q.numRowsAffected() == 1)
@@ -62,7 +56,7 @@ IdCounter::Result PictureStore::create(const QString &name, const QString &fileN
         if (!Sql::exec(q, QStringLiteral("INSERT INTO Bilder (ID_Bilder, Bild, Bildname, Dateiname) VALUES (?, ?, ?, ?)"),
                        {id, bytes, fitted(QStringLiteral("Bildname"), name), fitted(QStringLiteral("Dateiname"), fileName)},
                        "Bild anlegen")) {
-            *error = engineText(q);
+            *error = Sql::reason(q.lastError());
             return false;
         }
         return true;
@@ -83,7 +77,7 @@ bool PictureStore::replace(int id, const QString &name, const QString &fileName,
     values << id << placeholderName();
     if (!Sql::exec(q, statement, values, "Bild ersetzen")) {
         if (error)
-            *error = engineText(q);
+            *error = Sql::reason(q.lastError());
         return false;
     }
     return oneRow(q, error);
@@ -95,7 +89,7 @@ bool PictureStore::remove(int id, QString *error) const
     if (!Sql::exec(q, QStringLiteral("DELETE FROM Bilder WHERE ID_Bilder = ? AND (Bildname IS NULL OR Bildname <> ?)"), {id, placeholderName()},
                    "Bild löschen")) {
         if (error)
-            *error = engineText(q);
+            *error = Sql::reason(q.lastError());
         return false;
     }
     return oneRow(q, error);
