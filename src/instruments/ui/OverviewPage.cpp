@@ -495,8 +495,12 @@ void OverviewPage::refresh()
     m_holderFirst->showId(d.holderId, d.holderFirst);
     m_holderSecond->showId(d.holderId, d.holderSecond);
     m_staffNumber->setText(d.staffNumber);
-    if (!m_remark->hasFocus())
+    if (!m_remark->hasFocus()) {
+        // A long remark shows from its beginning; the whole text is its tool-tip.
         m_remark->setText(d.remark);
+        m_remark->setCursorPosition(0);
+        m_remark->setToolTip(d.remark);
+    }
     m_address->showId(d.addressId, d.addressName);
     m_kind->showId(d.kindId, d.kindName);
     m_kindCode->setText(d.kindCode);
