@@ -20,9 +20,14 @@ public:
     const QString &path() const { return m_path; }
     Mode mode() const { return m_mode; }
     bool readOnly() const { return m_mode == Mode::ReadOnly; }
+    // Why a connection asked for writing is read-only (a write-protected file or folder); empty
+    // when the program asked for reading itself or writes.
+    const QString &readOnlyReason() const { return m_readOnlyReason; }
+    void setReadOnlyReason(const QString &reason) { m_readOnlyReason = reason; }
 
 private:
     QString m_name;
     QString m_path;
     Mode m_mode;
+    QString m_readOnlyReason;
 };

@@ -6,6 +6,7 @@
 #include "db/Sql.h"
 #include "db/SqlDialect.h"
 #include "db/SqlFunctions.h"
+#include "db/SqliteFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -199,7 +200,7 @@ std::unique_ptr<Connection> ConnectionFactory::connect(const QString &path, Conn
     QSqlDatabase db = connection->db();
     if (!db.open()) {
         if (error)
-            *error = db.lastError().text();
+            *error = Sql::germanReason(db.lastError());
         return nullptr;
     }
     if (!SqlFunctions::registerAll(handleOf(db))) {
@@ -207,8 +208,17 @@ std::unique_ptr<Connection> ConnectionFactory::connect(const QString &path, Conn
             *error = QStringLiteral("SQL-Funktionen können nicht angemeldet werden");
         return nullptr;
     }
+    // Durability is set, not left to the engine's defaults: a rollback journal beside the file
+    // and every commit on the disk before it counts.
     QSqlQuery q(db);
-    Sql::exec(q, QStringLiteral("PRAGMA foreign_keys = OFF"), "Verbindung einrichten");
+    for (const char *statement : {"PRAGMA foreign_keys = OFF", "PRAGMA journal_mode = DELETE", "PRAGMA synchronous = FULL"}) {
+        if (!Sql::exec(q, QString::fromLatin1(statement), "Verbindung einrichten")) {
+            if (error)
+                *error = Sql::germanReason(q.lastError());
+            return nullptr;
+        }
+    }
+    q.finish();
     return connection;
 }
 
@@ -217,7 +227,7 @@ std::unique_ptr<Connection> ConnectionFactory::openUnchecked(const QString &path
     return connect(path, mode, error);
 }
 
-std::unique_ptr<Connection> ConnectionFactory::open(const QString &path, Connection::Mode mode, const QString &password,
+std::unique_ptr<Connection> ConnectionFactory::open(const QString &path, Connection::Mode requestedMode, const QString &password,
                                                     Failure *failure, QString *error)
 {
     auto fail = [&](Failure f, const QString &text) -> std::unique_ptr<Connection> {
@@ -229,13 +239,53 @@ std::unique_ptr<Connection> ConnectionFactory::open(const QString &path, Connect
     };
     if (!isServerAddress(path) && !QFileInfo(path).isFile())
         return fail(Failure::Missing, QStringLiteral("Datei nicht gefunden"));
+    Connection::Mode mode = requestedMode;
+    QString readOnlyReason;
+    if (!isServerAddress(path)) {
+        // What the file itself shows is said before the engine tries it.
+        const QString problem = SqliteFile::openingProblem(path);
+        if (!problem.isEmpty())
+            return fail(Failure::CannotOpen, problem);
+        const bool writable = SqliteFile::writable(path);
+        if (mode == Connection::Mode::ReadWrite && !writable) {
+            mode = Connection::Mode::ReadOnly;
+            readOnlyReason = QStringLiteral("Die Datei ist schreibgeschützt.");
+        }
+        // A writer that was stopped mid-write left a journal; a read-only connection cannot roll
+        // it back, so a short writing one does that first where the file allows it.
+        if (mode == Connection::Mode::ReadOnly && writable && SqliteFile::hasJournal(path)) {
+            if (auto writer = connect(path, Connection::Mode::ReadWrite, nullptr)) {
+                QSqlQuery q(writer->db());
+                Sql::exec(q, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"), "Abgebrochenen Schreibvorgang zurücknehmen");
+            }
+        }
+    }
     QString connectError;
     auto connection = connect(path, mode, &connectError);
     if (!connection)
         return fail(Failure::CannotOpen, connectError);
     QSqlDatabase db = connection->db();
-    if (!PasswordCheck::verify(db, password))
-        return fail(Failure::CannotOpen, QStringLiteral("Kennwortprüfung fehlt oder passt nicht"));
+    // A file the engine could open for reading only (a write-protected medium).
+    if (!isServerAddress(path) && mode == Connection::Mode::ReadWrite && sqlite3_db_readonly(handleOf(db), "main") == 1) {
+        connection.reset();
+        readOnlyReason = QStringLiteral("Die Datei ist schreibgeschützt.");
+        connection = connect(path, Connection::Mode::ReadOnly, &connectError);
+        if (!connection)
+            return fail(Failure::CannotOpen, connectError);
+        db = connection->db();
+    }
+    connection->setReadOnlyReason(readOnlyReason);
+    QSqlError checkError;
+    switch (PasswordCheck::check(db, password, &checkError)) {
+    case PasswordCheck::Result::Fits: break;
+    case PasswordCheck::Result::Mismatch:
+        return fail(Failure::CannotOpen, QStringLiteral("Das Datenbankkennwort passt nicht."));
+    case PasswordCheck::Result::Missing:
+        return fail(Failure::CannotOpen,
+                    QStringLiteral("Die Datei ist keine Datenbank dieses Programms (ihr fehlt die Kennwortprüfung)."));
+    case PasswordCheck::Result::Unreadable:
+        return fail(Failure::CannotOpen, isServerAddress(path) ? Sql::reason(checkError) : Sql::germanReason(checkError));
+    }
     if (failure)
         *failure = Failure::None;
     return connection;

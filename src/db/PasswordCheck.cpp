@@ -42,28 +42,49 @@ bool PasswordCheck::stamp(QSqlDatabase &db, const QString &password, QString *er
         || !Sql::exec(q, QStringLiteral("DELETE FROM %1").arg(table), "Kennwortprüfung schreiben")
         || !Sql::prepare(q, QStringLiteral("INSERT INTO %1 (ID, Salz, Pruefung) VALUES (1, ?, ?)").arg(table), "Kennwortprüfung schreiben")) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::germanReason(q.lastError());
         return false;
     }
     q.addBindValue(salt);
     q.addBindValue(checkValue(password, salt));
     if (!Sql::exec(q, "Kennwortprüfung schreiben")) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::germanReason(q.lastError());
         return false;
     }
     return true;
 }
 
-bool PasswordCheck::verify(QSqlDatabase &db, const QString &password)
+PasswordCheck::Result PasswordCheck::check(QSqlDatabase &db, const QString &password, QSqlError *error)
 {
     Sodium::ensureInitialised();
     QSqlQuery q(db);
-    if (!Sql::exec(q, QStringLiteral("SELECT Salz, Pruefung FROM %1 WHERE ID = 1").arg(QLatin1String(Table)), "Kennwortprüfung lesen") || !q.next())
-        return false;
+    if (!Sql::exec(q, QStringLiteral("SELECT Salz, Pruefung FROM %1 WHERE ID = 1").arg(QLatin1String(Table)), "Kennwortprüfung lesen")) {
+        const QSqlError failure = q.lastError();
+        if (error)
+            *error = failure;
+        // A readable database without the table is a foreign one.
+        return failure.databaseText().contains(QLatin1String("no such table"), Qt::CaseInsensitive) ? Result::Missing
+                                                                                                     : Result::Unreadable;
+    }
+    if (!q.next()) {
+        if (q.lastError().isValid()) {
+            if (error)
+                *error = q.lastError();
+            return Result::Unreadable;
+        }
+        return Result::Missing;
+    }
     const QByteArray salt = q.value(0).toByteArray();
     const QByteArray stored = q.value(1).toByteArray();
     const QByteArray expected = checkValue(password, salt);
     return stored.size() == expected.size()
-           && sodium_memcmp(stored.constData(), expected.constData(), static_cast<size_t>(expected.size())) == 0;
+                   && sodium_memcmp(stored.constData(), expected.constData(), static_cast<size_t>(expected.size())) == 0
+               ? Result::Fits
+               : Result::Mismatch;
+}
+
+bool PasswordCheck::verify(QSqlDatabase &db, const QString &password)
+{
+    return check(db, password) == Result::Fits;
 }

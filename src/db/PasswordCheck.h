@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // Every database file the program writes carries a keyed check of the installation's database
@@ -14,6 +15,10 @@ public:
 
     // Writes (or replaces) the check for `password` into the file. Returns false on a database error.
     static bool stamp(QSqlDatabase &db, const QString &password, QString *error = nullptr);
+    enum class Result { Fits, Mismatch, Missing, Unreadable };
+    // Whether the file's check fits `password`; Unreadable (with the engine's error) when the
+    // check could not be read at all (locked, damaged, not a database).
+    static Result check(QSqlDatabase &db, const QString &password, QSqlError *error = nullptr);
     // True when the file holds a check that fits `password`.
     static bool verify(QSqlDatabase &db, const QString &password);
 };

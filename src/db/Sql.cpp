@@ -28,6 +28,75 @@ QString reason(const QSqlError &error)
     return text.trimmed();
 }
 
+QString germanCause(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (code.isEmpty())
+        return {};
+    // A server's SQLSTATE has five characters; SQLite's result codes are numbers below 10000.
+    if (code.size() == 5) {
+        struct State {
+            const char *prefix;
+            const char *german;
+        };
+        static const State states[] = {
+            {"25006", "Die Verbindung ist schreibgeschützt."},
+            {"42501", "Der Benutzer hat dafür keine Berechtigung auf dem Server."},
+            {"53100", "Der Datenträger des Servers ist voll."},
+            {"53", "Dem Server fehlen Mittel (Speicher oder Verbindungen)."},
+            {"55P03", "Der Datensatz wird von einem anderen Programm gesperrt."},
+            {"40P01", "Der Datensatz wird von einem anderen Programm gesperrt."},
+            {"40001", "Ein anderes Programm hat dieselben Daten gleichzeitig geändert."},
+            {"57014", "Die Anfrage hat zu lange gedauert und wurde abgebrochen."},
+            {"22001", "Ein Text ist länger als sein Datenfeld."},
+            {"23", "Ein Wert verletzt eine Regel der Datenbank."},
+            {"08", "Die Verbindung zum Server ist unterbrochen."},
+            {"57P", "Die Verbindung zum Server ist unterbrochen."},
+            {"XX001", "Die Datenbank auf dem Server ist beschädigt."},
+        };
+        for (const State &s : states) {
+            if (code.startsWith(QLatin1String(s.prefix)))
+                return QString::fromUtf8(s.german);
+        }
+        return {};
+    }
+    bool ok = false;
+    const int extended = code.toInt(&ok);
+    if (!ok)
+        return {};
+    switch (extended) {
+    case 776: // SQLITE_READONLY_ROLLBACK
+        return QStringLiteral("Ein abgebrochener Schreibvorgang muss zurückgenommen werden, "
+                              "die Datei ist aber schreibgeschützt.");
+    default: break;
+    }
+    switch (extended & 0xff) {
+    case 3: return QStringLiteral("Keine Zugriffsrechte für die Datei.");
+    case 5:
+    case 6: return QStringLiteral("Die Datei wird von einem anderen Programm gesperrt.");
+    case 7: return QStringLiteral("Zu wenig Arbeitsspeicher.");
+    case 8: return QStringLiteral("Die Datei ist schreibgeschützt.");
+    case 10: return QStringLiteral("Lese- oder Schreibfehler auf dem Datenträger.");
+    case 11: return QStringLiteral("Die Datei ist beschädigt.");
+    case 13: return QStringLiteral("Der Datenträger ist voll.");
+    case 14: return QStringLiteral("Die Datei kann nicht geöffnet werden (Pfad, Ordner oder Rechte).");
+    case 18: return QStringLiteral("Ein Wert ist zu groß für die Datenbank.");
+    case 19: return QStringLiteral("Ein Wert verletzt eine Regel der Datenbank.");
+    case 23: return QStringLiteral("Keine Berechtigung für diesen Zugriff.");
+    case 26: return QStringLiteral("Die Datei ist keine Datenbank oder beschädigt.");
+    default: return {};
+    }
+}
+
+QString germanReason(const QSqlError &error)
+{
+    const QString engine = reason(error);
+    QString cause = germanCause(error);
+    if (cause.isEmpty())
+        cause = QStringLiteral("Die Datenbank meldet einen Fehler.");
+    return engine.isEmpty() ? cause : cause + QStringLiteral("\n(") + engine + QLatin1Char(')');
+}
+
 namespace {
 
 bool failed(const QSqlQuery &query, const char *operation)

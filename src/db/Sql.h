@@ -31,6 +31,13 @@ bool execNative(QSqlQuery &query, const QString &statement, const char *operatio
 // server's message without its severity word, context lines and error code.
 QString reason(const QSqlError &error);
 
+// A failure said for users: the cause in German on the first line (locked, read-only, disk full,
+// damaged file, lost connection …), the engine's own text after it in brackets. For every
+// message that reports a failed read or write.
+QString germanReason(const QSqlError &error);
+// The German cause alone, empty when the failure is none the program knows by its code.
+QString germanCause(const QSqlError &error);
+
 // Logs a failure the caller met outside these functions (a model's query, a commit).
 void logFailure(const char *operation, const QSqlError &error);
 

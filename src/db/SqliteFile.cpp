@@ -3,12 +3,16 @@
 #include "db/ConnectionFactory.h"
 #include "db/Sql.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -92,7 +96,7 @@ bool SqliteFile::vacuumInto(QSqlDatabase source, const QString &target, QString 
 {
     QSqlQuery q(source);
     if (!Sql::exec(q, QStringLiteral("VACUUM INTO ?"), {target}, "Datenbank kompaktieren"))
-        return fail(error, q.lastError().text());
+        return fail(error, Sql::germanReason(q.lastError()));
     q.finish();
     return sync(target, error);
 }
@@ -105,13 +109,93 @@ bool SqliteFile::quickCheck(const QString &path, QString *error)
         return fail(error, openError);
     QSqlQuery q(connection->db());
     if (!Sql::exec(q, QStringLiteral("PRAGMA quick_check"), "Datenbankdatei prüfen"))
-        return fail(error, q.lastError().text());
+        return fail(error, Sql::germanReason(q.lastError()));
     QStringList findings;
     while (q.next())
         findings << q.value(0).toString();
     if (findings != QStringList{QStringLiteral("ok")})
         return fail(error, QStringLiteral("Die Datei ist beschädigt: %1").arg(findings.join(QStringLiteral("; "))));
     return true;
+}
+
+namespace {
+
+// Access as this process's effective user may do it (a program started with other rights than
+// its user's sees what it may really do).
+bool mayAccess(const QString &path, bool write)
+{
+#ifdef Q_OS_UNIX
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), write ? W_OK : R_OK, AT_EACCESS) == 0;
+#else
+    const QFileInfo info(path);
+    return write ? info.isWritable() : info.isReadable();
+#endif
+}
+
+} // namespace
+
+QString SqliteFile::pathTooLong(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr)) {
+        // The journal's name is the file's with "-journal" added.
+        const int longest = vfs->mxPathname - 1 - 8;
+        if (QFile::encodeName(absolute).size() > longest)
+            return QStringLiteral("Der Pfad der Datei ist zu lang (die Datenbank nimmt höchstens %1 Zeichen).").arg(longest);
+    }
+    return {};
+}
+
+QString SqliteFile::openingProblem(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (const QString tooLong = pathTooLong(absolute); !tooLong.isEmpty())
+        return tooLong;
+    if (!mayAccess(absolute, false))
+        return QStringLiteral("Keine Leserechte für die Datei.");
+    QFile file(absolute);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Die Datei kann nicht gelesen werden (%1).").arg(file.errorString());
+    const QByteArray head = file.read(100);
+    const QString notDatabase = QStringLiteral("Die Datei ist keine Datenbank oder beschädigt.");
+    if (head.size() >= 19 && (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB"))
+        return QStringLiteral("Die Datei hat das ältere Format (Jet 4).");
+    if (!head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return notDatabase;
+    const QString cut = QStringLiteral("Die Datei ist unvollständig (abgeschnitten) oder beschädigt.");
+    if (head.size() < 100)
+        return cut;
+    // A file left mid-write is set right by its journal; a file in write-ahead mode keeps pages
+    // in its log. Only a file standing on its own must hold every page its header counts.
+    if (hasJournal(absolute) || QFileInfo::exists(absolute + QStringLiteral("-wal")))
+        return {};
+    const auto *bytes = reinterpret_cast<const uchar *>(head.constData());
+    qint64 pageSize = qFromBigEndian<quint16>(bytes + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return notDatabase;
+    const qint64 size = file.size();
+    if (size % pageSize != 0)
+        return cut;
+    // The page count in the header is valid when written by the same change as the counter.
+    if (qFromBigEndian<quint32>(bytes + 92) == qFromBigEndian<quint32>(bytes + 24)) {
+        const qint64 pages = qFromBigEndian<quint32>(bytes + 28);
+        if (pages * pageSize > size)
+            return cut;
+    }
+    return {};
+}
+
+bool SqliteFile::writable(const QString &path)
+{
+    const QFileInfo info(path);
+    return mayAccess(info.absoluteFilePath(), true) && mayAccess(info.absolutePath(), true);
+}
+
+bool SqliteFile::hasJournal(const QString &path)
+{
+    return QFileInfo(path + QStringLiteral("-journal")).size() > 0;
 }
 
 bool SqliteFile::writeLocked(const QString &path)

@@ -19,6 +19,22 @@ public:
     // ("VACUUM INTO") and forces it to disk.
     static bool vacuumInto(QSqlDatabase source, const QString &target, QString *error);
 
+    // Why the file at `path` cannot be a database the program opens, said in German, found from
+    // the file itself before the engine opens it: a path too long for the engine, no read
+    // permission, a file of the older Jet format, a file that is no SQLite database, a file cut
+    // short. Empty when none of these holds.
+    static QString openingProblem(const QString &path);
+    // The reason when `path` is longer than the engine opens; empty when it is not.
+    static QString pathTooLong(const QString &path);
+
+    // True when the program may write the file: the file and its folder (the rollback journal
+    // is made there) are writable for this process.
+    static bool writable(const QString &path);
+
+    // True when the file has a rollback journal left by a writer that did not finish: the next
+    // connection must roll it back before reading.
+    static bool hasJournal(const QString &path);
+
     // "PRAGMA quick_check" of the file: true when it answers "ok".
     static bool quickCheck(const QString &path, QString *error);
 

@@ -17,7 +17,7 @@ Transaction::Transaction(QSqlDatabase db, Kind kind) : m_db(std::move(db))
                     : QStringLiteral("BEGIN"); // a read transaction of SQLite's rollback journal
     m_active = Sql::exec(q, begin, "Transaktion beginnen");
     if (!m_active)
-        m_error = q.lastError().text();
+        m_error = Sql::germanReason(q.lastError());
     else
         ConnectionWatch::instance().setInTransaction(m_db.driver(), true);
 }
@@ -33,7 +33,7 @@ bool Transaction::commit()
         return false;
     QSqlQuery q(m_db);
     if (!Sql::exec(q, QStringLiteral("COMMIT"), "Transaktion abschließen")) {
-        m_error = q.lastError().text();
+        m_error = Sql::germanReason(q.lastError());
         rollback();
         return false;
     }

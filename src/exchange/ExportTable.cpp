@@ -1,4 +1,5 @@
 #include "exchange/ExportTable.h"
+#include "db/Sql.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -54,7 +55,7 @@ bool ExportTable::read(QSqlQuery &query, QString *error)
     }
     if (query.lastError().isValid()) {
         if (error)
-            *error = query.lastError().text();
+            *error = Sql::germanReason(query.lastError());
         return false;
     }
     return true;

@@ -151,7 +151,7 @@ private:
     {
         QSqlQuery q(m_db);
         if (!Sql::exec(q, statement, operation))
-            return writeFailed(q.lastError().text());
+            return writeFailed(Sql::germanReason(q.lastError()));
         return true;
     }
 
@@ -285,14 +285,14 @@ private:
         if (!Sql::prepare(insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(quoted(target.table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                           "Zeilen übernehmen"))
-            return writeFailed(insert.lastError().text());
+            return writeFailed(Sql::germanReason(insert.lastError()));
 
         QString writeError;
         const auto write = [&](const QVariantList &values) {
             for (qsizetype i = 0; i < values.size(); ++i)
                 insert.addBindValue(stored(values.at(i), target.isoDateTime.at(i)));
             if (!Sql::exec(insert, "Zeilen übernehmen")) {
-                writeError = insert.lastError().text();
+                writeError = Sql::germanReason(insert.lastError());
                 return false;
             }
             ++m_result.rows;
@@ -360,7 +360,7 @@ private:
         // the highest identifier of its table.
         QSqlQuery count(m_db);
         if (!Sql::exec(count, QStringLiteral("SELECT COUNT(*) FROM Inc"), "Zähler übernehmen") || !count.next())
-            return writeFailed(count.lastError().text());
+            return writeFailed(Sql::germanReason(count.lastError()));
         if (count.value(0).toInt() == 0) {
             QStringList columns = RegisterSchema::columns(QStringLiteral("Inc"));
             QStringList values(columns.size(), QStringLiteral("0"));
@@ -468,7 +468,7 @@ LegacyConverter::Result LegacyConverter::convert(const QString &source, const QS
                                                   : QStringLiteral("Die Datei ist ein Messmittelregister, kein Prüfmodul."));
 
     const QFileInfo info(target);
-    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.neu").arg(info.fileName())));
+    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".kalidor-XXXXXX.neu")));
     if (!temporary.open())
         return failed(QStringLiteral("Die Kopie kann nicht angelegt werden: %1").arg(temporary.errorString()));
     temporary.close();

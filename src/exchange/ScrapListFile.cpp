@@ -31,7 +31,7 @@ bool ScrapListFile::readSheet(QSqlDatabase db, BiffWriter::Sheet *sheet, QString
                    QStringLiteral("SELECT Kennung, [Erste-Prüfung], Verschrottet, Vorgang, [Begründung], [Letzter Anwender], "
                                   "Werkzeug, ID_Schrott, Verschrotter FROM Schrott ORDER BY Kennung COLLATE DE, ID_Schrott"),
                    "Schrottliste exportieren")) {
-        *error = q.lastError().text();
+        *error = Sql::germanReason(q.lastError());
         return false;
     }
     sheet->name = sheetName();
@@ -44,7 +44,7 @@ bool ScrapListFile::readSheet(QSqlDatabase db, BiffWriter::Sheet *sheet, QString
         sheet->rows << row;
     }
     if (q.lastError().isValid()) {
-        *error = q.lastError().text();
+        *error = Sql::germanReason(q.lastError());
         return false;
     }
     return true;

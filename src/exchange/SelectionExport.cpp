@@ -123,7 +123,7 @@ bool SelectionExport::readSelection(QSqlDatabase db, const CurrentSelection &sel
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!Sql::exec(query, selection.statement(), selection.values(), "Auswahl exportieren")) {
-        *error = query.lastError().text();
+        *error = Sql::germanReason(query.lastError());
         return false;
     }
     return table->read(query, error);
@@ -135,7 +135,7 @@ bool SelectionExport::readKinds(QSqlDatabase db, QStringList *kinds, QString *er
     query.setForwardOnly(true);
     if (!Sql::exec(query, QStringLiteral("SELECT Werkzeugname FROM Werkzeug ORDER BY ID_Werkzeug"),
                    "Messmittelarten für den Export lesen")) {
-        *error = query.lastError().text();
+        *error = Sql::germanReason(query.lastError());
         return false;
     }
     kinds->clear();

@@ -316,7 +316,7 @@ bool WorkbookExport::write(const QString &path, const Input &input, std::atomic<
     // The workbook is written beside the target under a name of its own and takes the target's
     // name only when complete, so a failure never leaves half a file or destroys an older one.
     const QFileInfo target(path);
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.kalidor-XXXXXX.teil"));
     part.setAutoRemove(false);
     if (!part.open()) {
         *error = QStringLiteral("Die Datei kann nicht angelegt werden: %1").arg(QDir::toNativeSeparators(path));

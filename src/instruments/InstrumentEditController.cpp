@@ -252,6 +252,8 @@ void InstrumentEditController::loadRecord(int id, bool fromOverview)
     d.addressId = idText(r.addressId);
     d.values = r.values;
     m_editId = id;
+    m_loadedRecord = InstrumentStore(m_data.db()).record(id);
+    m_loadedFromOverview = fromOverview;
     m_prompter.message(Prompter::Kind::Information,
                        QStringLiteral("Sie können jetzt den Datensatz bearbeiten.\nVerwenden Sie die Button 1 bis 5 \n\n"
                                       "Die geänderten Daten speichern Sie mit\neinem  Klick auf\n")
@@ -309,6 +311,7 @@ void InstrumentEditController::cancelChange()
 {
     m_mode = Mode::New;
     m_editId = -1;
+    m_loadedRecord.reset();
     m_draft.addressId = QStringLiteral("0");
     m_draft.number = QStringLiteral("0");
     m_lamps.fill(Lamp::Red);
@@ -408,15 +411,37 @@ void InstrumentEditController::store()
         if (!created) {
             // The counter's own message ("INC Fehler") was shown; a failed row is reported here.
             if (!counterFailed)
-                m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim anlegen "));
+                m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim anlegen \n") + error);
             emit changed();
             return;
         }
         id = *created;
     } else {
         QString error;
-        if (!store.update(m_editId, values, &error)) {
-            m_prompter.message(Prompter::Kind::Error, QStringLiteral("Ein Datenfeld ist ungültig"));
+        InstrumentStore::Update result = m_loadedRecord ? store.updateIfUnchanged(m_editId, values, *m_loadedRecord, &error)
+                                         : store.update(m_editId, values, &error) ? InstrumentStore::Update::Stored
+                                                                                   : InstrumentStore::Update::Failed;
+        if (result == InstrumentStore::Update::ChangedMeanwhile) {
+            // Another program stored this record after it was loaded here: the user decides.
+            const auto answer = m_prompter.message(
+                Prompter::Kind::Warning,
+                QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Programm geändert.\n\n"
+                               "Ja:  Ihre Angaben überschreiben die Änderung.\n"
+                               "Nein:  Der gespeicherte Datensatz wird neu geladen.\n\n"
+                               "Möchten Sie den Datensatz überschreiben?"),
+                Prompter::Buttons::YesNo);
+            if (answer != Prompter::Answer::Yes) {
+                loadRecord(m_editId, m_loadedFromOverview);
+                return;
+            }
+            result = store.update(m_editId, values, &error) ? InstrumentStore::Update::Stored : InstrumentStore::Update::Failed;
+        }
+        if (result == InstrumentStore::Update::Gone)
+            error = QStringLiteral("Der Datensatz ist nicht mehr in der Datenbank.");
+        if (result != InstrumentStore::Update::Stored) {
+            // The values were checked above: what fails here is the file (locked, read-only,
+            // full) or the record, and that is what the message says.
+            m_prompter.message(Prompter::Kind::Error, QStringLiteral("Der Datensatz kann nicht gespeichert werden.\n") + error);
             emit changed();
             return;
         }
@@ -434,6 +459,7 @@ void InstrumentEditController::store()
     m_statusLine = m_draft.kindCode + QLatin1Char(' ') + number + QLatin1Char(' ') + m_draft.kindName
                    + (mode == Mode::New ? QStringLiteral(" ANGELEGT ") : QStringLiteral(" Datensatz überschrieben"));
     m_editId = -1;
+    m_loadedRecord.reset();
     emit changed();
     emit stored(id);
 }

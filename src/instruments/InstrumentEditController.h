@@ -8,7 +8,10 @@
 #include <QAbstractItemModel>
 #include <QDate>
 #include <QObject>
+#include "db/CheckedQueryModel.h"
 #include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <optional>
 #include <array>
 
 class OverviewController;
@@ -111,9 +114,12 @@ private:
     QString m_statusLine;
     bool m_numberRed = false;
     List m_list = List::None;
-    QSqlQueryModel m_listModel;
+    CheckedQueryModel m_listModel;
     QString m_filterText = QStringLiteral("mm");
     bool m_filterEnabled = false;
     bool m_autoFilter = false;
     int m_editId = -1;
+    // The record as it was loaded for change, to notice another program's change before storing.
+    std::optional<QSqlRecord> m_loadedRecord;
+    bool m_loadedFromOverview = false;
 };

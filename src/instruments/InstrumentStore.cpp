@@ -1,6 +1,7 @@
 #include "instruments/InstrumentStore.h"
 
 #include "db/Sql.h"
+#include "db/Transaction.h"
 #include "register/IdCounter.h"
 #include "register/template/RegisterSchema.h"
 
@@ -135,7 +136,7 @@ bool InstrumentStore::update(int id, const QVariantMap &values, QString *error)
     if (!Sql::prepare(q, QStringLiteral("UPDATE Verwaltung SET %1 WHERE ID_Verwaltung = ?").arg(assignments.join(QStringLiteral(", "))),
                       "Datensatz ändern")) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::germanReason(q.lastError());
         return false;
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -143,10 +144,51 @@ bool InstrumentStore::update(int id, const QVariantMap &values, QString *error)
     q.addBindValue(id);
     if (!Sql::exec(q, "Datensatz ändern")) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::germanReason(q.lastError());
         return false;
     }
     return true;
+}
+
+InstrumentStore::Update InstrumentStore::updateIfUnchanged(int id, const QVariantMap &values, const QSqlRecord &loaded,
+                                                           QString *error)
+{
+    Transaction transaction(m_db);
+    if (!transaction.active()) {
+        if (error)
+            *error = transaction.error();
+        return Update::Failed;
+    }
+    // The row's lock first (a server lets a second writer wait behind it), then its contents.
+    QSqlQuery lock(m_db);
+    if (!Sql::exec(lock, QStringLiteral("UPDATE Verwaltung SET ID_Verwaltung = ID_Verwaltung WHERE ID_Verwaltung = ?"), {id},
+                   "Datensatz sperren")) {
+        if (error)
+            *error = Sql::germanReason(lock.lastError());
+        return Update::Failed;
+    }
+    if (lock.numRowsAffected() < 1)
+        return Update::Gone;
+    const std::optional<QSqlRecord> now = record(id);
+    if (!now)
+        return Update::Gone;
+    for (int i = 0; i < loaded.count(); ++i) {
+        const QString name = loaded.fieldName(i);
+        if (now->indexOf(name) < 0)
+            continue;
+        const QVariant before = loaded.value(i);
+        const QVariant current = now->value(name);
+        if (before.isNull() != current.isNull() || before.toString() != current.toString())
+            return Update::ChangedMeanwhile;
+    }
+    if (!update(id, values, error))
+        return Update::Failed;
+    if (!transaction.commit()) {
+        if (error)
+            *error = transaction.error();
+        return Update::Failed;
+    }
+    return Update::Stored;
 }
 
 std::optional<int> InstrumentStore::create(const QVariantMap &values, Prompter &prompter, QString *error,
@@ -173,14 +215,14 @@ std::optional<int> InstrumentStore::create(const QVariantMap &values, Prompter &
             if (!Sql::prepare(q, QStringLiteral("INSERT INTO Verwaltung (%1) VALUES (%2)")
                                      .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                               "Datensatz anlegen")) {
-                *rowError = q.lastError().text();
+                *rowError = Sql::germanReason(q.lastError());
                 return false;
             }
             q.addBindValue(id);
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 q.addBindValue(fitted(it.key(), it.value()));
             if (!Sql::exec(q, "Datensatz anlegen")) {
-                *rowError = q.lastError().text();
+                *rowError = Sql::germanReason(q.lastError());
                 return false;
             }
             return true;

@@ -28,6 +28,13 @@ OverviewController::OverviewController(RegisterData &data, RangeList &ranges, Se
         m_model->clear();
     });
     connect(&m_session, &Session::rightsChanged, this, [this] { m_model->setReadOnly(m_data.readOnly()); });
+    // Failures are said after the statement (or the painting that asked for a page) is over.
+    connect(m_model, &OverviewModel::readFailed, this, [this](const QString &reason) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Übersicht kann nicht gelesen werden.\n\n") + reason);
+    }, Qt::QueuedConnection);
+    connect(m_model, &OverviewModel::storeFailed, this, [this](const QString &reason) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Änderung kann nicht gespeichert werden.\n\n") + reason);
+    }, Qt::QueuedConnection);
 }
 
 bool OverviewController::mayChange() const
@@ -198,7 +205,7 @@ bool OverviewController::store(const QString &column, const QVariant &value)
         return false;
     QString error;
     if (!InstrumentStore(m_data.db()).setValue(m_details.id, column, value, &error)) {
-        m_prompter.message(Prompter::Kind::Error, error);
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Änderung kann nicht gespeichert werden.\n\n") + error);
         return false;
     }
     m_model->refreshRow(m_currentRow);

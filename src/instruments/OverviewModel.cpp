@@ -67,11 +67,21 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
             m_rowOfId.insert(id, static_cast<int>(m_ids.size()));
             m_ids.append(id);
         }
+        // A read that stops on an error is no short list: nothing is shown as found.
+        if (q.lastError().isValid()) {
+            ok = false;
+            m_ids.clear();
+            m_rowOfId.clear();
+        }
+    }
+    if (ok) {
         m_open = true;
     } else {
         m_columns.clear();
     }
     endResetModel();
+    if (!ok && q.lastError().isValid())
+        emit readFailed(Sql::germanReason(q.lastError()));
     return ok;
 }
 
@@ -133,11 +143,18 @@ void OverviewModel::loadPage(int page) const
                        marks.join(QLatin1Char(','))), "Übersicht Seite lesen");
     for (int i = first; i < last; ++i)
         q.addBindValue(m_ids.at(i));
-    if (!Sql::exec(q, "Übersicht Seite lesen")) {
+    // A page that could not be read is not kept: its rows are read again after a pause, and the
+    // failure is said once.
+    auto failed = [&] {
+        const bool known = m_failedPages.contains(page);
         m_failedPages.insert(page, QDateTime::currentMSecsSinceEpoch());
+        if (!known)
+            emit readFailed(Sql::germanReason(q.lastError()));
+    };
+    if (!Sql::exec(q, "Übersicht Seite lesen")) {
+        failed();
         return;
     }
-    m_failedPages.remove(page);
     {
         const int idColumn = m_columns.indexOf(QStringLiteral("ID_Verwaltung"));
         while (q.next()) {
@@ -150,6 +167,12 @@ void OverviewModel::loadPage(int page) const
             rows[row - first] = std::move(values);
         }
     }
+    if (q.lastError().isValid()) {
+        Sql::logFailure("Übersicht Seite lesen", q.lastError());
+        failed();
+        return;
+    }
+    m_failedPages.remove(page);
     m_pages.insert(page, std::move(rows));
     m_pageOrder.append(page);
     while (m_pageOrder.size() > kMaxPages)

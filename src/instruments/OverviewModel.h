@@ -59,6 +59,9 @@ public:
 signals:
     // A grid edit could not be stored.
     void storeFailed(const QString &error);
+    // Records could not be read (a search, or a page of rows): said in German with the engine's
+    // text. A page that keeps failing is reported once, until it is read again.
+    void readFailed(const QString &reason) const;
 
 private:
     const QVector<QVariant> *rowValues(int row) const;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include "db/CheckedQueryModel.h"
 #include <QSqlQueryModel>
 #include <QString>
 #include <vector>
@@ -55,7 +56,7 @@ private:
 
     Prompter &m_prompter;
     QSqlDatabase m_db;
-    QSqlQueryModel m_model;
+    CheckedQueryModel m_model;
     QString m_word;
     QString m_sql; // the statement and values the list shows now
     QVariantList m_values;

@@ -60,7 +60,7 @@ bool ScrapController::scrap()
             q.addBindValue(scrapper.left(20));
             q.addBindValue(m_id);
             if (!Sql::exec(q, "Verschrotten") || q.numRowsAffected() != 1) {
-                *error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("Datensatz fehlt");
+                *error = q.lastError().isValid() ? Sql::germanReason(q.lastError()) : QStringLiteral("Datensatz fehlt");
                 return false;
             }
             return true;

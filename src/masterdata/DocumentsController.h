@@ -5,6 +5,7 @@
 #include "masterdata/DocumentText.h"
 
 #include <QObject>
+#include "db/CheckedQueryModel.h"
 #include <QSqlQueryModel>
 #include <QUrl>
 #include <functional>
@@ -81,7 +82,7 @@ private:
     RegisterData &m_data;
     Session &m_session;
     Prompter &m_prompter;
-    QSqlQueryModel m_model;
+    CheckedQueryModel m_model;
     int m_currentRow = -1;
     bool m_visible = false;
     DocumentText::View m_view;

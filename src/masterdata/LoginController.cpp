@@ -58,14 +58,26 @@ bool LoginController::login(const QString &name, const QString &password)
         }
         return false;
     }
-    // The login time, and the hash in place of a plain-text password.
-    std::optional<QString> newHash;
-    if (!PasswordHash::isHash(user->storedPassword)) {
-        const QString hashed = PasswordHash::hash(password);
-        if (!hashed.isEmpty())
-            newHash = hashed;
+    // Nothing is written before the file's check has passed; a damaged file stays open for
+    // reading only.
+    if (!m_register.settleIntegrity())
+        return false;
+    // The login time, and the hash in place of a plain-text password; a file the program may
+    // not write keeps both as they are.
+    if (!m_data.readOnly()) {
+        std::optional<QString> newHash;
+        if (!PasswordHash::isHash(user->storedPassword)) {
+            const QString hashed = PasswordHash::hash(password);
+            if (!hashed.isEmpty())
+                newHash = hashed;
+        }
+        QString error;
+        if (!UserStore(m_data.db()).recordLogin(user->id, QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")),
+                                                newHash, &error)) {
+            m_prompter.message(Prompter::Kind::Warning,
+                               QStringLiteral("Die Anmeldung kann nicht in der Datenbank vermerkt werden.\n\n%1").arg(error));
+        }
     }
-    UserStore(m_data.db()).recordLogin(user->id, QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")), newHash);
 
     Rights rights;
     rights.level = Rights::levelOf(user->rights);
@@ -89,7 +101,8 @@ bool LoginController::login(const QString &name, const QString &password)
     m_register.hideLogin();
     m_session.setRights(rights);
     m_session.setLoggedIn(true);
-    m_register.setCaption(captionFor(rights.level));
+    // A register open for reading only shows it as a read-only login does.
+    m_register.setCaption(captionFor(rights.readOnly ? Rights::Read : rights.level));
     emit loggedIn();
     return true;
 }

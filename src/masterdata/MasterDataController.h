@@ -4,6 +4,7 @@
 #include "masterdata/MasterTableStore.h"
 
 #include <QObject>
+#include "db/CheckedQueryModel.h"
 #include <QSqlQueryModel>
 #include <QStringList>
 
@@ -147,7 +148,7 @@ private:
     QList<Field> m_fields;
     QString m_defaultStatement;
     QString m_statement;
-    QSqlQueryModel m_model;
+    CheckedQueryModel m_model;
     int m_currentRow = -1;
     Panel m_panel;
 };

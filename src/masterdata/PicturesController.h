@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QObject>
+#include "db/CheckedQueryModel.h"
 #include <QSqlQueryModel>
 #include <functional>
 
@@ -95,7 +96,7 @@ private:
     RegisterData &m_data;
     Session &m_session;
     Prompter &m_prompter;
-    QSqlQueryModel m_model;
+    CheckedQueryModel m_model;
     int m_currentRow = -1;
     bool m_visible = false;
     QImage m_view;

@@ -4,6 +4,7 @@
 #include "common/Session.h"
 
 #include <QObject>
+#include "db/CheckedQueryModel.h"
 #include <QSqlQueryModel>
 #include <QStringList>
 
@@ -65,6 +66,6 @@ private:
     Prompter &m_prompter;
     bool m_visible = false;
     QString m_reference, m_origin, m_keeper;
-    QSqlQueryModel m_model;
+    CheckedQueryModel m_model;
     int m_currentRow = -1;
 };

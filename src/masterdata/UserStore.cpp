@@ -53,21 +53,24 @@ bool UserStore::loginNameTaken(const QString &loginName, int exceptId) const
     return Sql::exec(q, "Anmeldename prüfen") && q.next() && q.value(0).toInt() > 0;
 }
 
-bool UserStore::recordLogin(int id, const QString &datLog, const std::optional<QString> &newHash)
+bool UserStore::recordLogin(int id, const QString &datLog, const std::optional<QString> &newHash, QString *error)
 {
     QSqlQuery q(m_db);
-    if (newHash) {
-        if (!Sql::prepare(q, QStringLiteral("UPDATE Kenner SET DatLog = ?, Kennwort = ? WHERE ID_User = ?"), "Anmeldung vermerken"))
-            return false;
-        q.addBindValue(datLog);
-        q.addBindValue(*newHash);
-    } else {
-        if (!Sql::prepare(q, QStringLiteral("UPDATE Kenner SET DatLog = ? WHERE ID_User = ?"), "Anmeldung vermerken"))
-            return false;
-        q.addBindValue(datLog);
+    const bool ok = newHash ? Sql::exec(q, QStringLiteral("UPDATE Kenner SET DatLog = ?, Kennwort = ? WHERE ID_User = ?"),
+                                        {datLog, *newHash, id}, "Anmeldung vermerken")
+                            : Sql::exec(q, QStringLiteral("UPDATE Kenner SET DatLog = ? WHERE ID_User = ?"), {datLog, id},
+                                        "Anmeldung vermerken");
+    if (!ok) {
+        if (error)
+            *error = Sql::germanReason(q.lastError());
+        return false;
     }
-    q.addBindValue(id);
-    return Sql::exec(q, "Anmeldung vermerken") && q.numRowsAffected() == 1;
+    if (q.numRowsAffected() != 1) {
+        if (error)
+            *error = QStringLiteral("Der Benutzer ist nicht mehr in der Datenbank.");
+        return false;
+    }
+    return true;
 }
 
 UserStore::CreateResult UserStore::create(const User &user, const QString &hash, const QString &created,
@@ -80,7 +83,7 @@ UserStore::CreateResult UserStore::create(const User &user, const QString &hash,
             QSqlQuery q(db);
             if (!Sql::prepare(q, QStringLiteral("INSERT INTO Kenner (ID_User, Name, Nachname, Benutzername, Kennwort, Dat, Rechte) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?)"), "Anwender anlegen")) {
-                *error = q.lastError().text();
+                *error = Sql::germanReason(q.lastError());
                 return false;
             }
             q.addBindValue(id);
@@ -91,7 +94,7 @@ UserStore::CreateResult UserStore::create(const User &user, const QString &hash,
             q.addBindValue(created);
             q.addBindValue(user.rights);
             if (!Sql::exec(q, "Anwender anlegen")) {
-                *error = q.lastError().text();
+                *error = Sql::germanReason(q.lastError());
                 return false;
             }
             return true;

@@ -32,7 +32,8 @@ public:
     bool loginNameTaken(const QString &loginName, int exceptId = -1) const;
 
     // Stores the time of a successful login, and the hash that replaces a plain-text password.
-    bool recordLogin(int id, const QString &datLog, const std::optional<QString> &newHash);
+    // False with the reason in German when nothing was stored.
+    bool recordLogin(int id, const QString &datLog, const std::optional<QString> &newHash, QString *error = nullptr);
     // Creates a user with the next identifier of KennerInc; `hash` is the salted password hash.
     // The counter's failure message is shown through `prompter`; a row failure is returned.
     enum class CreateResult { Created, CounterFailed, RowFailed };

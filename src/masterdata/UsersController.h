@@ -5,6 +5,7 @@
 #include "masterdata/UserStore.h"
 
 #include <QObject>
+#include "db/CheckedQueryModel.h"
 #include <QSqlQueryModel>
 #include <functional>
 
@@ -80,5 +81,5 @@ private:
     Prompter &m_prompter;
     Panel m_panel;
     int m_currentUser = -1;
-    QSqlQueryModel m_users;
+    CheckedQueryModel m_users;
 };

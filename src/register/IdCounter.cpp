@@ -81,7 +81,7 @@ bool IdCounter::catchUp(QSqlDatabase db, QString *error)
                                       .arg(column(counter), keyColumn(counter), table(counter));
         if (!Sql::exec(q, statement, "Zähler nachführen")) {
             if (error)
-                *error = q.lastError().text();
+                *error = Sql::germanReason(q.lastError());
             return false;
         }
     }
@@ -119,7 +119,7 @@ IdCounter::Result IdCounter::create(QSqlDatabase db, Counter counter, const RowW
         const QString col = column(counter);
         if (!Sql::exec(q, QStringLiteral("UPDATE Inc SET [%1] = [%1] + 1 WHERE ID_Tabellen = (SELECT MIN(ID_Tabellen) FROM Inc) "
                                    "RETURNING [%1]").arg(col), "Zähler weiterzählen"))
-            return counterFailed(q.lastError().text());
+            return counterFailed(Sql::germanReason(q.lastError()));
         if (!q.next())
             return counterFailed(QStringLiteral("Tabelle Inc ohne Zeile"));
         bool ok = false;

@@ -4,6 +4,7 @@
 #include "db/ConnectionFactory.h"
 #include "db/PasswordCheck.h"
 #include "db/Sql.h"
+#include "db/SqliteFile.h"
 #include "db/Transaction.h"
 #include "register/template/TemplateImage.h"
 
@@ -41,7 +42,7 @@ bool NewRegister::seal(QSqlDatabase db, const QString &password, QString *error)
     QSqlQuery select(db);
     if (!Sql::exec(select, QStringLiteral("SELECT ID_User, Kennwort FROM Kenner"), "Kennwörter der neuen Datenbank sichern")) {
         if (error)
-            *error = select.lastError().text();
+            *error = Sql::germanReason(select.lastError());
         return false;
     }
     QList<QPair<qint64, QString>> users;
@@ -62,7 +63,7 @@ bool NewRegister::seal(QSqlDatabase db, const QString &password, QString *error)
         update.addBindValue(id);
         if (!Sql::exec(update, "Kennwörter der neuen Datenbank sichern")) {
             if (error)
-                *error = update.lastError().text();
+                *error = Sql::germanReason(update.lastError());
             return false;
         }
     }
@@ -94,15 +95,24 @@ bool NewRegister::write(const QString &target, const QString &password, QString 
         return false;
     }
     const QFileInfo info(target);
-    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.neu").arg(info.fileName())));
-    if (!temporary.open()) {
+    // The engine must be able to open the target's path at all.
+    if (const QString longest = SqliteFile::pathTooLong(info.absoluteFilePath()); !longest.isEmpty()) {
         if (error)
-            *error = temporary.errorString();
+            *error = longest;
+        return false;
+    }
+    // A short temporary name in the target's folder: a long file name plus a suffix could pass
+    // the file system's limit for one name.
+    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".kalidor-XXXXXX.neu")));
+    if (!temporary.open() || temporary.fileName().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Im Ordner kann keine Datei angelegt werden (%1).").arg(temporary.errorString());
         return false;
     }
     if (temporary.write(image) != image.size() || !temporary.flush()) {
         if (error)
-            *error = temporary.errorString();
+            *error = QStringLiteral("Die Datei kann nicht geschrieben werden; ist der Datenträger voll? (%1)")
+                         .arg(temporary.errorString());
         return false;
     }
     temporary.close();
@@ -114,7 +124,8 @@ bool NewRegister::write(const QString &target, const QString &password, QString 
                             QFile::encodeName(target).toStdString(), ec);
     if (ec) {
         if (error)
-            *error = QString::fromStdString(ec.message());
+            *error = QStringLiteral("Die neue Datei kann nicht an ihren Platz gelegt werden (%1).")
+                         .arg(QString::fromStdString(ec.message()));
         return false;
     }
     temporary.setAutoRemove(false);

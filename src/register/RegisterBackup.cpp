@@ -61,7 +61,7 @@ bool RegisterBackup::make(const QString &source, const QString &target, const QS
     if (!info.absoluteDir().exists())
         return fail(error, QStringLiteral("Den Ordner %1 gibt es nicht.").arg(QDir::toNativeSeparators(info.absolutePath())));
     // The temporary file's name is reserved here; the copy itself writes a fresh file under it.
-    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.neu").arg(info.fileName())));
+    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".kalidor-XXXXXX.neu")));
     if (!temporary.open())
         return fail(error, temporary.errorString());
     temporary.close();

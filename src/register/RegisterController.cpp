@@ -2,6 +2,7 @@
 
 #include "common/SettingsStore.h"
 #include "db/ConnectionFactory.h"
+#include "db/CheckedQueryModel.h"
 #include "db/ConnectionWatch.h"
 #include "db/Sql.h"
 #include "register/NewRegister.h"
@@ -33,6 +34,53 @@ RegisterController::RegisterController(RegisterData &data, Session &session, Pro
                 m_prompter.message(Prompter::Kind::Error, connectionLostMessage(reason));
             },
             Qt::QueuedConnection);
+    // A failed check is said when it answers, unless the login already waited for it. Queued:
+    // the answer may come while a statement of the opening still runs.
+    // A list that stopped reading on an error is said, never shown as if it were complete.
+    connect(&ReadFailures::instance(), &ReadFailures::failed, this,
+            [this](const QString &reason) {
+                m_prompter.message(Prompter::Kind::Error,
+                                   QStringLiteral("Eine Liste kann nicht vollständig gelesen werden.\n\n") + reason);
+            },
+            Qt::QueuedConnection);
+    connect(&m_integrity, &IntegrityCheck::finished, this, &RegisterController::integrityFinished, Qt::QueuedConnection);
+}
+
+QString RegisterController::damagedMessage(const QString &findings)
+{
+    return QStringLiteral("Die Datenbank ist beschädigt.\n\n"
+                          "Sie wird nur zum Lesen geöffnet; Änderungen werden nicht gespeichert.\n"
+                          "Bitte verwenden Sie eine Sicherungskopie.\n\n%1")
+        .arg(findings.left(400));
+}
+
+QString RegisterController::writeProtectedMessage(const QString &reason)
+{
+    return QStringLiteral("%1\n\nDie Datenbank wird nur zum Lesen geöffnet; Änderungen werden nicht gespeichert.").arg(reason);
+}
+
+void RegisterController::integrityFinished()
+{
+    if (m_integrity.state() == IntegrityCheck::State::Failed && !m_integrityHandled)
+        settleIntegrity();
+}
+
+bool RegisterController::settleIntegrity()
+{
+    if (!m_data.connected())
+        return false;
+    if (m_integrity.wait() != IntegrityCheck::State::Failed || m_integrityHandled)
+        return true;
+    m_integrityHandled = true;
+    m_prompter.message(Prompter::Kind::Warning, damagedMessage(m_integrity.problem()));
+    if (!m_data.readOnly() && !m_data.reconnect(Connection::Mode::ReadOnly, password())) {
+        close();
+        m_prompter.message(Prompter::Kind::Error,
+                           QStringLiteral("Die Datenbank kann nicht schreibgeschützt geöffnet werden.\n\nSie wurde geschlossen."));
+        return false;
+    }
+    emit changed();
+    return true;
 }
 
 QString RegisterController::connectionLostMessage(const QString &reason)
@@ -152,8 +200,10 @@ void RegisterController::commonFirstSteps()
     m_statusText.clear();
     m_loginFileName.clear();
     m_session.setLoggedIn(false);
-    // Every register data set closes.
+    // Every register data set closes; a check of the file that was open is forgotten.
     m_data.closeDataSets();
+    m_integrity.reset();
+    m_integrityHandled = false;
     m_session.setRegisterOpen(false);
 }
 
@@ -228,10 +278,8 @@ void RegisterController::open(Group group)
         m_startLamp = Lamp::Off;
         m_session.setOpenChoice(Session::OpenChoice::None);
         emit changed();
-        // A server says why; the file's message stays as it always was.
-        m_prompter.message(Prompter::Kind::Information, ConnectionFactory::isServerAddress(path)
-                                                            ? kCannotOpen + QLatin1Char('\n') + m_data.connectError()
-                                                            : kCannotOpen);
+        // The first line as always, the reason on the next.
+        m_prompter.message(Prompter::Kind::Information, kCannotOpen + m_data.connectError());
         return;
     }
 
@@ -252,8 +300,15 @@ void RegisterController::open(Group group)
         }
     }
 
+    // A file is read through in the background; nothing is written to it before that check
+    // has passed.
+    if (!ConnectionFactory::isServerAddress(path) && !m_data.readOnly())
+        m_integrity.start(path);
+
     // Older files are brought up to the schema; nothing is left half-done.
-    const RegisterUpgrade::Result upgrade = RegisterUpgrade::run(m_data.db());
+    const RegisterUpgrade::Result upgrade = RegisterUpgrade::run(m_data.db(), [this] {
+        return m_integrity.wait() == IntegrityCheck::State::Failed ? m_integrity.problem() : QString();
+    });
     if (!upgrade.ok) {
         m_prompter.message(Prompter::Kind::Error,
                            QStringLiteral("Die Datenbank kann nicht angepasst werden und bleibt unverändert.\n\n%1")
@@ -277,6 +332,9 @@ void RegisterController::open(Group group)
     m_loginVisible = true;
     m_session.setRegisterOpen(true);
     emit changed();
+    // A register the program may not write opens for reading, and says so.
+    if (!m_data.readOnlyReason().isEmpty())
+        m_prompter.message(Prompter::Kind::Information, writeProtectedMessage(m_data.readOnlyReason()));
     emit opened();
 }
 
@@ -322,8 +380,13 @@ void RegisterController::newDatabase()
     QStringList open = m_openFiles();
     if (m_data.connected())
         open << m_data.path();
-    if (NewRegister::isOpenFile(target, open) || !NewRegister::write(target, password())) {
+    if (NewRegister::isOpenFile(target, open)) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Datenbank kann nicht erstellt werden"));
+        return;
+    }
+    QString error;
+    if (!NewRegister::write(target, password(), &error)) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Datenbank kann nicht erstellt werden\n") + error);
         return;
     }
     m_directPath = QDir::toNativeSeparators(target);

@@ -3,6 +3,7 @@
 #include "common/Lamp.h"
 #include "common/Prompter.h"
 #include "common/Session.h"
+#include "db/IntegrityCheck.h"
 
 #include <QColor>
 #include <QObject>
@@ -77,6 +78,15 @@ public:
     // The status label of the group, for the file services (compaction) that report there.
     void setStatusText(const QString &text);
 
+    // Waits for the check of the open file's integrity (started when it opened) and, when it
+    // failed, says so and keeps the register open for reading only. Called before the first
+    // write (the login); false when the register had to be closed.
+    bool settleIntegrity();
+    // The message for a damaged register, with the engine's findings.
+    static QString damagedMessage(const QString &findings);
+    // The message for a register the program may not write.
+    static QString writeProtectedMessage(const QString &reason);
+
     static QString fileFilters();
     // The installation's database password, for reconnecting.
     QString password() const;
@@ -88,6 +98,7 @@ signals:
 
 private:
     void commonFirstSteps();
+    void integrityFinished();
     void closeSteps();
 
     RegisterData &m_data;
@@ -109,4 +120,6 @@ private:
     QString m_caption;
     bool m_loginVisible = false;
     QString m_loginFileName;
+    IntegrityCheck m_integrity;
+    bool m_integrityHandled = false;
 };

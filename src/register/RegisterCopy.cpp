@@ -44,7 +44,7 @@ bool copyTable(QSqlDatabase source, QSqlDatabase target, const QString &table, q
                                .arg(quotedColumns.join(QStringLiteral(", ")), table,
                                     key.isEmpty() ? QString() : QStringLiteral(" ORDER BY [%1]").arg(key));
     if (!Sql::exec(read, select, "Verzeichnis kopieren: lesen"))
-        return fail(error, read.lastError().text());
+        return fail(error, Sql::germanReason(read.lastError()));
     const QString marks = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
     const QString insertHead = QStringLiteral("INSERT INTO [%1] (%2) VALUES ").arg(table, quotedColumns.join(QStringLiteral(", ")));
     QVariantList values;
@@ -55,7 +55,7 @@ bool copyTable(QSqlDatabase source, QSqlDatabase target, const QString &table, q
         QSqlQuery write(target);
         QStringList tuples(rows, marks);
         if (!Sql::exec(write, insertHead + tuples.join(QStringLiteral(", ")), values, "Verzeichnis kopieren: schreiben"))
-            return fail(error, QStringLiteral("%1: %2").arg(table, write.lastError().text()));
+            return fail(error, QStringLiteral("%1: %2").arg(table, Sql::germanReason(write.lastError())));
         *done += rows;
         if (progress)
             progress(*done, total);
@@ -96,20 +96,20 @@ bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error
         for (const QString &definition : SqlFunctions::serverDefinitions()) {
             QSqlQuery q(target);
             if (!Sql::execNative(q, definition, "Serverfunktionen anlegen"))
-                return fail(error, q.lastError().text());
+                return fail(error, Sql::germanReason(q.lastError()));
         }
     }
     for (const QString &statement : RegisterSchema::all()) {
         QSqlQuery q(target);
         if (!Sql::exec(q, statement, "Tabellen anlegen"))
-            return fail(error, q.lastError().text());
+            return fail(error, Sql::germanReason(q.lastError()));
     }
     const QStringList tables = RegisterSchema::tableNames();
     qint64 total = 0;
     for (const QString &table : tables) {
         QSqlQuery count(source);
         if (!Sql::exec(count, QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(table), "Verzeichnis kopieren: zählen") || !count.next())
-            return fail(error, QStringLiteral("%1: %2").arg(table, count.lastError().text()));
+            return fail(error, QStringLiteral("%1: %2").arg(table, Sql::germanReason(count.lastError())));
         total += count.value(0).toLongLong();
     }
     qint64 done = 0;
@@ -143,7 +143,7 @@ bool RegisterCopy::convert(const QString &sourcePath, const QString &targetPath,
         const QFileInfo info(targetPath);
         if (info.exists())
             return fail(error, QStringLiteral("Die Datei %1 gibt es schon; sie wird nicht überschrieben.").arg(targetPath));
-        temporary = std::make_unique<QTemporaryFile>(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.neu").arg(info.fileName())));
+        temporary = std::make_unique<QTemporaryFile>(info.absoluteDir().filePath(QStringLiteral(".kalidor-XXXXXX.neu")));
         if (!temporary->open())
             return fail(error, temporary->errorString());
         temporary->close();

@@ -47,6 +47,8 @@ public:
     bool connected() const { return m_connection != nullptr; }
     bool dataSetsOpen() const { return m_dataSetsOpen; }
     bool readOnly() const { return m_connection && m_connection->readOnly(); }
+    // Why the register is read-only though writing was asked (a write-protected file).
+    QString readOnlyReason() const { return m_connection ? m_connection->readOnlyReason() : QString(); }
     QString path() const { return m_connection ? m_connection->path() : QString(); }
     QSqlDatabase db() const { return m_connection ? m_connection->db() : QSqlDatabase(); }
 

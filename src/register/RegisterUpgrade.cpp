@@ -18,7 +18,7 @@ bool RegisterUpgrade::hasTable(QSqlDatabase db, const QString &table)
     return SqlDialect::hasTable(db, table);
 }
 
-RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
+RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db, const std::function<QString()> &mayWrite)
 {
     Result result;
     QStringList statements;
@@ -37,7 +37,7 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
         QSqlQuery q(db);
         if (!Sql::exec(q, QStringLiteral("SELECT COUNT(*) FROM Adressen WHERE Adressen_inc = 0"), "Datenbank anpassen") || !q.next()) {
             result.ok = false;
-            result.error = q.lastError().text();
+            result.error = Sql::germanReason(q.lastError());
             return result;
         }
         if (q.value(0).toInt() == 0) {
@@ -58,6 +58,11 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
     // hash form needs.
     if (statements.isEmpty())
         return result;
+    if (mayWrite) {
+        const QString refusal = mayWrite();
+        if (!refusal.isEmpty())
+            return {false, {}, refusal};
+    }
 
     Transaction transaction(db);
     if (!transaction.active()) {
@@ -67,7 +72,7 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db)
     for (const QString &statement : statements) {
         QSqlQuery q(db);
         if (!Sql::exec(q, statement, "Datenbank anpassen")) {
-            result = {false, {}, q.lastError().text()};
+            result = {false, {}, Sql::germanReason(q.lastError())};
             return result; // the transaction rolls back
         }
     }

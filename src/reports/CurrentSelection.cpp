@@ -146,7 +146,7 @@ bool CurrentSelection::build(Kind kind)
     bool ok = m_data.dataSetsOpen();
     QSqlQuery q(m_data.db());
     ok = ok && Sql::exec(q, statement, values, "Aktuelle Auswahl erstellen");
-    QString error = q.lastError().text();
+    QString error = Sql::germanReason(q.lastError());
     if (ok) {
         // The count comes from a count query, not from fetching every row.
         QSqlQuery count(m_data.db());
@@ -154,7 +154,7 @@ bool CurrentSelection::build(Kind kind)
         if (ok)
             m_count = count.value(0).toInt();
         else
-            error = count.lastError().text();
+            error = Sql::germanReason(count.lastError());
     }
     if (ok) {
         m_model.setQuery(std::move(q));

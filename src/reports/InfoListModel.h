@@ -2,17 +2,17 @@
 
 #include <QColor>
 #include <QDate>
-#include <QSqlQueryModel>
+#include "db/CheckedQueryModel.h"
 
 // The Info list: one read-only query whose statement the page's buttons replace (the status
 // list, the user list, the scrap list, the count by kind). While marking is on, the state column
 // is coloured against the marking date by the Info page's own whole-day rule.
-class InfoListModel final : public QSqlQueryModel {
+class InfoListModel final : public CheckedQueryModel {
     Q_OBJECT
 public:
     enum class Mark { Normal, StillValid, Overdue, Implausible, NoEvaluation, InOrder };
 
-    explicit InfoListModel(QObject *parent = nullptr) : QSqlQueryModel(parent) {}
+    explicit InfoListModel(QObject *parent = nullptr) : CheckedQueryModel(parent) {}
 
     void setMarking(bool on, const QDate &date);
     bool marking() const { return m_marking; }

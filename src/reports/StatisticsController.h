@@ -3,6 +3,7 @@
 #include "common/Prompter.h"
 
 #include <QObject>
+#include "db/CheckedQueryModel.h"
 #include <QSqlQueryModel>
 #include <QStringList>
 
@@ -50,7 +51,7 @@ private:
     InfoController &m_info;
     Prompter &m_prompter;
     Source m_source = Source::None;
-    QSqlQueryModel m_states;
+    CheckedQueryModel m_states;
     QSqlQueryModel *m_testModule = nullptr;
     QStringList m_memo{QStringLiteral("Kalidor"), QString(), QString()};
     QString m_heading = QStringLiteral("Messmittelüberwachung");

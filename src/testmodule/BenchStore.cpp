@@ -61,7 +61,7 @@ bool BenchStore::appendRecord(QSqlDatabase module, const QVariantMap &values, QS
                        .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                    bound, "Kalibrierbericht speichern")) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::germanReason(q.lastError());
         return false;
     }
     return true;
@@ -144,7 +144,7 @@ BenchStore::UpdateResult BenchStore::updateInstrument(QSqlDatabase registerDb, c
     QSqlQuery q(registerDb);
     if (!Sql::exec(q, QStringLiteral("UPDATE Verwaltung SET [Letzte-Prüfung] = ?, Status = ? WHERE ID_Verwaltung = ?"),
                    {DateText::format(testDate), status, ids->first()}, "Prüfdatum und Status des Messmittels speichern")) {
-        result.error = q.lastError().text();
+        result.error = Sql::germanReason(q.lastError());
         return result;
     }
     if (q.numRowsAffected() != 1) {

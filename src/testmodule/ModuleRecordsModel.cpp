@@ -92,7 +92,7 @@ bool ModuleRecordsModel::setData(const QModelIndex &index, const QVariant &value
     QSqlQuery q(m_db);
     if (!Sql::exec(q, QStringLiteral("UPDATE Kalibrierliste SET [%1] = ? WHERE IDKB = ?").arg(column),
                    {stored, idAt(index.row())}, "Kalibrierbericht in der Liste ändern")) {
-        emit storeFailed(q.lastError().text());
+        emit storeFailed(Sql::germanReason(q.lastError()));
         return false;
     }
     const int row = index.row();

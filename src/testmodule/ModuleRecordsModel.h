@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QSqlDatabase>
-#include <QSqlQueryModel>
+#include "db/CheckedQueryModel.h"
 
 // The record list of the open module: the calibration records, all of them or those of an
 // identifier or result filter. Editable in place while not write-protected ("Schreibschutz").
-class ModuleRecordsModel final : public QSqlQueryModel {
+class ModuleRecordsModel final : public CheckedQueryModel {
     Q_OBJECT
 public:
     enum class Filter { All, Identifier, Result };
 
-    explicit ModuleRecordsModel(QObject *parent = nullptr) : QSqlQueryModel(parent) {}
+    explicit ModuleRecordsModel(QObject *parent = nullptr) : CheckedQueryModel(parent) {}
 
     // Shows every record ("Select *   FROM  Kalibrierliste").
     bool showAll(QSqlDatabase db);

@@ -78,7 +78,7 @@ std::optional<int> NormalsStore::append(const Set &set, QString *error)
                                   "Innen, Tief) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    values(set), "Messnormale anlegen")) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::germanReason(q.lastError());
         return std::nullopt;
     }
     const int id = q.lastInsertId().toInt();
@@ -101,7 +101,7 @@ std::optional<int> NormalsStore::change(const Set &set, QString *error)
                    values(set) << here->id, "Messnormale ändern")
         || q.numRowsAffected() != 1) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::germanReason(q.lastError());
         return std::nullopt;
     }
     return here->id;

@@ -6,6 +6,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+QString TestModule::damagedText(const QString &findings)
+{
+    return QStringLiteral("Die Datei ist beschädigt. Bitte verwenden Sie eine Sicherungskopie.\n(%1)").arg(findings.left(300));
+}
+
 TestModule::TestModule(QObject *parent) : QObject(parent) {}
 
 TestModule::~TestModule()
@@ -27,8 +32,25 @@ TestModule::Open TestModule::open(const QString &path, const QString &password, 
         QSqlQuery q(connection->db());
         if (!Sql::exec(q, QString::fromUtf8(statement), "Tabellen des Prüfmoduls prüfen")) {
             if (error)
-                *error = q.lastError().text();
+                *error = Sql::germanReason(q.lastError());
             return Open::FormatError;
+        }
+    }
+    // A damaged module is not opened: writing the calibration records of a campaign into it
+    // could lose them. The check reads the whole file; a module is small enough for that.
+    {
+        QSqlQuery q(connection->db());
+        QStringList findings;
+        if (!Sql::exec(q, QStringLiteral("PRAGMA quick_check"), "Prüfmodul prüfen")) {
+            findings << Sql::reason(q.lastError());
+        } else {
+            while (q.next())
+                findings << q.value(0).toString();
+        }
+        if (findings != QStringList{QStringLiteral("ok")}) {
+            if (error)
+                *error = damagedText(findings.join(QStringLiteral("; ")));
+            return Open::CannotOpen;
         }
     }
     m_connection = std::move(connection);

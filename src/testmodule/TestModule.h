@@ -13,6 +13,9 @@ class TestModule final : public QObject {
 public:
     enum class Open { Opened, Missing, CannotOpen, FormatError };
 
+    // The reason given for a damaged module, with the engine's findings.
+    static QString damagedText(const QString &findings);
+
     explicit TestModule(QObject *parent = nullptr);
     ~TestModule() override;
 

@@ -50,6 +50,10 @@ TestModuleController::TestModuleController(TestModule &module, RegisterData &dat
         m_clientAddressRow = -1;
     });
     connect(&m_module, &TestModule::aboutToClose, this, &TestModuleController::releaseDataSets);
+    // An edit in the record list that could not be stored is said, after the edit is over.
+    connect(&m_records, &ModuleRecordsModel::storeFailed, this, [this](const QString &reason) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Änderung kann nicht gespeichert werden.\n\n") + reason);
+    }, Qt::QueuedConnection);
 }
 
 void TestModuleController::setCopyFolder(const QString &folder)
@@ -154,7 +158,7 @@ bool TestModuleController::openModule()
         m_prompter.message(Prompter::Kind::Error, kNotFound);
         return false;
     case TestModule::Open::CannotOpen:
-        m_prompter.message(Prompter::Kind::Information, kCannotOpen);
+        m_prompter.message(Prompter::Kind::Information, kCannotOpen + error);
         return false;
     case TestModule::Open::FormatError:
         m_prompter.message(Prompter::Kind::Error, kFormatError);
@@ -463,7 +467,7 @@ bool copyRows(QSqlDatabase source, QSqlDatabase target, const QString &table, co
     read.setForwardOnly(true);
     if (!Sql::exec(read, QStringLiteral("SELECT %1 FROM [%2]").arg(quoted.join(QStringLiteral(", ")), table),
                    "Zeilen aus einem anderen Prüfmodul lesen")) {
-        *error = read.lastError().text();
+        *error = Sql::germanReason(read.lastError());
         return false;
     }
     QSqlQuery write(target);
@@ -471,7 +475,7 @@ bool copyRows(QSqlDatabase source, QSqlDatabase target, const QString &table, co
                       QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
                           .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                       "Zeilen aus einem anderen Prüfmodul übernehmen")) {
-        *error = write.lastError().text();
+        *error = Sql::germanReason(write.lastError());
         return false;
     }
     int count = 0;
@@ -488,7 +492,7 @@ bool copyRows(QSqlDatabase source, QSqlDatabase target, const QString &table, co
             write.bindValue(i, v);
         }
         if (!Sql::exec(write, "Zeilen aus einem anderen Prüfmodul übernehmen")) {
-            *error = write.lastError().text();
+            *error = Sql::germanReason(write.lastError());
             return false;
         }
         ++count;
@@ -515,9 +519,10 @@ std::unique_ptr<Connection> TestModuleController::openSource(const QString &what
     const auto source = chooseSource();
     if (!source)
         return nullptr;
-    auto other = ConnectionFactory::open(*source, Connection::Mode::ReadOnly, password());
+    QString error;
+    auto other = ConnectionFactory::open(*source, Connection::Mode::ReadOnly, password(), nullptr, &error);
     if (!other)
-        m_prompter.message(Prompter::Kind::Information, kCannotOpen);
+        m_prompter.message(Prompter::Kind::Information, kCannotOpen + error);
     return other;
 }
 
@@ -531,7 +536,7 @@ void TestModuleController::importReferences()
     // Edits of the grid not yet stored are stored first, so that the import loses none of them.
     if (m_references && m_references->isDirty() && !m_references->submitAll()) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Import.\n\nEs wurde nichts übernommen.\n\n")
-                                                      + m_references->lastError().text());
+                                                      + Sql::germanReason(m_references->lastError()));
         return;
     }
     if (!copyRows(other->db(), m_module.db(), QStringLiteral("Referenzliste"), TestModuleSchema::referenceColumns(),

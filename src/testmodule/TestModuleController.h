@@ -6,6 +6,7 @@
 #include "testmodule/TestModuleFile.h"
 
 #include <QObject>
+#include "db/CheckedQueryModel.h"
 #include <QSqlQueryModel>
 #include <QSqlTableModel>
 #include <functional>
@@ -115,7 +116,7 @@ private:
     Prompter &m_prompter;
     std::function<QString()> m_password;
     std::function<std::optional<TestModuleFile::Address>()> m_clientAddress;
-    QSqlQueryModel m_clientAddresses;
+    CheckedQueryModel m_clientAddresses;
     int m_clientAddressRow = -1;
     std::function<QString()> m_filterText;
     FileGate m_fileGate;

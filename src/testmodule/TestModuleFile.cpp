@@ -42,7 +42,7 @@ QString TestModuleFile::create(const QString &path, const QString &password, con
     if (QFileInfo::exists(path))
         return QStringLiteral("Die Datei ist schon vorhanden");
     const QFileInfo info(path);
-    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.neu").arg(info.fileName())));
+    QTemporaryFile temporary(info.absoluteDir().filePath(QStringLiteral(".kalidor-XXXXXX.neu")));
     if (!temporary.open())
         return temporary.errorString();
     temporary.close();
@@ -58,7 +58,7 @@ QString TestModuleFile::create(const QString &path, const QString &password, con
         for (const QString &statement : TestModuleSchema::tables()) {
             QSqlQuery q(db);
             if (!Sql::exec(q, statement, "Tabelle des Prüfmoduls anlegen"))
-                return q.lastError().text();
+                return Sql::germanReason(q.lastError());
         }
         if (!PasswordCheck::stamp(db, password, &error))
             return error;
@@ -68,7 +68,7 @@ QString TestModuleFile::create(const QString &path, const QString &password, con
                         fitted(QStringLiteral("Nachname"), address.name), fitted(QStringLiteral("Ort"), address.town),
                         fitted(QStringLiteral("Strasse"), address.street)},
                        "Auftraggeberadresse des Prüfmoduls anlegen"))
-            return q.lastError().text();
+            return Sql::germanReason(q.lastError());
         q.finish();
         if (!transaction.commit())
             return transaction.error();
@@ -92,7 +92,7 @@ bool TestModuleFile::copy(const QString &source, const QString &target, QString 
         return false;
     }
     const QFileInfo info(target);
-    QTemporaryFile out(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.kopie").arg(info.fileName())));
+    QTemporaryFile out(info.absoluteDir().filePath(QStringLiteral(".kalidor-XXXXXX.kopie")));
     if (!out.open()) {
         if (error)
             *error = out.errorString();

@@ -9,6 +9,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Opening files: the password check keeps foreign, damaged and other installations' files out,
 // and read-only connections refuse writes in the engine.
@@ -19,7 +22,14 @@ private slots:
     void stampedFileOpens();
     void refused_data();
     void refused();
+    void refusedWithReason_data();
+    void refusedWithReason();
     void refusingWritesNothing();
+    void durabilityIsSet_data();
+    void durabilityIsSet();
+    void writeProtectedFileOpensReadOnly_data();
+    void writeProtectedFileOpensReadOnly();
+    void journalOfAStoppedWriterIsRolledBack();
     void readOnlyRefusesWrites();
     void engineVersion();
 
@@ -115,6 +125,118 @@ void tst_ConnectionFactory::refused()
         QVERIFY(!QFile::exists(path)); // opening never creates a file
 }
 
+namespace {
+
+// Runs a piece of the test as an ordinary user: permissions mean nothing to root, and the tests
+// run as root on the build machines. The effective user goes back at the end.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser()
+    {
+        if (::geteuid() == 0)
+            m_switched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_switched) {
+            [[maybe_unused]] const int u = ::seteuid(0);
+            [[maybe_unused]] const int g = ::setegid(0);
+        }
+    }
+
+private:
+    bool m_switched = false;
+};
+
+void setMode(const QString &path, mode_t mode)
+{
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+}
+
+// Holds the write lock of a file as another program would, outside the program's connections.
+struct ForeignLock {
+    sqlite3 *db = nullptr;
+    explicit ForeignLock(const QString &path)
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    }
+    ~ForeignLock()
+    {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+};
+
+} // namespace
+
+void tst_ConnectionFactory::refusedWithReason_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("other password") << "password" << "Das Datenbankkennwort passt nicht.";
+    QTest::newRow("foreign database") << "foreign"
+                                      << "Die Datei ist keine Datenbank dieses Programms (ihr fehlt die Kennwortprüfung).";
+    QTest::newRow("text file") << "text" << "Die Datei ist keine Datenbank oder beschädigt.";
+    QTest::newRow("empty file") << "empty" << "Die Datei ist keine Datenbank oder beschädigt.";
+    QTest::newRow("truncated") << "truncated" << "Die Datei ist unvollständig (abgeschnitten) oder beschädigt.";
+    QTest::newRow("older Jet format") << "jet" << "Die Datei hat das ältere Format (Jet 4).";
+    QTest::newRow("locked by another program") << "locked" << "Die Datei wird von einem anderen Programm gesperrt.\n(database is locked)";
+    QTest::newRow("no read permission") << "unreadable" << "Keine Leserechte für die Datei.";
+    QTest::newRow("path too long for the engine") << "long" << "Der Pfad der Datei ist zu lang";
+}
+
+void tst_ConnectionFactory::refusedWithReason()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QString path = m_dir->filePath(QStringLiteral("x.czw"));
+    std::unique_ptr<ForeignLock> lock;
+    setMode(m_dir->path(), 0755);
+    if (kind == QLatin1String("password")) {
+        path = makeStamped(QStringLiteral("x.czw"), QStringLiteral("anderes"));
+    } else if (kind == QLatin1String("foreign")) {
+        auto c = ConnectionFactory::openUnchecked(path, Connection::Mode::ReadWrite);
+        QSqlQuery(c->db()).exec(QStringLiteral("CREATE TABLE Schrott (ID_Schrott INTEGER)"));
+    } else if (kind == QLatin1String("text") || kind == QLatin1String("empty") || kind == QLatin1String("jet")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("text"))
+            f.write("Dies ist keine Datenbank.\nNur Text.\n");
+        if (kind == QLatin1String("jet"))
+            f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24) + QByteArray(4072, '\0'));
+    } else if (kind == QLatin1String("truncated")) {
+        const QString full = makeStamped(QStringLiteral("full.czw"), QStringLiteral("QTRXVZKW"));
+        QFile f(full);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(f.readAll().chopped(4096)); // the last page missing
+    } else if (kind == QLatin1String("locked")) {
+        path = makeStamped(QStringLiteral("x.czw"), QStringLiteral("QTRXVZKW"));
+        lock = std::make_unique<ForeignLock>(path);
+    } else if (kind == QLatin1String("unreadable")) {
+        path = makeStamped(QStringLiteral("x.czw"), QStringLiteral("QTRXVZKW"));
+        setMode(m_dir->path(), 0755);
+        setMode(path, 0);
+    } else if (kind == QLatin1String("long")) {
+        QString folder = m_dir->path();
+        for (int i = 0; i < 3; ++i) {
+            folder += QLatin1Char('/') + QString(200, QLatin1Char('a' + i));
+            QVERIFY(QDir().mkpath(folder));
+        }
+        path = folder + QStringLiteral("/x.czw");
+        QVERIFY(QFile::copy(makeStamped(QStringLiteral("kurz.czw"), QStringLiteral("QTRXVZKW")), path));
+    }
+    AsOrdinaryUser user;
+    ConnectionFactory::Failure failure = ConnectionFactory::Failure::None;
+    QString error;
+    auto c = ConnectionFactory::open(path, Connection::Mode::ReadWrite, QStringLiteral("QTRXVZKW"), &failure, &error);
+    QVERIFY(!c);
+    QCOMPARE(failure, ConnectionFactory::Failure::CannotOpen);
+    QVERIFY2(error.startsWith(reason), qPrintable(error));
+}
+
 void tst_ConnectionFactory::refusingWritesNothing()
 {
     const QString empty = m_dir->filePath(QStringLiteral("empty.czw"));
@@ -138,6 +260,125 @@ void tst_ConnectionFactory::readOnlyRefusesWrites()
     QVERIFY(q.lastError().text().contains(QLatin1String("readonly"), Qt::CaseInsensitive));
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM t")) && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void tst_ConnectionFactory::durabilityIsSet_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("writing") << false;
+    QTest::newRow("reading") << true;
+}
+
+void tst_ConnectionFactory::durabilityIsSet()
+{
+    QFETCH(bool, readOnly);
+    const QString path = makeStamped(QStringLiteral("d.czw"), QStringLiteral("QTRXVZKW"));
+    auto c = ConnectionFactory::open(path, readOnly ? Connection::Mode::ReadOnly : Connection::Mode::ReadWrite,
+                                     QStringLiteral("QTRXVZKW"));
+    QVERIFY(c);
+    QSqlQuery q(c->db());
+    QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));
+    QVERIFY(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 2); // FULL
+}
+
+void tst_ConnectionFactory::writeProtectedFileOpensReadOnly_data()
+{
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::newRow("file write-protected") << 0444 << 0777;
+    QTest::newRow("folder write-protected") << 0666 << 0555;
+}
+
+void tst_ConnectionFactory::writeProtectedFileOpensReadOnly()
+{
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    const QString folder = m_dir->filePath(QStringLiteral("ablage"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/w.czw");
+    QVERIFY(QFile::copy(makeStamped(QStringLiteral("w.czw"), QStringLiteral("QTRXVZKW")), path));
+    const QByteArray before = digest(path);
+    setMode(m_dir->path(), 0755);
+    setMode(path, mode_t(fileMode));
+    setMode(folder, mode_t(folderMode));
+    {
+        AsOrdinaryUser user;
+        auto c = ConnectionFactory::open(path, Connection::Mode::ReadWrite, QStringLiteral("QTRXVZKW"));
+        QVERIFY(c);
+        QVERIFY(c->readOnly());
+        QCOMPARE(c->readOnlyReason(), QStringLiteral("Die Datei ist schreibgeschützt."));
+        QSqlQuery q(c->db());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM t")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(!q.exec(QStringLiteral("INSERT INTO t VALUES ('b')")));
+    }
+    setMode(folder, 0777);
+    QCOMPARE(digest(path), before);
+    // Asked for reading, a connection gives no such reason.
+    auto reader = ConnectionFactory::open(path, Connection::Mode::ReadOnly, QStringLiteral("QTRXVZKW"));
+    QVERIFY(reader);
+    QVERIFY(reader->readOnlyReason().isEmpty());
+}
+
+void tst_ConnectionFactory::journalOfAStoppedWriterIsRolledBack()
+{
+    // A writer stopped mid-write: its file already holds changed pages, and the journal beside
+    // it the pages as they were. A copy of both taken at that moment is what a killed writer
+    // leaves behind.
+    const QString path = makeStamped(QStringLiteral("j.czw"), QStringLiteral("QTRXVZKW"));
+    const QString left = m_dir->filePath(QStringLiteral("liegen.czw"));
+    {
+        auto writer = ConnectionFactory::open(path, Connection::Mode::ReadWrite, QStringLiteral("QTRXVZKW"));
+        QSqlQuery q(writer->db());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size = 5")));
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        for (int i = 0; i < 400; ++i)
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO t VALUES ('%1')").arg(QString(300, QLatin1Char('z')))));
+        QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
+        QVERIFY(QFile::copy(path, left));
+        QVERIFY(QFile::copy(path + QStringLiteral("-journal"), left + QStringLiteral("-journal")));
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+    }
+    // Read-only, on a file the program may write: the journal is rolled back first.
+    {
+        auto reader = ConnectionFactory::open(left, Connection::Mode::ReadOnly, QStringLiteral("QTRXVZKW"));
+        QVERIFY(reader);
+        QSqlQuery q(reader->db());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM t")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA quick_check")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+    }
+    QVERIFY(!QFileInfo(left + QStringLiteral("-journal")).exists());
+
+    // On a file the program may not write, the reason is said as it is.
+    const QString locked = m_dir->filePath(QStringLiteral("fest"));
+    QVERIFY(QDir().mkpath(locked));
+    const QString protectedCopy = locked + QStringLiteral("/fest.czw");
+    {
+        auto writer = ConnectionFactory::open(path, Connection::Mode::ReadWrite, QStringLiteral("QTRXVZKW"));
+        QSqlQuery q(writer->db());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size = 5")));
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        for (int i = 0; i < 400; ++i)
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO t VALUES ('%1')").arg(QString(300, QLatin1Char('z')))));
+        QVERIFY(QFile::copy(path, protectedCopy));
+        QVERIFY(QFile::copy(path + QStringLiteral("-journal"), protectedCopy + QStringLiteral("-journal")));
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+    }
+    setMode(m_dir->path(), 0755);
+    setMode(locked, 0555);
+    setMode(protectedCopy, 0444);
+    setMode(protectedCopy + QStringLiteral("-journal"), 0444);
+    AsOrdinaryUser user;
+    QString error;
+    auto reader = ConnectionFactory::open(protectedCopy, Connection::Mode::ReadOnly, QStringLiteral("QTRXVZKW"), nullptr, &error);
+    QVERIFY(!reader);
+    QVERIFY2(error.startsWith(QStringLiteral("Ein abgebrochener Schreibvorgang muss zurückgenommen werden, "
+                                             "die Datei ist aber schreibgeschützt.")),
+             qPrintable(error));
 }
 
 void tst_ConnectionFactory::engineVersion()

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sqlite3.h>
 
 // The statement runner: values are bound in order, and a failure is logged under kalidor.db
 // with the operation's name and the engine's text before the caller hears of it.
@@ -17,6 +18,10 @@ private slots:
     void failureIsLoggedAndReturned();
     void reason_data();
     void reason();
+    void germanReasonOfTheEngine_data();
+    void germanReasonOfTheEngine();
+    void germanReasonOfTheServer_data();
+    void germanReasonOfTheServer();
     void cleanupTestCase();
 
 private:
@@ -78,6 +83,67 @@ void tst_Sql::reason()
     QFETCH(QString, databaseText);
     QFETCH(QString, shown);
     QCOMPARE(Sql::reason(QSqlError(QStringLiteral("Treiber"), databaseText, QSqlError::StatementError)), shown);
+}
+
+void tst_Sql::germanReasonOfTheEngine_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("writing a read-only connection")
+        << "readonly" << "Die Datei ist schreibgeschützt.\n(attempt to write a readonly database)";
+    QTest::newRow("another program holds the lock")
+        << "locked" << "Die Datei wird von einem anderen Programm gesperrt.\n(database is locked)";
+    QTest::newRow("a failure the program has no words for")
+        << "unknown" << "Die Datenbank meldet einen Fehler.\n(no such table: Fehlt)";
+}
+
+void tst_Sql::germanReasonOfTheEngine()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, shown);
+    const QString path = m_dir.filePath(QStringLiteral("f.sqlite"));
+    std::unique_ptr<Connection> connection;
+    sqlite3 *other = nullptr;
+    if (situation == QLatin1String("readonly")) {
+        connection = ConnectionFactory::openUnchecked(path, Connection::Mode::ReadOnly);
+    } else {
+        connection = ConnectionFactory::openUnchecked(path, Connection::Mode::ReadWrite);
+        if (situation == QLatin1String("locked")) {
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+    }
+    QSqlQuery q(connection->db());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Probe fehlgeschlagen")));
+    QVERIFY(!Sql::exec(q, situation == QLatin1String("unknown") ? QStringLiteral("SELECT * FROM Fehlt")
+                                                                 : QStringLiteral("INSERT INTO T (a, b) VALUES ('x', 1)"),
+                       "Probe"));
+    if (other) {
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    QCOMPARE(Sql::germanReason(q.lastError()), shown);
+}
+
+void tst_Sql::germanReasonOfTheServer_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("read-only transaction") << "25006" << "Die Verbindung ist schreibgeschützt.";
+    QTest::newRow("lock not granted in time") << "55P03" << "Der Datensatz wird von einem anderen Programm gesperrt.";
+    QTest::newRow("server's disk full") << "53100" << "Der Datenträger des Servers ist voll.";
+    QTest::newRow("duplicate key") << "23505" << "Ein Wert verletzt eine Regel der Datenbank.";
+    QTest::newRow("connection gone") << "08006" << "Die Verbindung zum Server ist unterbrochen.";
+    QTest::newRow("statement timeout") << "57014" << "Die Anfrage hat zu lange gedauert und wurde abgebrochen.";
+}
+
+void tst_Sql::germanReasonOfTheServer()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, cause);
+    const QSqlError error(QStringLiteral("Treiber"), QStringLiteral("ERROR:  etwas\n(%1)").arg(state),
+                          QSqlError::StatementError, state);
+    QCOMPARE(Sql::germanReason(error), cause + QStringLiteral("\n(etwas)"));
 }
 
 void tst_Sql::cleanupTestCase()

@@ -4,6 +4,8 @@
 #include "instruments/OverviewController.h"
 #include "instruments/RangeList.h"
 #include "support/OpenRegister.h"
+#include "support/TestRegister.h"
+#include "db/ConnectionFactory.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -31,6 +33,8 @@ private slots:
     void missingSteps();
     void changeWithoutDuplicateCheck();
     void changeAnsweredNo();
+    void changeByAnotherProgramMeanwhile_data();
+    void changeByAnotherProgramMeanwhile();
     void cancelWritesNothing();
     void loadedKindCodeIsUpperCase();
     void invalidValueWritesNothing();
@@ -305,6 +309,57 @@ void tst_InstrumentEditController::changeAnsweredNo()
     m_reg->prompter.answer(Prompter::Answer::No);
     m_edit->store();
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE Bemerkung = 'nicht speichern'")).toInt(), 0);
+}
+
+void tst_InstrumentEditController::changeByAnotherProgramMeanwhile_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("overwrite the other change") << true;
+    QTest::newRow("reload the stored record") << false;
+}
+
+void tst_InstrumentEditController::changeByAnotherProgramMeanwhile()
+{
+    QFETCH(bool, overwrite);
+    m_overview->setCurrentRow(0);
+    const int id = m_overview->model()->idAt(0);
+    m_edit->changeCurrentRecord();
+    m_edit->draft().remark = QStringLiteral("von hier");
+    // Meanwhile a second program, on its own connection, changes the same record.
+    {
+        auto other = ConnectionFactory::open(m_reg->path, Connection::Mode::ReadWrite, TestRegister::password());
+        QVERIFY(other);
+        QSqlQuery q(other->db());
+        QVERIFY(Sql::exec(q, QStringLiteral("UPDATE Verwaltung SET Bemerkung = ? WHERE ID_Verwaltung = ?"),
+                          {QStringLiteral("von dort"), id}, "Zweites Programm"));
+    }
+    m_reg->prompter.clear();
+    m_reg->prompter.answer(Prompter::Answer::Yes); // "wirklich ändern"
+    m_reg->prompter.answer(overwrite ? Prompter::Answer::Yes : Prompter::Answer::No);
+    m_edit->store();
+    QCOMPARE(m_reg->prompter.messages().value(1),
+             QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Programm geändert.\n\n"
+                            "Ja:  Ihre Angaben überschreiben die Änderung.\n"
+                            "Nein:  Der gespeicherte Datensatz wird neu geladen.\n\n"
+                            "Möchten Sie den Datensatz überschreiben?"));
+    const QString stored = m_reg->scalar(QStringLiteral("SELECT Bemerkung FROM Verwaltung WHERE ID_Verwaltung = %1").arg(id)).toString();
+    if (overwrite) {
+        QCOMPARE(stored, QStringLiteral("von hier"));
+        QCOMPARE(m_edit->mode(), Mode::New);
+    } else {
+        // Nothing stored; the draft shows the record as it is now, still open for change.
+        QCOMPARE(stored, QStringLiteral("von dort"));
+        QCOMPARE(m_edit->mode(), Mode::Change);
+        QCOMPARE(m_edit->draft().remark, QStringLiteral("von dort"));
+        // Stored again from the fresh copy, it goes through without a question.
+        m_edit->draft().remark = QStringLiteral("neu geladen");
+        m_reg->prompter.clear();
+        m_reg->prompter.answer(Prompter::Answer::Yes);
+        m_edit->store();
+        QCOMPARE(m_reg->prompter.messages(), QStringList{QStringLiteral("Möchten Sie den Datensatz wirklich ändern")});
+        QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Bemerkung FROM Verwaltung WHERE ID_Verwaltung = %1").arg(id)).toString(),
+                 QStringLiteral("neu geladen"));
+    }
 }
 
 void tst_InstrumentEditController::cancelWritesNothing()

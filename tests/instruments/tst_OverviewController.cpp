@@ -3,11 +3,14 @@
 #include "instruments/RangeList.h"
 #include "db/Sql.h"
 #include "support/OpenRegister.h"
+#include "support/TestRegister.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QSqlQuery>
+#include <QSignalSpy>
 #include <QTest>
+#include <sqlite3.h>
 
 using Group = OverviewController::Group;
 
@@ -18,6 +21,8 @@ private slots:
     void init();
     void cleanup();
     void startsWithEveryRecordSorted();
+    void pageThatCannotBeReadIsSaidAndReadAgain();
+    void failedGridEditIsSaid();
     void search_data();
     void search();
     void emptySearchListsRecordsWithoutIdentifier();
@@ -53,6 +58,80 @@ void tst_OverviewController::init()
     m_overview = std::make_unique<OverviewController>(m_reg->data, *m_ranges, m_reg->session, m_reg->prompter);
     QVERIFY(m_reg->open());
     QVERIFY(m_reg->logIn(QStringLiteral("Admin"), QStringLiteral("lumpi")));
+}
+
+namespace {
+
+// Holds the write lock of a register file as another program would.
+struct ForeignLock {
+    sqlite3 *db = nullptr;
+    explicit ForeignLock(const QString &path, const char *begin = "BEGIN EXCLUSIVE")
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        sqlite3_exec(db, begin, nullptr, nullptr, nullptr);
+    }
+    ~ForeignLock() { release(); }
+    void release()
+    {
+        if (!db)
+            return;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+};
+
+} // namespace
+
+void tst_OverviewController::pageThatCannotBeReadIsSaidAndReadAgain()
+{
+    if (TestRegister::onServer())
+        QSKIP("another program's file lock is a file's matter");
+    // Enough records for a second page of the list.
+    QVERIFY(m_reg->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                       "INSERT INTO Verwaltung (ID_Verwaltung, Kennung, Typ) SELECT 1000 + i, 'ZZ ' || i, 1 FROM n")));
+    m_overview->search();
+    OverviewModel *model = m_overview->model();
+    QVERIFY(model->rowCount() > 300);
+    QSignalSpy failures(model, &OverviewModel::readFailed);
+    m_reg->prompter.clear();
+    const int row = model->rowCount() - 1;
+    ForeignLock lock(m_reg->path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Übersicht Seite lesen fehlgeschlagen")));
+    QCOMPARE(model->data(model->index(row, 0)), QVariant());
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().first().toString(), QStringLiteral("Die Datei wird von einem anderen Programm gesperrt.\n(database is locked)"));
+    // Said to the user once, after the read.
+    QTRY_COMPARE(m_reg->prompter.messages(),
+                 QStringList{QStringLiteral("Die Übersicht kann nicht gelesen werden.\n\n"
+                                            "Die Datei wird von einem anderen Programm gesperrt.\n(database is locked)")});
+    lock.release();
+    // The failed page was not kept as blank rows: once the pause is over it is read.
+    QTRY_VERIFY_WITH_TIMEOUT(model->data(model->index(row, 0)).isValid(), 5000);
+    QCOMPARE(failures.size(), 1);
+}
+
+void tst_OverviewController::failedGridEditIsSaid()
+{
+    if (TestRegister::onServer())
+        QSKIP("another program's file lock is a file's matter");
+    m_overview->search();
+    OverviewModel *model = m_overview->model();
+    model->setWriteProtected(false);
+    const int column = model->column(QStringLiteral("Bemerkung"));
+    QVERIFY(column >= 0);
+    const QModelIndex cell = model->index(0, column);
+    const QVariant before = model->data(cell);
+    m_reg->prompter.clear();
+    {
+        ForeignLock lock(m_reg->path, "BEGIN IMMEDIATE"); // another program writing
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Datensatz ändern fehlgeschlagen")));
+        QVERIFY(!model->setData(cell, QStringLiteral("geht nicht"), Qt::EditRole));
+    }
+    QTRY_COMPARE(m_reg->prompter.messages(),
+                 QStringList{QStringLiteral("Die Änderung kann nicht gespeichert werden.\n\n"
+                                            "Die Datei wird von einem anderen Programm gesperrt.\n(database is locked)")});
+    QCOMPARE(model->data(cell), before);
 }
 
 void tst_OverviewController::cleanup()

@@ -1,5 +1,7 @@
 #include "db/ConnectionFactory.h"
+#include "instruments/InstrumentStore.h"
 #include "register/IdCounter.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestRegister.h"
 
 #include <QCoreApplication>
@@ -19,29 +21,36 @@ private slots:
 
 namespace {
 
-// The writer: creates instruments one after another, each with its identifier from the counter,
-// until it is killed.
+// The writer: creates instruments one after another through the program's own create path
+// (identifier from the counter, row in the same transaction), and says the identifier of each
+// record once storing has returned, until it is killed. First it says how its connection keeps
+// the file: journal and durability.
 int runWriter(const QString &path)
 {
     auto connection = ConnectionFactory::open(path, Connection::Mode::ReadWrite, TestRegister::password());
     if (!connection)
         return 1;
     QSqlDatabase db = connection->db();
-    std::printf("bereit\n");
-    std::fflush(stdout);
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA journal_mode"));
+        q.next();
+        const QString journal = q.value(0).toString();
+        q.exec(QStringLiteral("PRAGMA synchronous"));
+        q.next();
+        std::printf("bereit %s %d\n", qPrintable(journal), q.value(0).toInt());
+        std::fflush(stdout);
+    }
+    ScriptedPrompter prompter;
+    InstrumentStore store(db);
     for (int i = 0;; ++i) {
-        IdCounter::create(db, IdCounter::Counter::Verwaltung, [&](int id, QString *error) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("INSERT INTO Verwaltung (ID_Verwaltung, Kennung, Bemerkung) VALUES (?, ?, ?)"));
-            q.addBindValue(id);
-            q.addBindValue(QStringLiteral("KW %1").arg(id));
-            q.addBindValue(QString(150, QLatin1Char('x')));
-            if (!q.exec()) {
-                *error = QStringLiteral("insert");
-                return false;
-            }
-            return true;
-        });
+        const auto id = store.create({{QStringLiteral("Kennung"), QStringLiteral("KW %1").arg(i)},
+                                      {QStringLiteral("Bemerkung"), QString(150, QLatin1Char('x'))}},
+                                     prompter);
+        if (!id)
+            return 2;
+        std::printf("%d\n", *id);
+        std::fflush(stdout);
     }
 }
 
@@ -60,19 +69,36 @@ void tst_KilledWriter::killedMidRunLeavesASoundFile()
         QTest::qWait(150 + 70 * round);
         ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
         QVERIFY(writer.waitForFinished());
+        const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
+        // The program's connection keeps a rollback journal and waits for the disk at each commit.
+        QCOMPARE(lines.value(0), QByteArray("bereit delete 2"));
+        QList<int> acknowledged;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            bool ok = false;
+            const int id = lines.at(i).toInt(&ok);
+            if (ok)
+                acknowledged << id;
+        }
+        QVERIFY(!acknowledged.isEmpty());
 
         auto connection = ConnectionFactory::open(path, Connection::Mode::ReadWrite, TestRegister::password());
         QVERIFY(connection);
         QSqlQuery q(connection->db());
         QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+        // Every record the writer was told was stored is there, whole.
+        for (const int id : acknowledged) {
+            QVERIFY(q.exec(QStringLiteral("SELECT length(Bemerkung) FROM Verwaltung WHERE ID_Verwaltung = %1").arg(id)));
+            QVERIFY2(q.next(), qPrintable(QStringLiteral("record %1 lost").arg(id)));
+            QCOMPARE(q.value(0).toInt(), 150);
+        }
         // The counter equals the newest identifier: every number handed out has its row.
         QVERIFY(q.exec(QStringLiteral("SELECT (SELECT VerwaltungInc FROM Inc), (SELECT MAX(ID_Verwaltung) FROM Verwaltung), "
                                       "(SELECT COUNT(*) FROM Verwaltung WHERE Kennung LIKE 'KW %')")) && q.next());
         const int counter = q.value(0).toInt();
         QCOMPARE(counter, q.value(1).toInt());
         QCOMPARE(q.value(2).toInt(), counter - 8); // the template's eight, then one row per number
-        QVERIFY(counter > 8);
+        QVERIFY(counter >= acknowledged.last());
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE length(Bemerkung) <> 150 AND Kennung LIKE 'KW %'")) && q.next());
         QCOMPARE(q.value(0).toInt(), 0);
     }

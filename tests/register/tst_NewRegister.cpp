@@ -31,6 +31,8 @@ private slots:
     void einstellungRows();
     void passwordsAreHashed();
     void openedWithThePasswordOnly();
+    void longNames_data();
+    void longNames();
     void replacesAnExistingFile();
     void failureLeavesExistingFileAlone();
     void openFilesAreRecognised();
@@ -313,6 +315,45 @@ void tst_NewRegister::openFilesAreRecognised()
     QVERIFY(NewRegister::isOpenFile(viaDots, {m_file}));
     QVERIFY(!NewRegister::isOpenFile(m_dir.filePath(QStringLiteral("gibt-es-nicht.czw")), {m_file}));
     QVERIFY(!NewRegister::isOpenFile(m_file, {}));
+}
+
+void tst_NewRegister::longNames_data()
+{
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<QString>("refusal");
+    // A name near the file system's limit for one name is written; a path longer than the
+    // engine opens is refused with its reason before anything is written.
+    QTest::newRow("250 characters") << 250 << QString();
+    QTest::newRow("path too long for the engine") << 0 << QStringLiteral("Der Pfad der Datei ist zu lang");
+}
+
+void tst_NewRegister::longNames()
+{
+    QFETCH(int, nameLength);
+    QFETCH(QString, refusal);
+    QString folder = m_dir.filePath(QStringLiteral("lang"));
+    if (nameLength == 0) {
+        for (int i = 0; i < 3; ++i)
+            folder += QLatin1Char('/') + QString(200, QLatin1Char('p'));
+        nameLength = 12;
+    }
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QLatin1Char('/') + QString(nameLength - 4, QLatin1Char('n')) + QStringLiteral(".czw");
+    QString error;
+    const bool written = NewRegister::write(target, TestRegister::password(), &error);
+    if (refusal.isEmpty()) {
+        QVERIFY2(written, qPrintable(error));
+        auto c = ConnectionFactory::open(target, Connection::Mode::ReadOnly, TestRegister::password());
+        QVERIFY(c);
+        QSqlQuery q(c->db());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Kenner")) && q.next());
+        QVERIFY(q.value(0).toInt() > 0);
+    } else {
+        QVERIFY(!written);
+        QVERIFY2(error.startsWith(refusal), qPrintable(error));
+    }
+    // No temporary file is left in the folder either way.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), refusal.isEmpty() ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(tst_NewRegister)

@@ -192,15 +192,11 @@ void tst_RegisterController::refusedFiles()
     const QByteArray before = digest(path);
     m_controller->setDirectPath(path);
     m_controller->open(Group::Direct);
-    const QStringList openingMessages{QStringLiteral("Die Datenbank kann nicht geöffnet werden.\n"),
-                                      QStringLiteral("Die Datenbank ist nicht kompatibel."),
-                                      QStringLiteral("Fehler beim öffnen der Datenbank.\n\nDatenbank wird nicht unterstützt \n"
-                                                     "     oder ist fehlerhaft.")};
+    const QString cannotOpen = QStringLiteral("Die Datenbank kann nicht geöffnet werden.\n");
     QCOMPARE(m_prompter.messages().size(), 1);
-    if (kind == QLatin1String("truncated")) {
-        QVERIFY2(openingMessages.contains(m_prompter.lastMessage()), qPrintable(m_prompter.lastMessage()));
-    } else {
-        QCOMPARE(m_prompter.lastMessage(), openingMessages.first());
+    {
+        // The reason on the next line is tested with each fault's own file.
+        QVERIFY2(m_prompter.lastMessage().startsWith(cannotOpen), qPrintable(m_prompter.lastMessage()));
         QCOMPARE(m_prompter.records().first().kind, Prompter::Kind::Information);
         QCOMPARE(m_controller->directLamp(), Lamp::Off);
         QCOMPARE(m_controller->startLamp(), Lamp::Off);

@@ -1,3 +1,4 @@
+#include "db/ConnectionFactory.h"
 #include "register/RegisterData.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestRegister.h"
@@ -210,7 +211,11 @@ void tst_TestModuleController::openFailures_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     QTest::newRow("missing") << "missing" << "Kann die Datenbank nicht finden.\n\nBitte wählen Sie eine Datenbank.";
-    QTest::newRow("not a database") << "text" << "Die Datenbank kann nicht geöffnet werden.\n";
+    QTest::newRow("not a database") << "text"
+                                    << "Die Datenbank kann nicht geöffnet werden.\nDie Datei ist keine Datenbank oder beschädigt.";
+    QTest::newRow("damaged pages") << "damaged"
+                                   << "Die Datenbank kann nicht geöffnet werden.\n"
+                                      "Die Datei ist beschädigt. Bitte verwenden Sie eine Sicherungskopie.\n(";
     QTest::newRow("a register") << "register" << "Fehler  Datenbank   \n\n---   Formatfehler---";
 }
 
@@ -227,10 +232,30 @@ void tst_TestModuleController::openFailures()
         f.write("Text");
     } else if (kind == QLatin1String("register")) {
         QVERIFY(TestRegister::create(path));
+    } else if (kind == QLatin1String("damaged")) {
+        // Pages a failing disk overwrote.
+        QVERIFY(QFile::copy(makeModule(QStringLiteral("Quelle.kbb")), path));
+        {
+            auto c = ConnectionFactory::openUnchecked(path, Connection::Mode::ReadWrite);
+            QSqlQuery q(c->db());
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Ballast (x TEXT)")));
+            QVERIFY(q.exec(QStringLiteral("BEGIN")));
+            for (int i = 0; i < 200; ++i)
+                QVERIFY(q.exec(QStringLiteral("INSERT INTO Ballast VALUES ('%1')").arg(QString(200, QLatin1Char('b')))));
+            QVERIFY(q.exec(QStringLiteral("COMMIT")));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 4096;
+        for (qint64 page : {pages - 6, pages - 3}) {
+            QVERIFY(f.seek(page * 4096));
+            QCOMPARE(f.write(QByteArray(4096, char(0xA5))), 4096);
+        }
     }
     m_prompter.answerText(path);
     QVERIFY(!m_controller->openModule());
-    QCOMPARE(m_prompter.lastMessage(), message);
+    QVERIFY2(kind == QLatin1String("damaged") ? m_prompter.lastMessage().startsWith(message) : m_prompter.lastMessage() == message,
+             qPrintable(m_prompter.lastMessage()));
     if (kind != QLatin1String("missing"))
         QVERIFY(!m_controller->isOpen());
     // A cancelled dialog changes nothing.

@@ -1,0 +1,64 @@
+#include "db/IntegrityCheck.h"
+
+#include "db/SqliteFile.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+IntegrityCheck::IntegrityCheck(QObject *parent) : QObject(parent) {}
+
+IntegrityCheck::~IntegrityCheck()
+{
+    if (m_future.valid())
+        m_future.wait();
+}
+
+void IntegrityCheck::start(const QString &path)
+{
+    reset();
+    m_state = State::Running;
+    const int generation = m_generation;
+    QPointer<IntegrityCheck> self(this);
+    m_future = std::async(std::launch::async, [path, generation, self] {
+        Answer answer;
+        QString error;
+        answer.passed = SqliteFile::quickCheck(path, &error);
+        answer.problem = error;
+        // The answer is delivered on the starting thread, unless a wait() took it first.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, generation] {
+                if (self)
+                    self->deliver(generation);
+            },
+            Qt::QueuedConnection);
+        return answer;
+    });
+}
+
+void IntegrityCheck::reset()
+{
+    ++m_generation;
+    if (m_future.valid())
+        m_future.wait();
+    m_future = {};
+    m_state = State::Idle;
+    m_problem.clear();
+}
+
+IntegrityCheck::State IntegrityCheck::wait()
+{
+    if (m_state == State::Running)
+        deliver(m_generation);
+    return m_state;
+}
+
+void IntegrityCheck::deliver(int generation)
+{
+    if (generation != m_generation || m_state != State::Running || !m_future.valid())
+        return;
+    const Answer answer = m_future.get();
+    m_state = answer.passed ? State::Passed : State::Failed;
+    m_problem = answer.problem;
+    emit finished(answer.passed, m_problem);
+}
