@@ -2,6 +2,7 @@
 
 #include "app/SettingsPage.h"
 #include "app/WindowFitting.h"
+#include "common/ui/Accessibility.h"
 #include "db/QueryModels.h"
 #include "exchange/LegacyTakeOver.h"
 #include "exchange/ScrapListFile.h"
@@ -99,6 +100,7 @@
 MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QString> argumentFile, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_prompter(prompter), m_remembered(new Settings(this))
 {
+    Accessibility::install();
     m_remembered->load();
     m_pages = new QTabWidget(this);
     m_pages->setAccessibleName(QStringLiteral("Seiten"));
@@ -462,7 +464,10 @@ void MainWindow::installFileServices()
 {
     m_backup = new BackupController(*m_registerController, *m_registerData, m_session, *m_remembered, m_prompter, this);
     m_compaction = new CompactionController(*m_registerController, *m_registerData, m_prompter, this);
-    m_compaction->setOpenFilesSource([this] { return QStringList{m_moduleConnection->path()}; });
+    // The open test module is a file "Neue Datenbank " and the compaction must leave alone.
+    const auto openModule = [this] { return QStringList{m_moduleConnection->path()}; };
+    m_compaction->setOpenFilesSource(openModule);
+    m_registerController->setOpenFilesSource(openModule);
     m_association = std::make_unique<FileAssociation>(m_prompter);
     m_driverInfo = new DriverInfoController(m_prompter, this);
     m_settings->bindFileServices(m_backup, m_compaction, m_association.get(), m_driverInfo);

@@ -9,6 +9,7 @@
 #include "instruments/OverviewController.h"
 #include "instruments/RangeList.h"
 #include "register/RegisterData.h"
+#include "register/template/RegisterSchema.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -49,6 +50,21 @@ QAbstractItemModel *InstrumentEditController::listModel()
     case List::None: return nullptr;
     default: return &m_listModel;
     }
+}
+
+QString InstrumentEditController::keyColumn() const
+{
+    switch (m_list) {
+    case List::Kinds: return QStringLiteral("ID_Werkzeug");
+    case List::Persons: return QStringLiteral("ID_Namen");
+    case List::Places: return QStringLiteral("ID_Lagerort");
+    case List::States: return QStringLiteral("ID_Zustand");
+    case List::Ranges: return QStringLiteral("ID_Messwerte");
+    case List::Addresses: return QStringLiteral("Adressen_inc");
+    case List::Instruments: return QStringLiteral("ID_Verwaltung");
+    case List::None: break;
+    }
+    return {};
 }
 
 void InstrumentEditController::show(List list, MasterLists::Table table, const QString &status)
@@ -296,6 +312,8 @@ bool InstrumentEditController::checkIdentifier()
             }
         }
     }
+    if (!identifierFits())
+        return false;
     const bool taken = InstrumentStore(m_data.db()).identifierExists(m_draft.kindCode + QLatin1Char(' ') + m_draft.number);
     if (taken) {
         m_numberRed = true;
@@ -305,6 +323,22 @@ bool InstrumentEditController::checkIdentifier()
     }
     emit changed();
     return true;
+}
+
+bool InstrumentEditController::identifierFits()
+{
+    const QString identifier = m_draft.kindCode + QLatin1Char(' ') + m_draft.number;
+    const int width = RegisterSchema::width(QStringLiteral("Verwaltung"), QStringLiteral("Kennung"));
+    if (width <= 0 || identifier.size() <= width)
+        return true;
+    m_numberRed = true;
+    emit changed();
+    m_prompter.message(Prompter::Kind::Warning,
+                       QStringLiteral("Die Kennung ist zu lang:\n\n%1\n\nEine Kennung hat höchstens %2 Zeichen "
+                                      "(Typ, Leerzeichen und Nummer).\nBitte kürzen Sie die Nummer.")
+                           .arg(identifier)
+                           .arg(width));
+    return false;
 }
 
 void InstrumentEditController::cancelChange()
@@ -348,6 +382,9 @@ void InstrumentEditController::store()
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Ungültige Kennung  0"));
         return;
     }
+    // A changed record keeps its mode while its identifier is too long to be stored whole.
+    if (m_mode == Mode::Change && !identifierFits())
+        return;
     // Back to new mode.
     const Mode mode = m_mode;
     m_mode = Mode::New;

@@ -61,6 +61,8 @@ public:
     List list() const { return m_list; }
     bool helpVisible() const { return m_list == List::None; }
     QAbstractItemModel *listModel();
+    // The internal identifier column of the list shown: kept for choosing a row, never shown.
+    QString keyColumn() const;
     // The group filter field and "Messweitenfilter".
     QString filterText() const { return m_filterText; }
     void setFilterText(const QString &text) { m_filterText = text; }
@@ -102,6 +104,9 @@ private:
     void resetAfterStore();
     QVariant rowValue(int row, const QString &column);
     bool mayChange() const;
+    // False, with the number field red and a message, when kind code, blank and number do not
+    // fit the identifier column: the identifier is never cut when stored.
+    bool identifierFits();
 
     RegisterData &m_data;
     OverviewController &m_overview;

@@ -221,7 +221,10 @@ bool MasterDataController::mayAlter(const QStringList &, int)
     return true;
 }
 
-void MasterDataController::confirmTexts(QStringList &) {}
+bool MasterDataController::confirmTexts(QStringList &)
+{
+    return true;
+}
 
 void MasterDataController::create()
 {
@@ -231,7 +234,8 @@ void MasterDataController::create()
     QStringList texts = withPlaceholders(m_panel.texts);
     if (!checkCreate(texts))
         return;
-    confirmTexts(texts);
+    if (!confirmTexts(texts))
+        return;
     m_panel.texts = texts;
     emit changed();
 
@@ -261,7 +265,8 @@ void MasterDataController::change()
     if (!mayAlter(m_panel.texts, m_panel.rowId))
         return;
     QStringList texts = withPlaceholders(m_panel.texts);
-    confirmTexts(texts);
+    if (!confirmTexts(texts))
+        return;
     m_panel.texts = texts;
     emit changed();
     QString error;

@@ -117,8 +117,9 @@ protected:
     virtual bool checkCreate(const QStringList &texts);
     // Before "Ändern" and "Löschen" do anything: false stops, the panel stays open.
     virtual bool mayAlter(const QStringList &texts, int rowId);
-    // A last question before "Anlegen" and "Ändern" store; it may adjust the texts.
-    virtual void confirmTexts(QStringList &texts);
+    // A last question before "Anlegen" and "Ändern" store; it may adjust the texts. False stops:
+    // nothing is stored and the panel stays open with the texts as typed.
+    virtual bool confirmTexts(QStringList &texts);
     // A change could not be stored; `error` is the engine's text. By default the fixed text
     // "Fehler beim ändern" is shown and the panel closes.
     virtual void changeFailed(const QString &error);

@@ -10,7 +10,7 @@ PersonsController::PersonsController(RegisterData &data, Prompter &prompter, QOb
                            MasterTable{QStringLiteral("Namen"), QStringLiteral("ID_Namen"), IdCounter::Counter::Name,
                                        {QStringLiteral("Name 1"), QStringLiteral("Name 2"), QStringLiteral("Personalnummer")}},
                            {Field{QStringLiteral("Name 1"), QStringLiteral("Name 1"), 20},
-                            Field{QStringLiteral("Name 2"), QStringLiteral("Name 2"), 20},
+                            Field{QStringLiteral("Name 2"), QStringLiteral("Name 2"), kName2Width},
                             Field{QStringLiteral("Personalnummer"), QStringLiteral("Nummer"), 15}},
                            sortedByName2(), parent),
       m_name2Caption(kName2Initial),
@@ -39,13 +39,29 @@ QString PersonsController::departmentQuestion(const QString &name2)
         + QStringLiteral(" eine Abteilung ? ");
 }
 
-void PersonsController::confirmTexts(QStringList &texts)
+QString PersonsController::departmentTooLongMessage(const QString &name2)
+{
+    return QStringLiteral("Der Name einer Abteilung hat höchstens %1 Zeichen,\n"
+                          "da ihm für die Sortierung ein Leerzeichen vorangestellt wird.\n\n"
+                          "Bitte kürzen Sie \"%2\".")
+        .arg(kName2Width - 1)
+        .arg(name2);
+}
+
+bool PersonsController::confirmTexts(QStringList &texts)
 {
     // Yes puts one blank in front; No leaves the text alone, so a department stays one.
     const auto answer = prompter().message(Prompter::Kind::Warning, departmentQuestion(texts.value(Name2)),
                                            Prompter::Buttons::YesNo);
-    if (answer == Prompter::Answer::Yes && !texts.value(Name2).startsWith(QLatin1Char(' ')))
+    if (answer == Prompter::Answer::Yes && !texts.value(Name2).startsWith(QLatin1Char(' '))) {
+        // The blank must fit beside the name: a name of the full width would lose its last letter.
+        if (texts.value(Name2).size() >= kName2Width) {
+            prompter().message(Prompter::Kind::Information, departmentTooLongMessage(texts.value(Name2)));
+            return false;
+        }
         texts[Name2].prepend(QLatin1Char(' '));
+    }
+    return true;
 }
 
 void PersonsController::toggleName2()

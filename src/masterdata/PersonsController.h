@@ -11,7 +11,11 @@ public:
 
     PersonsController(RegisterData &data, Prompter &prompter, QObject *parent = nullptr);
 
+    // "Name 2" holds 20 characters; a department's name takes one of them for its leading blank.
+    static constexpr int kName2Width = 20;
     static QString departmentQuestion(const QString &name2);
+    // Said instead of storing when a department's name leaves no room for its blank.
+    static QString departmentTooLongMessage(const QString &name2);
 
     // The two sort toggles; each caption names what its next click does.
     QString name2Caption() const { return m_name2Caption; }
@@ -30,7 +34,7 @@ signals:
     void sortChanged();
 
 protected:
-    void confirmTexts(QStringList &texts) override;
+    bool confirmTexts(QStringList &texts) override;
     void listReset() override;
 
 private:

@@ -2,6 +2,9 @@
 #include "app/SettingsPage.h"
 #include "common/ui/PathField.h"
 #include "common/Session.h"
+#include "common/SettingsStore.h"
+#include "common/ui/ListItems.h"
+#include "support/WindowFixture.h"
 #include "instruments/ui/InstrumentEditPage.h"
 #include "masterdata/ui/MasterDataPage.h"
 #include "reports/ui/InfoPage.h"
@@ -15,6 +18,8 @@
 #include "db/ConnectionFactory.h"
 #include "db/SqliteFile.h"
 #include "masterdata/DriverInfoController.h"
+#include "testmodule/TestModule.h"
+#include "testmodule/TestModuleFile.h"
 #include "testmodule/ui/TestModulePage.h"
 
 #include <QCheckBox>
@@ -23,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -53,6 +59,7 @@ private slots:
     void existingArgumentFileOpensAfterWindowIsUp();
     void settingsWrittenAtCloseAreReadBack();
     void fieldsFollowTheSettingsObject();
+    void typedInspectorIsSavedAsLastInspectorOnly();
     void shutdownRunsInStageOrder();
     void automaticOpeningAtStart();
     void argumentWinsOverLoad();
@@ -62,6 +69,8 @@ private slots:
     void setupGroupSwitch();
     void compactionNotOfferedForServerRegister();
     void fileServiceButtonsWork();
+    void newDatabaseRefusesTheOpenTestModule_data();
+    void newDatabaseRefusesTheOpenTestModule();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(std::optional<QString> argument = std::nullopt);
@@ -394,11 +403,44 @@ void tst_MainWindow::fieldsFollowTheSettingsObject()
     QCOMPARE(settings.backupFolder(), QStringLiteral("/sich"));
     w->instrumentEditPage()->autoFilter()->click();
     QVERIFY(settings.automaticRanges());
-    // A name the bench adds to the list is kept as well.
-    w->testModulePage()->inspectorName()->addItem(QStringLiteral("Neu"));
-    QCOMPARE(settings.inspectors(), (QStringList{"Meier", "Schulz", "Neu"}));
+    // A typed name confirmed with Enter stays in the field; the list keeps the remembered names.
+    QComboBox *inspector = w->testModulePage()->inspectorName();
+    inspector->lineEdit()->clear();
+    QTest::keyClicks(inspector->lineEdit(), QStringLiteral("Neu"));
+    QTest::keyClick(inspector->lineEdit(), Qt::Key_Return);
+    QCOMPARE(settings.inspectors(), (QStringList{"Meier", "Schulz"}));
+    QCOMPARE(inspector->count(), 2);
+    QCOMPARE(settings.inspectorField(), QStringLiteral("Neu"));
     w->testModulePage()->inspectorName()->setEditText(QStringLiteral("Schulz"));
     QCOMPARE(settings.inspectorField(), QStringLiteral("Schulz"));
+}
+
+// A name typed into "Prüfer Name" and confirmed with Enter is saved as the last inspector
+// (PrüferA); the numbered names come only from what was stored.
+void tst_MainWindow::typedInspectorIsSavedAsLastInspectorOnly()
+{
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(SettingsStore::Organisation),
+                        QLatin1String(SettingsStore::Application));
+        store.setValue(QStringLiteral("Prüfer1"), QStringLiteral("Meier"));
+        store.setValue(QStringLiteral("Prüfer2"), QStringLiteral("Schulz"));
+    }
+    {
+        auto w = makeWindow();
+        QComboBox *inspector = w->testModulePage()->inspectorName();
+        QCOMPARE(itemsOf(inspector), (QStringList{"Meier", "Schulz"}));
+        typeKeys(inspector->lineEdit(), QStringLiteral("Jürgen Müller"));
+        QTest::keyClick(inspector->lineEdit(), Qt::Key_Return);
+        QCOMPARE(inspector->currentText(), QStringLiteral("Jürgen Müller"));
+        QCOMPARE(itemsOf(inspector), (QStringList{"Meier", "Schulz"}));
+        w->close();
+    }
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(SettingsStore::Organisation),
+                    QLatin1String(SettingsStore::Application));
+    QCOMPARE(store.value(QStringLiteral("PrüferA")).toString(), QStringLiteral("Jürgen Müller"));
+    QVERIFY(!store.contains(QStringLiteral("Prüfer3")));
+    QCOMPARE(store.value(QStringLiteral("Prüfer1")).toString(), QStringLiteral("Meier"));
+    QCOMPARE(store.value(QStringLiteral("Prüfer2")).toString(), QStringLiteral("Schulz"));
 }
 
 void tst_MainWindow::shutdownRunsInStageOrder()
@@ -607,6 +649,53 @@ void tst_MainWindow::fileServiceButtonsWork()
     QVERIFY(m_prompter.allAnswersUsed());
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+// "Neue Datenbank " never writes over the test module the program has open, whatever name leads
+// to it: the module file itself, or a link in the folder under the name the user types.
+void tst_MainWindow::newDatabaseRefusesTheOpenTestModule_data()
+{
+    QTest::addColumn<QString>("moduleName");
+    QTest::addColumn<QString>("linkName"); // empty: none
+    QTest::newRow("link to the .kbb") << "Prüfmodul.kbb" << "Neu.czw";
+    QTest::newRow("module under a .czw name") << "Neu.czw" << "";
+}
+
+void tst_MainWindow::newDatabaseRefusesTheOpenTestModule()
+{
+    QFETCH(QString, moduleName);
+    QFETCH(QString, linkName);
+    QTemporaryDir dir;
+    const QString module = dir.filePath(moduleName);
+    QCOMPARE(TestModuleFile::create(module, TestRegister::password(), {}), QString());
+    if (!linkName.isEmpty())
+        QVERIFY(QFile::link(module, dir.filePath(linkName)));
+    QFile original(module);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+
+    auto w = makeWindow();
+    m_prompter.answerText(module);
+    w->testModulePage()->openModuleButton()->click();
+    QVERIFY(w->testModule().isOpen());
+    m_prompter.clear();
+    m_prompter.answerText(dir.path());
+    m_prompter.answerText(QStringLiteral("Neu"));
+    m_prompter.answer(Prompter::Answer::Yes); // "Der gewählte  Dateiname wird schon verwendet." – overwrite
+    w->settingsPage()->newDatabaseButton()->click();
+    QCOMPARE(m_prompter.lastMessage(), QStringLiteral("Datenbank kann nicht erstellt werden"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), before);
+    QVERIFY(w->testModule().isOpen());
+    // Once the module is closed, the same name gives a new register.
+    w->testModule().close();
+    m_prompter.clear();
+    m_prompter.answerText(dir.path());
+    m_prompter.answerText(QStringLiteral("Neu"));
+    m_prompter.answer(Prompter::Answer::Yes);
+    w->settingsPage()->newDatabaseButton()->click();
+    QVERIFY(m_prompter.lastMessage().startsWith(QStringLiteral("Datenbank angelegt")));
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -31,6 +31,9 @@ private slots:
     void zeroFill();
     void missingSteps_data();
     void missingSteps();
+    void tooLongIdentifierIsRefused_data();
+    void tooLongIdentifierIsRefused();
+    void tooLongIdentifierIsNotStoredByAChange();
     void changeWithoutDuplicateCheck();
     void changeAnsweredNo();
     void changeByAnotherProgramMeanwhile_data();
@@ -47,7 +50,7 @@ private slots:
 private:
     int rowWith(QAbstractItemModel *model, const QString &column, const QVariant &value);
     void pick(Step step, const QString &column, const QVariant &value);
-    void completeDraft(const QString &number);
+    void completeDraft(const QString &number, const QString &kindCode = QStringLiteral("MS"));
     QStringList rangeGroups();
     std::unique_ptr<OpenRegister> m_reg;
     std::unique_ptr<RangeList> m_ranges;
@@ -97,9 +100,9 @@ void tst_InstrumentEditController::pick(Step step, const QString &column, const 
     m_edit->chooseRow(row);
 }
 
-void tst_InstrumentEditController::completeDraft(const QString &number)
+void tst_InstrumentEditController::completeDraft(const QString &number, const QString &kindCode)
 {
-    pick(Step::Kind, QStringLiteral("Typ"), QStringLiteral("MS"));
+    pick(Step::Kind, QStringLiteral("Typ"), kindCode);
     m_edit->numberTyped(number);
     pick(Step::Holder, QStringLiteral("ID_Namen"), 2);
     pick(Step::Place, QStringLiteral("ID_Lagerort"), 4);
@@ -272,6 +275,74 @@ void tst_InstrumentEditController::missingSteps()
     QCOMPARE(m_reg->prompter.messages().first(), message);
     QCOMPARE(int(m_edit->list()), list);
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung")).toInt(), 8);
+}
+
+// Kind code, blank and number must fit the 20 characters of `Kennung`: a longer identifier is
+// refused before anything is stored, never cut (two numbers would then store the same one).
+void tst_InstrumentEditController::tooLongIdentifierIsRefused_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("zeroFill");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("twenty characters") << "987654321" << false << true;
+    QTest::newRow("twenty-one characters") << "1234567891" << false << false;
+    QTest::newRow("twenty-one with 0000") << "1234567891" << true << false;
+}
+
+void tst_InstrumentEditController::tooLongIdentifierIsRefused()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, zeroFill);
+    QFETCH(bool, fits);
+    QVERIFY(m_reg->exec(QStringLiteral("UPDATE Werkzeug SET Typ = 'MESSSCHIEB' WHERE Typ = 'MS'")));
+    // "MESSSCHIEB 123456789" is in the register already: cut to twenty characters, the longer
+    // number would store the same identifier.
+    QVERIFY(m_reg->exec(QStringLiteral("UPDATE Verwaltung SET Kennung = 'MESSSCHIEB 123456789' WHERE ID_Verwaltung = 5")));
+    completeDraft(number, QStringLiteral("MESSSCHIEB"));
+    m_edit->draft().zeroFill = zeroFill;
+    const QString identifier = QStringLiteral("MESSSCHIEB ") + number;
+    m_edit->store();
+    if (fits) {
+        QVERIFY(m_reg->prompter.records().isEmpty());
+        QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Kennung FROM Verwaltung WHERE ID_Verwaltung = 9")).toString(), identifier);
+        QCOMPARE(m_edit->statusLine(), identifier + QStringLiteral(" Messschieber ANGELEGT "));
+        return;
+    }
+    QCOMPARE(m_reg->prompter.messages(),
+             QStringList{QStringLiteral("Die Kennung ist zu lang:\n\n") + identifier
+                         + QStringLiteral("\n\nEine Kennung hat höchstens 20 Zeichen (Typ, Leerzeichen und Nummer).\n"
+                                          "Bitte kürzen Sie die Nummer.")});
+    QCOMPARE(m_reg->prompter.records().first().kind, Prompter::Kind::Warning);
+    QVERIFY(m_edit->numberFieldRed());
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung")).toInt(), 8);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT VerwaltungInc FROM Inc")).toInt(), 8);
+    QCOMPARE(m_edit->draft().number, number); // nothing was cut
+    // " ?" says the same.
+    m_reg->prompter.clear();
+    QVERIFY(!m_edit->checkIdentifier());
+    QCOMPARE(m_reg->prompter.messages().size(), 1);
+    QVERIFY(m_reg->prompter.lastMessage().startsWith(QStringLiteral("Die Kennung ist zu lang:")));
+}
+
+void tst_InstrumentEditController::tooLongIdentifierIsNotStoredByAChange()
+{
+    m_overview->setCurrentRow(0);
+    m_edit->changeCurrentRecord();
+    const int id = m_overview->model()->idAt(0);
+    const QString kindCode = m_edit->draft().kindCode;
+    const QString before = m_reg->scalar(QStringLiteral("SELECT Kennung FROM Verwaltung WHERE ID_Verwaltung = %1").arg(id)).toString();
+    m_edit->draft().number = QStringLiteral("12345678901234567890");
+    m_reg->prompter.clear();
+    m_edit->store(); // refused before the confirmation
+    QCOMPARE(m_reg->prompter.messages().size(), 1);
+    QVERIFY(m_reg->prompter.lastMessage().startsWith(QStringLiteral("Die Kennung ist zu lang:")));
+    QCOMPARE(m_edit->mode(), Mode::Change); // the change can go on with a shorter number
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Kennung FROM Verwaltung WHERE ID_Verwaltung = %1").arg(id)).toString(), before);
+    m_edit->draft().number = QStringLiteral("0077");
+    m_reg->prompter.answer(Prompter::Answer::Yes);
+    m_edit->store();
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Kennung FROM Verwaltung WHERE ID_Verwaltung = %1").arg(id)).toString(),
+             kindCode + QStringLiteral(" 0077"));
 }
 
 void tst_InstrumentEditController::changeWithoutDuplicateCheck()

@@ -7,6 +7,7 @@
 #include "instruments/ui/InstrumentEditPage.h"
 #include "instruments/ui/OverviewPage.h"
 #include "instruments/ui/RangeFilterMenu.h"
+#include "instruments/ui/ScrapPanel.h"
 #include "masterdata/ui/LoginBox.h"
 #include "register/RegisterData.h"
 #include "support/ScriptedPrompter.h"
@@ -14,6 +15,7 @@
 #include "support/TestRegister.h"
 #include "support/WindowFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -39,12 +41,21 @@ private slots:
     void searchThroughTheField_data();
     void searchThroughTheField();
     void checkenShowsLegendAndDate();
+    void checkenKeepsTheWindowWidth();
+    void scrapPanelOpensAtItsSizeInsideTheWindow();
     void lockLampOpensTheGroup();
     void createThroughThePage();
+    void selectionListHidesTheIdentifier_data();
+    void selectionListHidesTheIdentifier();
     void changeRecordFromTheOverview();
     void intervalOutsideTheListIsShown();
+    void storedIntervalIsShownOnTheOverview_data();
+    void storedIntervalIsShownOnTheOverview();
+    void missingDateIsShownEmptyAndCanBeSet_data();
+    void missingDateIsShownEmptyAndCanBeSet();
     void groupFilterMenuOnlyForRanges();
     void readOnlyButtonsDoNothing();
+    void screenReadersHearLabelsAndStatusText();
 
 private:
     void logIn(const QString &name, const QString &password);
@@ -88,10 +99,14 @@ void tst_InstrumentPages::clickRow(QTableView *grid, const QString &column, cons
         if (m->headerData(i, Qt::Horizontal).toString() == column)
             c = i;
     QVERIFY2(c >= 0, qPrintable(column));
+    // The row is found by any column, hidden ones included, and clicked where it shows.
+    int shown = 0;
+    while (shown < m->columnCount() && grid->isColumnHidden(shown))
+        ++shown;
     for (int r = 0; r < m->rowCount(); ++r) {
         if (m->data(m->index(r, c)).toString() == value) {
-            grid->scrollTo(m->index(r, c));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(r, c)).center());
+            grid->scrollTo(m->index(r, shown));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(r, shown)).center());
             return;
         }
     }
@@ -201,6 +216,57 @@ void tst_InstrumentPages::checkenShowsLegendAndDate()
     QVERIFY(!m->data(m->index(0, 0), Qt::BackgroundRole).isValid());
 }
 
+// "Checken" shows the reference date and the legend without widening the window.
+void tst_InstrumentPages::checkenKeepsTheWindowWidth()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    m_window->resize(900, 725);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_window->size(), QSize(900, 725));
+    OverviewPage *page = m_window->overviewPage();
+    page->checkenButton()->click();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(page->legend()->isVisible());
+    QCOMPARE(m_window->width(), 900);
+    const QRect legend(page->legend()->mapTo(m_window.get(), QPoint(0, 0)), page->legend()->size());
+    QVERIFY(m_window->rect().contains(legend));
+    QVERIFY(page->legend()->width() >= page->legend()->sizeHint().width()); // every caption whole
+    page->checkenButton()->click();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_window->width(), 900);
+}
+
+// The scrap panel floats over the page: it opens at its own size, inside the window, and its
+// "Verschrotten" can be clicked.
+void tst_InstrumentPages::scrapPanelOpensAtItsSizeInsideTheWindow()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    m_window->resize(900, 725);
+    QCoreApplication::sendPostedEvents();
+    OverviewPage *page = m_window->overviewPage();
+    page->scrapButton()->click();
+    ScrapPanel *panel = page->scrapPanel();
+    QVERIFY(panel->isVisible());
+    QVERIFY(panel->width() >= panel->minimumSizeHint().width());
+    QVERIFY(panel->height() >= panel->minimumSizeHint().height());
+    QVERIFY(panel->height() > 150);
+    const QRect inWindow(panel->mapTo(m_window.get(), QPoint(0, 0)), panel->size());
+    QVERIFY(m_window->rect().contains(inWindow));
+    for (QWidget *control : std::initializer_list<QWidget *>{panel->identifierField(), panel->dateField(), panel->reasonField(),
+                                                             panel->actionField(), panel->scrapButton(), panel->cancelButton()}) {
+        QVERIFY2(control->height() >= control->minimumSizeHint().height(), qPrintable(control->objectName()));
+        QVERIFY(panel->rect().contains(QRect(control->mapTo(panel, QPoint(0, 0)), control->size())));
+    }
+    QPushButton *scrap = panel->scrapButton();
+    QCOMPARE(QApplication::widgetAt(scrap->mapToGlobal(scrap->rect().center())), scrap);
+    panel->reasonField()->setCurrentText(QStringLiteral("Verbogen"));
+    QTest::mouseClick(scrap, Qt::LeftButton);
+    QVERIFY(!panel->isVisible());
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Schrott")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+}
+
 void tst_InstrumentPages::lockLampOpensTheGroup()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
@@ -256,6 +322,54 @@ void tst_InstrumentPages::createThroughThePage()
     QVERIFY(m_prompter.lastMessage().contains(QStringLiteral("Die Kennung ist schon vorhanden")));
 }
 
+// The selection list of "Neu anlegen / ändern" shows names, not the internal identifier, and
+// gives them their width.
+void tst_InstrumentPages::selectionListHidesTheIdentifier_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("kinds") << int(InstrumentEditController::Step::Kind) << "ID_Werkzeug" << "Werkzeugname";
+    QTest::newRow("persons") << int(InstrumentEditController::Step::Holder) << "ID_Namen" << "Name 2";
+    QTest::newRow("places") << int(InstrumentEditController::Step::Place) << "ID_Lagerort" << "Lagerort";
+    QTest::newRow("states") << int(InstrumentEditController::Step::State) << "ID_Zustand" << "Zustand";
+    QTest::newRow("ranges") << int(InstrumentEditController::Step::Range) << "ID_Messwerte" << "Messbereich";
+}
+
+void tst_InstrumentPages::selectionListHidesTheIdentifier()
+{
+    QFETCH(int, step);
+    QFETCH(QString, key);
+    QFETCH(QString, name);
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    m_window->resize(900, 725);
+    m_window->selectPage(PageId::InstrumentEdit);
+    QCoreApplication::sendPostedEvents();
+    InstrumentEditPage *page = m_window->instrumentEditPage();
+    page->stepButton(InstrumentEditController::Step(step))->click();
+    QCoreApplication::sendPostedEvents();
+    QTableView *grid = page->selectionGrid();
+    QAbstractItemModel *m = grid->model();
+    int keyColumn = -1, nameColumn = -1, firstShown = -1;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString header = m->headerData(c, Qt::Horizontal).toString();
+        keyColumn = header == key ? c : keyColumn;
+        nameColumn = header == name ? c : nameColumn;
+        if (firstShown < 0 && !grid->isColumnHidden(c))
+            firstShown = c;
+    }
+    QVERIFY(keyColumn >= 0 && nameColumn >= 0);
+    QVERIFY(grid->isColumnHidden(keyColumn));
+    QVERIFY(!grid->isColumnHidden(nameColumn));
+    QVERIFY(firstShown != keyColumn);
+    QVERIFY(grid->width() >= 340);
+    int widest = 0; // the names are shown whole
+    for (int r = 0; r < qMin(m->rowCount(), 20); ++r)
+        widest = qMax(widest, grid->fontMetrics().horizontalAdvance(m->data(m->index(r, nameColumn)).toString()));
+    QVERIFY2(grid->columnWidth(nameColumn) >= widest, qPrintable(QString::number(grid->columnWidth(nameColumn))));
+    QCOMPARE(m_window->width(), 900);
+}
+
 void tst_InstrumentPages::changeRecordFromTheOverview()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
@@ -295,6 +409,94 @@ void tst_InstrumentPages::intervalOutsideTheListIsShown()
     QCOMPARE(q.value(0).toInt(), 12);
 }
 
+// The overview's "Prüfintervall" shows every stored interval, also those its list lacks (8 from
+// the record page); the next record with a listed interval shows the plain list again.
+void tst_InstrumentPages::storedIntervalIsShownOnTheOverview_data()
+{
+    QTest::addColumn<int>("months");
+    QTest::newRow("8 from the record page") << 8;
+    QTest::newRow("7 from an older file") << 7;
+    QTest::newRow("36 of the list") << 36;
+}
+
+void tst_InstrumentPages::storedIntervalIsShownOnTheOverview()
+{
+    QFETCH(int, months);
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(q.prepare(QStringLiteral("UPDATE Verwaltung SET Intervall = ? WHERE Kennung = 'DS 0002'")));
+    q.addBindValue(months);
+    QVERIFY(q.exec());
+    m_window->overviewController().search();
+    OverviewPage *overview = m_window->overviewPage();
+    QComboBox *interval = overview->intervalField();
+    const int listed = interval->count();
+    clickRow(overview->grid(), QStringLiteral("Kennung"), QStringLiteral("DS 0002"));
+    QCOMPARE(interval->currentText(), QString::number(months));
+    clickRow(overview->grid(), QStringLiteral("Kennung"), QStringLiteral("DS 0001"));
+    QCOMPARE(interval->count(), listed);
+    QVERIFY(!interval->currentText().isEmpty());
+}
+
+// A record whose stored date is empty or unreadable shows that date as an empty, marked field
+// (not the date of the record loaded before); once the user sets it, the record is stored.
+void tst_InstrumentPages::missingDateIsShownEmptyAndCanBeSet_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("last, empty") << "Letzte-Prüfung" << "";
+    QTest::newRow("last, unreadable") << "Letzte-Prüfung" << "31.02.20x2";
+    QTest::newRow("first, empty") << "Erste-Prüfung" << "";
+    QTest::newRow("first, unreadable") << "Erste-Prüfung" << "kaputt";
+}
+
+void tst_InstrumentPages::missingDateIsShownEmptyAndCanBeSet()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(q.prepare(QStringLiteral("UPDATE Verwaltung SET [%1] = ? WHERE Kennung = 'DS 0002'").arg(column)));
+    q.addBindValue(stored);
+    QVERIFY(q.exec());
+    m_window->overviewController().search();
+    OverviewPage *overview = m_window->overviewPage();
+    InstrumentEditPage *page = m_window->instrumentEditPage();
+    QDateEdit *picker = column == QStringLiteral("Letzte-Prüfung") ? page->inspectionDate() : page->firstInspectionDate();
+    // First a record with both dates, then the one without.
+    clickRow(overview->grid(), QStringLiteral("Kennung"), QStringLiteral("DS 0001"));
+    overview->changeRecordButton()->click();
+    QVERIFY(!picker->text().trimmed().isEmpty());
+    QVERIFY(!picker->styleSheet().contains(QStringLiteral("#FF0000")));
+    m_window->selectPage(PageId::Overview);
+    clickRow(overview->grid(), QStringLiteral("Kennung"), QStringLiteral("DS 0002"));
+    overview->changeRecordButton()->click();
+    QCOMPARE(page->numberField()->text(), QStringLiteral("0002"));
+    QVERIFY2(picker->text().trimmed().isEmpty(), qPrintable(picker->text()));
+    QVERIFY(picker->styleSheet().contains(QStringLiteral("#FF0000")));
+    QVERIFY(!picker->accessibleDescription().isEmpty());
+    // Stored without a date: refused, nothing written.
+    m_prompter.clear();
+    m_prompter.answer(Prompter::Answer::Yes);
+    page->storeChangeButton()->click();
+    QCOMPARE(m_prompter.lastMessage(), QStringLiteral("Ein Datenfeld ist ungültig"));
+    // The user sets the date: the mark goes, and the record is stored with it.
+    m_window->selectPage(PageId::Overview);
+    clickRow(overview->grid(), QStringLiteral("Kennung"), QStringLiteral("DS 0002"));
+    overview->changeRecordButton()->click();
+    QVERIFY(picker->text().trimmed().isEmpty());
+    picker->setFocus();
+    picker->setDate(QDate(2024, 3, 15));
+    QCOMPARE(picker->text(), QStringLiteral("15.03.2024"));
+    QVERIFY(!picker->styleSheet().contains(QStringLiteral("#FF0000")));
+    m_prompter.clear();
+    m_prompter.answer(Prompter::Answer::Yes);
+    page->storeChangeButton()->click();
+    QCOMPARE(m_prompter.messages(), QStringList{QStringLiteral("Möchten Sie den Datensatz wirklich ändern")});
+    QVERIFY(q.exec(QStringLiteral("SELECT [%1] FROM Verwaltung WHERE Kennung = 'DS 0002'").arg(column)) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("15.03.2024"));
+}
+
 void tst_InstrumentPages::groupFilterMenuOnlyForRanges()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
@@ -329,6 +531,32 @@ void tst_InstrumentPages::readOnlyButtonsDoNothing()
     QSqlQuery q(m_window->registerData().db());
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Verwaltung")) && q.next());
     QCOMPARE(q.value(0).toInt(), 8);
+}
+
+// Combo boxes are announced by their label with their text as value; status lines carry their
+// text as description.
+void tst_InstrumentPages::screenReadersHearLabelsAndStatusText()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    InstrumentEditPage *page = m_window->instrumentEditPage();
+    const std::pair<QComboBox *, const char *> boxes[] = {
+        {page->intervalField(), "Prüfintervall"},
+        {m_window->overviewPage()->intervalField(), "Prüfintervall"},
+        {m_window->loginBox()->nameField(), "Name"},
+    };
+    for (const auto &[box, label] : boxes) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::ComboBox);
+        QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(label));
+        QCOMPARE(a->text(QAccessible::Value), box->currentText());
+        QVERIFY(a->childCount() >= 1);
+    }
+    m_window->selectPage(PageId::InstrumentEdit);
+    page->stepButton(InstrumentEditController::Step::Place)->click();
+    QAccessibleInterface *status = QAccessible::queryAccessibleInterface(page->statusLine());
+    QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Statuszeile"));
+    QCOMPARE(status->text(QAccessible::Description), QStringLiteral("Auswahl: - Lagerort Lagerfach - "));
 }
 
 QTEST_MAIN(tst_InstrumentPages)

@@ -19,6 +19,8 @@ private slots:
     void departmentQuestionOnCreate_data();
     void departmentQuestionOnCreate();
     void noKeepsTheBlankOfADepartment();
+    void departmentNameLeavesRoomForItsBlank_data();
+    void departmentNameLeavesRoomForItsBlank();
     void departmentSortsAheadOfPersons();
     void sortToggles_data();
     void sortToggles();
@@ -104,6 +106,62 @@ void tst_PersonsController::departmentQuestionOnCreate()
     QCOMPARE(question.kind, Prompter::Kind::Warning);
     QCOMPARE(question.buttons, Prompter::Buttons::YesNo);
     QCOMPARE(m_f->row(persons(), 6).value(PersonsController::Name2), stored);
+}
+
+// A department's name is never cut by its leading blank: 19 typed characters fit, 20 are
+// refused with a message before anything is stored (as a person's name they are stored whole).
+void tst_PersonsController::departmentNameLeavesRoomForItsBlank_data()
+{
+    QTest::addColumn<bool>("change"); // else "Anlegen"
+    QTest::addColumn<QString>("name2");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    const QString nineteen = QStringLiteral("Qualitätssicherungx");
+    const QString twenty = QStringLiteral("Qualitätssicherungen");
+    QTest::newRow("create, 19, department") << false << nineteen << int(Answer::Yes) << QString(u' ' + nineteen);
+    QTest::newRow("create, 20, department") << false << twenty << int(Answer::Yes) << QString();
+    QTest::newRow("create, 20, person") << false << twenty << int(Answer::No) << twenty;
+    QTest::newRow("change, 19, department") << true << nineteen << int(Answer::Yes) << QString(u' ' + nineteen);
+    QTest::newRow("change, 20, department") << true << twenty << int(Answer::Yes) << QString();
+}
+
+void tst_PersonsController::departmentNameLeavesRoomForItsBlank()
+{
+    QFETCH(bool, change);
+    QFETCH(QString, name2);
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    const int rowId = change ? 2 : 6;
+    const QString before = change ? m_f->row(persons(), rowId).value(PersonsController::Name2) : QString();
+    if (change) {
+        QVERIFY(MasterDataFixture::select(persons(), rowId));
+        persons().openChange();
+    } else {
+        persons().openCreate();
+    }
+    persons().setText(PersonsController::Name1, QStringLiteral("Abteilung"));
+    persons().setText(PersonsController::Name2, name2);
+    QCOMPARE(persons().panel().texts.value(PersonsController::Name2), name2); // the field takes 20
+    m_f->reg->prompter.answer(Answer(answer));
+    if (!change && !stored.isEmpty())
+        m_f->reg->prompter.answer(Answer::No); // no further rows
+    const QStringList rowsBefore = snapshot();
+    change ? persons().change() : persons().create();
+    if (stored.isEmpty()) {
+        QCOMPARE(m_f->reg->prompter.lastMessage(), PersonsController::departmentTooLongMessage(name2));
+        QCOMPARE(m_f->reg->prompter.lastMessage(),
+                 QStringLiteral("Der Name einer Abteilung hat höchstens 19 Zeichen,\n"
+                                "da ihm für die Sortierung ein Leerzeichen vorangestellt wird.\n\n"
+                                "Bitte kürzen Sie \"") + name2 + QStringLiteral("\"."));
+        QCOMPARE(m_f->reg->prompter.records().size(), 2);
+        QCOMPARE(snapshot(), rowsBefore); // nothing stored, no number taken
+        QVERIFY(persons().panel().visible());
+        QCOMPARE(persons().panel().texts.value(PersonsController::Name2), name2);
+        if (change)
+            QCOMPARE(m_f->row(persons(), rowId).value(PersonsController::Name2), before);
+        return;
+    }
+    QCOMPARE(m_f->row(persons(), rowId).value(PersonsController::Name2), stored);
 }
 
 void tst_PersonsController::noKeepsTheBlankOfADepartment()

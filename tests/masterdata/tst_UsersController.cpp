@@ -184,18 +184,20 @@ void tst_UsersController::createAndStop()
 
 void tst_UsersController::readWriteUserChangesOwnPasswordOnly()
 {
-    // An older file may hold "admin" beside "Admin": the own row is the one the login authenticated.
+    // An older file may hold "admin" beside "Admin": the own row is the one the login
+    // authenticated (by its ID_User), not the first one whose name matches without regard to case.
     QVERIFY(m_reg->exec(QStringLiteral("INSERT INTO Kenner (ID_User, Name, Nachname, Benutzername, Rechte, Kennwort) "
-                                       "VALUES (0, 'Anna', 'Alt', 'admin', 'rwa', 'altpw')")));
-    QVERIFY(m_reg->exec(QStringLiteral("UPDATE Kenner SET Rechte = 'rw', Kennwort = 'rwpass' WHERE Benutzername = 'Gast'")));
-    QVERIFY(m_reg->logIn(QStringLiteral("Gast"), QStringLiteral("rwpass")));
+                                       "VALUES (5, 'Anna', 'Alt', 'admin', 'rw', 'rwpass')")));
+    QVERIFY(m_reg->logIn(QStringLiteral("admin"), QStringLiteral("rwpass")));
     QCOMPARE(m_reg->session.rights().level, 100);
+    QCOMPARE(m_reg->session.rights().userId, 5);
     m_users->setCurrentUser(0); // the grid points at someone else
     m_users->openChange();
     const auto &p = m_users->panel();
     QCOMPARE(p.caption, QStringLiteral("ÄNDERN"));
-    QCOMPARE(p.userId, 2);
-    QCOMPARE(p.loginName, QStringLiteral("Gast"));
+    QCOMPARE(p.userId, 5);
+    QCOMPARE(p.loginName, QStringLiteral("admin"));
+    QCOMPARE(p.firstName, QStringLiteral("Anna"));
     QVERIFY(p.password.isEmpty());
     QVERIFY(!p.firstNameEnabled && !p.lastNameEnabled);
     QVERIFY(!p.readOnlyEnabled && !p.readWriteEnabled && !p.administratorEnabled);
@@ -204,10 +206,13 @@ void tst_UsersController::readWriteUserChangesOwnPasswordOnly()
     m_users->setPassword(QStringLiteral("neu-geheim"));
     m_users->change();
     QVERIFY(!m_users->panel().visible());
-    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Rechte FROM Kenner WHERE ID_User = 2")).toString(), QStringLiteral("rw"));
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Rechte FROM Kenner WHERE ID_User = 5")).toString(), QStringLiteral("rw"));
     QVERIFY(PasswordHash::matches(QStringLiteral("neu-geheim"),
-                                  m_reg->scalar(QStringLiteral("SELECT Kennwort FROM Kenner WHERE ID_User = 2")).toString()));
-    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Kennwort FROM Kenner WHERE ID_User = 0")).toString(), QStringLiteral("altpw"));
+                                  m_reg->scalar(QStringLiteral("SELECT Kennwort FROM Kenner WHERE ID_User = 5")).toString()));
+    // The administrator "Admin" is untouched.
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Rechte FROM Kenner WHERE ID_User = 1")).toString(), QStringLiteral("rwa"));
+    QVERIFY(PasswordHash::matches(QStringLiteral("lumpi"),
+                                  m_reg->scalar(QStringLiteral("SELECT Kennwort FROM Kenner WHERE ID_User = 1")).toString()));
 }
 
 void tst_UsersController::adminChangesAnyUser()

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/SettingsPage.h"
 #include "common/Session.h"
+#include "db/Sql.h"
 #include "masterdata/UsersController.h"
 #include "masterdata/ui/LoginBox.h"
 #include "masterdata/ui/MasterDataPage.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -36,6 +38,9 @@ private slots:
     void createUserThroughThePanel();
     void readOnlyUserButtonsDoNothing();
     void fourthWrongPasswordClosesTheWindow();
+    void typedNameIsComparedExactly_data();
+    void typedNameIsComparedExactly();
+    void wrongPasswordsOfLowerCaseNameCountForIt();
 
 private:
     void logIn(const QString &name, const QString &password);
@@ -65,10 +70,7 @@ void tst_UsersTab::cleanup()
 
 void tst_UsersTab::logIn(const QString &name, const QString &password)
 {
-    LoginBox *box = m_window->loginBox();
-    box->nameField()->setCurrentText(name);
-    box->passwordField()->setText(password);
-    box->okButton()->click();
+    logInThroughBox(*m_window, name, password);
 }
 
 void tst_UsersTab::loginThroughTheBoxShowsTheOverview()
@@ -164,6 +166,67 @@ void tst_UsersTab::fourthWrongPasswordClosesTheWindow()
     QVERIFY(!m_session->registerOpen()); // the closing steps ran
     QCOMPARE(m_prompter.lastMessage(),
              QStringLiteral("Sie haben das Kennwort\n vier mal falsch eingegeben.\n\nDas Programm wird beendet."));
+}
+
+// The name box completes only what was typed and never changes its letter case: "gast" is no
+// "Gast", and a user "admin" beside "Admin" logs in as "admin".
+void tst_UsersTab::typedNameIsComparedExactly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("userId"); // -1: not logged in
+    QTest::addColumn<QString>("message");
+    const QString unknown = QStringLiteral("Der Name ist unbekannt\n\nAchten Sie auf groß und klein\nSchreibung");
+    QTest::newRow("gast is not Gast") << "gast" << "gast" << -1 << unknown;
+    QTest::newRow("ADMIN is not Admin") << "ADMIN" << "lumpi" << -1 << unknown;
+    QTest::newRow("admin beside Admin") << "admin" << "klein" << 7 << QString();
+    QTest::newRow("Admin beside admin") << "Admin" << "lumpi" << 1 << QString();
+    QTest::newRow("Gast") << "Gast" << "gast" << 2 << QString();
+}
+
+void tst_UsersTab::typedNameIsComparedExactly()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(int, userId);
+    QFETCH(QString, message);
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(Sql::exec(q,
+                      QStringLiteral("INSERT INTO Kenner (ID_User, Name, Nachname, Benutzername, Rechte, Kennwort) "
+                                     "VALUES (7, 'Anna', 'Klein', 'admin', 'rw', 'klein')"),
+                      "Teststatement"));
+    q.finish();
+    LoginBox *box = m_window->loginBox();
+    const bool loggedIn = logInThroughBox(*m_window, name, password);
+    QCOMPARE(box->nameField()->currentText(), name); // what was typed stays as typed
+    QCOMPARE(box->nameField()->count(), 2);          // and is not added to the list
+    QCOMPARE(loggedIn, userId >= 0);
+    if (loggedIn) {
+        QCOMPARE(m_session->rights().userId, userId);
+        QCOMPARE(m_session->rights().loginName, name);
+        QVERIFY(m_prompter.records().isEmpty());
+    } else {
+        QCOMPARE(m_prompter.messages(), QStringList{message});
+        QCOMPARE(m_session->failedLogins(), 0);
+    }
+}
+
+void tst_UsersTab::wrongPasswordsOfLowerCaseNameCountForIt()
+{
+    QSqlQuery q(m_window->registerData().db());
+    QVERIFY(Sql::exec(q,
+                      QStringLiteral("INSERT INTO Kenner (ID_User, Name, Nachname, Benutzername, Rechte, Kennwort) "
+                                     "VALUES (7, 'Anna', 'Klein', 'admin', 'rw', 'klein')"),
+                      "Teststatement"));
+    q.finish();
+    // Three times the administrator's password under the name "admin": wrong for that user.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!logInThroughBox(*m_window, QStringLiteral("admin"), QStringLiteral("lumpi")));
+    QCOMPARE(m_session->failedLogins(), 3);
+    // The fourth attempt with the right password of "admin" logs in as that user.
+    QVERIFY(logInThroughBox(*m_window, QStringLiteral("admin"), QStringLiteral("klein")));
+    QCOMPARE(m_session->rights().userId, 7);
+    QCOMPARE(m_session->rights().level, 100);
 }
 
 QTEST_MAIN(tst_UsersTab)

@@ -2,6 +2,8 @@
 #include "common/Session.h"
 #include "instruments/ui/OverviewPage.h"
 #include "instruments/ui/ScrapPanel.h"
+#include "masterdata/ui/MasterDataPage.h"
+#include "masterdata/ui/PersonsTab.h"
 #include "masterdata/ui/LoginBox.h"
 #include "register/RegisterData.h"
 #include "reports/CurrentSelection.h"
@@ -42,6 +44,8 @@ private slots:
     void cleanup();
     void infoListsAndMarking();
     void scrapThroughTheOverview();
+    void tabLeavesTheGrids_data();
+    void tabLeavesTheGrids();
     void selectionThroughThePage();
     void selectionSettingsChangedElsewhere();
     void statisticsThroughTheTab();
@@ -129,6 +133,47 @@ void tst_ListPages::scrapThroughTheOverview()
     m_window->selectPage(PageId::Info);
     m_window->infoPage()->scrapButton()->click();
     QCOMPARE(m_window->infoPage()->grid()->model()->rowCount(), 1);
+}
+
+// Tab and Shift+Tab leave a grid for the controls around it; the arrow keys move inside it.
+void tst_ListPages::tabLeavesTheGrids_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("Übersicht") << int(PageId::Overview);
+    QTest::newRow("Info") << int(PageId::Info);
+    QTest::newRow("Datenspeicher") << int(PageId::MasterData);
+}
+
+void tst_ListPages::tabLeavesTheGrids()
+{
+    QFETCH(int, page);
+    m_window->selectPage(PageId(page));
+    if (page == int(PageId::MasterData))
+        m_window->masterDataPage()->showTab(MasterDataTab::Persons);
+    QTableView *grid = page == int(PageId::Overview) ? m_window->overviewPage()->grid()
+                       : page == int(PageId::Info)   ? m_window->infoPage()->grid()
+                                                     : m_window->personsTab()->grid();
+    QVERIFY(grid->isVisible());
+    QAbstractItemModel *m = grid->model();
+    QVERIFY(m->rowCount() > 2);
+    int shown = 0;
+    while (grid->isColumnHidden(shown))
+        ++shown;
+    grid->setCurrentIndex(m->index(0, shown));
+    for (const auto modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        grid->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(m_window->focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Tab, modifiers);
+        QVERIFY2(m_window->focusWidget() != grid, modifiers ? "Shift+Tab" : "Tab");
+        QCOMPARE(grid->currentIndex().row(), 0);
+    }
+    grid->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex().row(), 1);
+    // The grids of the test-module page are set alike.
+    TestModulePage *modules = m_window->testModulePage();
+    for (QTableView *moduleGrid : {modules->recordGrid(), modules->referenceGrid(), modules->addressGrid()})
+        QVERIFY(!moduleGrid->tabKeyNavigation());
 }
 
 void tst_ListPages::selectionThroughThePage()

@@ -8,6 +8,7 @@
 #include "support/TestRegister.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,9 +33,16 @@ std::unique_ptr<MainWindow> openWindowOnFreshRegister(TestEnvironment &env, Sess
 
 bool logInThroughBox(MainWindow &window, const QString &name, const QString &password)
 {
-    window.loginBox()->setLoginName(name);
-    window.loginBox()->passwordField()->setText(password);
-    window.loginBox()->okButton()->click();
+    LoginBox *box = window.loginBox();
+    // The name is typed over the preset one and confirmed with Enter, as a user does.
+    QLineEdit *nameEdit = box->nameField()->lineEdit();
+    nameEdit->selectAll();
+    QTest::keyClick(nameEdit, Qt::Key_Backspace);
+    typeKeys(nameEdit, name);
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+    box->passwordField()->clear();
+    typeKeys(box->passwordField(), password);
+    box->okButton()->click();
     return window.session().loggedIn();
 }
 

@@ -14,7 +14,8 @@ class TestEnvironment;
 std::unique_ptr<MainWindow> openWindowOnFreshRegister(TestEnvironment &env, Session &session, ScriptedPrompter &prompter,
                                                       const QString &fileName = QStringLiteral("Lager.czw"));
 
-// Logs in through the login box as a user does; true when a user is logged in afterwards.
+// Logs in through the login box as a user does (types the name and confirms it with Enter, types
+// the password, clicks "O K"); true when a user is logged in afterwards.
 bool logInThroughBox(MainWindow &window, const QString &name = QStringLiteral("Admin"),
                      const QString &password = QStringLiteral("lumpi"));
 

@@ -1,14 +1,17 @@
 #include "instruments/ui/InstrumentEditPage.h"
 
+#include "common/ui/Accessibility.h"
 #include "common/ui/SettingsBinding.h"
 
 #include "common/ui/StatusLamp.h"
 #include "instruments/InstrumentEditController.h"
 #include "instruments/RangeList.h"
 #include "instruments/ui/RangeFilterMenu.h"
+#include "common/ui/GridKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
@@ -47,14 +50,53 @@ QLineEdit *field(const QString &name, QWidget *parent, bool readOnly = true)
     return edit;
 }
 
+// A date picker that can also show "no date": its lowest date stands for a date that is missing
+// (a record whose stored date is empty or unreadable) and shows as an empty field.
 QDateEdit *datePicker(const QString &name, QWidget *parent)
 {
     auto *picker = new QDateEdit(parent);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     picker->setAccessibleName(name);
+    picker->setSpecialValueText(QStringLiteral(" "));
     return picker;
 }
+
+// The picker's date as the draft takes it: nothing while it shows "no date".
+QDate pickedDate(const QDateEdit *picker, const QDate &date)
+{
+    return date == picker->minimumDate() ? QDate() : date;
+}
+
+// Shows a draft date; a missing one as an empty, marked field that asks for a date.
+void showDate(QDateEdit *picker, const QDate &date)
+{
+    const bool missing = !date.isValid();
+    picker->setDate(missing ? picker->minimumDate() : date);
+    picker->setStyleSheet(missing ? QStringLiteral("QDateEdit { background-color: #FF0000; }") : QString());
+    picker->setAccessibleDescription(missing ? QStringLiteral("Kein gültiges Datum gespeichert, bitte Datum einstellen")
+                                             : QString());
+}
+
+// A picker that shows "no date" opens its calendar at today's month, not at its lowest date.
+class CalendarAtToday final : public QObject {
+public:
+    explicit CalendarAtToday(QDateEdit *picker) : QObject(picker), m_picker(picker)
+    {
+        picker->calendarWidget()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_picker->date() == m_picker->minimumDate()) {
+            const QDate today = QDate::currentDate();
+            static_cast<QCalendarWidget *>(watched)->setCurrentPage(today.year(), today.month());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDateEdit *m_picker;
+};
 
 } // namespace
 
@@ -182,6 +224,8 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     m_lastInspection->setToolTip(QStringLiteral("Datum dient beim Anlegen  zur als Platzhalter."));
     m_firstInspection = datePicker(QStringLiteral("Erste Prüfung am"), state);
     m_firstInspection->setObjectName(QStringLiteral("firstInspectionDate"));
+    new CalendarAtToday(m_lastInspection);
+    new CalendarAtToday(m_firstInspection);
     m_addressId = new QLabel(QStringLiteral("0"), state);
     m_addressId->setAccessibleName(QStringLiteral("Rep. Adresse"));
     stateForm->addWidget(m_stateId, 0, 0);
@@ -241,6 +285,7 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     help->setWordWrap(true);
     help->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_grid = new QTableView(m_stack);
+    letTabLeave(m_grid);
     m_grid->setAccessibleName(QStringLiteral("Auswahl"));
     m_grid->setObjectName(QStringLiteral("selectionGrid"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -248,8 +293,11 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->horizontalHeader()->setResizeContentsPrecision(100); // columns sized by the first rows
     m_stack->addWidget(help);
     m_stack->addWidget(m_grid);
+    // Room for kind names and measuring ranges beside the draft.
+    m_stack->setMinimumWidth(340);
     columns->addWidget(m_stack, 3);
 }
 
@@ -276,12 +324,16 @@ void InstrumentEditPage::bind(InstrumentEditController *controller, RangeList *r
             m_controller->draft().interval = t;
     });
     connect(m_lastInspection, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        if (!m_refreshing)
-            m_controller->draft().lastInspection = d;
+        if (m_refreshing)
+            return;
+        m_controller->draft().lastInspection = pickedDate(m_lastInspection, d);
+        showDate(m_lastInspection, m_controller->draft().lastInspection);
     });
     connect(m_firstInspection, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        if (!m_refreshing)
-            m_controller->draft().firstInspection = d;
+        if (m_refreshing)
+            return;
+        m_controller->draft().firstInspection = pickedDate(m_firstInspection, d);
+        showDate(m_firstInspection, m_controller->draft().firstInspection);
     });
     connect(m_filter, &QComboBox::currentTextChanged, controller, &InstrumentEditController::setFilterText);
     connect(m_filterButton, &QPushButton::clicked, controller, &InstrumentEditController::rangeFilter);
@@ -346,8 +398,8 @@ void InstrumentEditPage::refresh()
     if (!choices.contains(d.interval))
         m_interval->addItem(d.interval);
     m_interval->setCurrentText(d.interval);
-    m_lastInspection->setDate(d.lastInspection);
-    m_firstInspection->setDate(d.firstInspection);
+    showDate(m_lastInspection, d.lastInspection);
+    showDate(m_firstInspection, d.firstInspection);
     m_addressId->setText(d.addressId);
     m_rangeId->setText(d.rangeId);
     m_range->setText(d.range);
@@ -356,7 +408,7 @@ void InstrumentEditPage::refresh()
     m_tolerance->setText(d.tolerance);
     for (int i = 0; i < 5; ++i)
         m_lamps[size_t(i)]->setState(m_controller->lamp(static_cast<Step>(i)));
-    m_status->setText(m_controller->statusLine());
+    Accessibility::showStatusText(m_status, m_controller->statusLine());
     const bool newMode = m_controller->mode() == InstrumentEditController::Mode::New;
     m_storeNew->setEnabled(newMode);
     m_storeChange->setEnabled(!newMode);
@@ -367,17 +419,25 @@ void InstrumentEditPage::refresh()
         m_filter->setCurrentText(m_controller->filterText());
     }
     QAbstractItemModel *model = m_controller->listModel();
-    if (m_grid->model() != model)
-        m_grid->setModel(model);
-    if (model && m_controller->list() == InstrumentEditController::List::Ranges) {
-        const int idColumn = m_ranges->model()->record().indexOf(QStringLiteral("ID_Messwerte"));
-        for (int c = 0; c < model->columnCount(); ++c)
-            m_grid->setColumnHidden(c, c == idColumn);
-    } else if (model) {
-        for (int c = 0; c < model->columnCount(); ++c)
-            m_grid->setColumnHidden(c, false);
-    }
     m_stack->setCurrentIndex(m_controller->helpVisible() ? 0 : 1);
+    const bool newList = m_grid->model() != model || m_shownList != int(m_controller->list());
+    if (m_grid->model() != model) {
+        if (m_grid->model())
+            disconnect(m_grid->model(), &QAbstractItemModel::modelReset, m_grid, nullptr);
+        m_grid->setModel(model);
+        // A list read again (another filter, another step) gets its columns sized anew.
+        if (model)
+            connect(model, &QAbstractItemModel::modelReset, m_grid, &QTableView::resizeColumnsToContents);
+    }
+    m_shownList = int(m_controller->list());
+    if (model) {
+        // The internal identifier is not shown; the names get the room.
+        const QString key = m_controller->keyColumn();
+        for (int c = 0; c < model->columnCount(); ++c)
+            m_grid->setColumnHidden(c, model->headerData(c, Qt::Horizontal).toString() == key);
+        if (newList)
+            m_grid->resizeColumnsToContents();
+    }
     m_refreshing = false;
 }
 

@@ -90,4 +90,5 @@ private:
     QPushButton *m_storeNew;
     QPushButton *m_storeChange;
     bool m_refreshing = false;
+    int m_shownList = -1; // the list the grid was last sized for
 };

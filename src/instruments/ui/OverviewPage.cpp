@@ -11,6 +11,7 @@
 #include "instruments/ScrapController.h"
 #include "instruments/ui/RangeFilterMenu.h"
 #include "instruments/ui/ScrapPanel.h"
+#include "common/ui/GridKeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -109,6 +110,7 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
 
     auto *middle = new QHBoxLayout;
     m_grid = new QTableView(this);
+    letTabLeave(m_grid);
     m_grid->setAccessibleName(QStringLiteral("Übersicht"));
     m_grid->setObjectName(QStringLiteral("overviewGrid"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -202,6 +204,7 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     auto *intervalRow = new QHBoxLayout;
     m_interval = new QComboBox(g2);
     m_interval->setAccessibleName(QStringLiteral("Prüfintervall"));
+    m_interval->setObjectName(QStringLiteral("overviewIntervalField"));
     for (int months : OverviewController::intervalChoices())
         m_interval->addItem(QString::number(months), months);
     intervalRow->addWidget(m_interval);
@@ -320,9 +323,14 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     m_deleteButton = new QPushButton(QStringLiteral("Datensatz löschen"), this);
     m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
     m_deleteButton->setToolTip(QStringLiteral("Werkzeug aus der Liste entfernen"));
+    // The reference date and the colour legend of "Checken" take a row of their own above the
+    // buttons, so that showing them never widens the window.
+    auto *legendRow = new QHBoxLayout;
+    legendRow->addWidget(m_referenceDate);
+    legendRow->addWidget(m_legend);
+    legendRow->addStretch();
+    layout->addLayout(legendRow);
     bar->addWidget(m_checken);
-    bar->addWidget(m_referenceDate);
-    bar->addWidget(m_legend);
     bar->addStretch();
     bar->addWidget(m_pictureButton);
     bar->addWidget(m_scrapButton);
@@ -517,7 +525,19 @@ void OverviewPage::refresh()
     m_tolerance->setText(d.tolerance);
     m_firstInspection->setText(d.firstInspection);
     m_lastInspection->setText(d.lastInspection);
-    m_interval->setCurrentIndex(m_interval->findData(d.interval.toInt()));
+    {
+        // A stored interval outside the choices (the record page offers 8) is shown as an extra
+        // entry: the field always shows what is stored.
+        const QSignalBlocker block(m_interval);
+        const int choices = int(OverviewController::intervalChoices().size());
+        while (m_interval->count() > choices)
+            m_interval->removeItem(choices);
+        bool isNumber = false;
+        const int months = d.interval.toInt(&isNumber);
+        if (isNumber && m_interval->findData(months) < 0)
+            m_interval->addItem(QString::number(months), months);
+        m_interval->setCurrentIndex(isNumber ? m_interval->findData(months) : -1);
+    }
     m_warning->setVisible(d.id >= 0 && d.warning);
     m_range->setEnabled(!c.dateMode());
     m_statusPanel->setVisible(!c.dateMode());

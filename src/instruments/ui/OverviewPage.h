@@ -47,6 +47,7 @@ public:
     QPushButton *deleteButton() const { return m_deleteButton; }
     LookupCombo *holderSecondField() const { return m_holderSecond; }
     QWidget *legend() const { return m_legend; }
+    QComboBox *intervalField() const { return m_interval; }
     QLabel *warningPicture() const { return m_warning; }
     QGroupBox *group(int index) const { return m_groups[static_cast<size_t>(index)]; }
     StatusLamp *lamp(int index) const { return m_lamps[static_cast<size_t>(index)]; }

@@ -13,6 +13,7 @@
 
 ScrapPanel::ScrapPanel(QWidget *parent) : QGroupBox(QStringLiteral("Verschrotten   "), parent)
 {
+    setObjectName(QStringLiteral("scrapPanel"));
     setAutoFillBackground(true);
     DragByBody::install(this, 24); // dragged by its caption area
     auto *form = new QFormLayout(this);
@@ -42,6 +43,8 @@ ScrapPanel::ScrapPanel(QWidget *parent) : QGroupBox(QStringLiteral("Verschrotten
     auto *buttons = new QHBoxLayout;
     m_scrap = new QPushButton(QStringLiteral("Verschrotten"), this);
     m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    m_scrap->setObjectName(QStringLiteral("scrapConfirmButton"));
+    m_cancel->setObjectName(QStringLiteral("scrapCancelButton"));
     buttons->addStretch();
     buttons->addWidget(m_scrap);
     buttons->addWidget(m_cancel);
@@ -71,7 +74,15 @@ void ScrapPanel::refresh()
         m_date->setDate(m_controller->date());
         m_reason->setCurrentText(m_controller->reason());
         m_action->setCurrentText(m_controller->action());
-        move(280, 128);
+        // The panel floats over the page without a layout: it takes its own size, and stays
+        // inside the page however small the window is.
+        adjustSize();
+        QPoint at(280, 128);
+        if (const QWidget *page = parentWidget()) {
+            at.setX(qBound(0, at.x(), qMax(0, page->width() - width())));
+            at.setY(qBound(0, at.y(), qMax(0, page->height() - height())));
+        }
+        move(at);
         raise();
     }
     setVisible(open);

@@ -2,6 +2,7 @@
 
 #include "common/ui/DragByBody.h"
 #include "masterdata/DocumentsController.h"
+#include "common/ui/GridKeys.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -28,6 +29,7 @@ DocumentsPanel::DocumentsPanel(DocumentsController &controller, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     m_list = new QTableView(this);
+    letTabLeave(m_list);
     m_list->setObjectName(QStringLiteral("documentList"));
     m_list->setAccessibleName(QStringLiteral("Dokumente"));
     m_list->setModel(m_controller.model());

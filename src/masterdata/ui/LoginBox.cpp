@@ -1,6 +1,7 @@
 #include "masterdata/ui/LoginBox.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,11 +21,18 @@ LoginBox::LoginBox(QWidget *parent) : QGroupBox(QStringLiteral("Anmelden"), pare
 
     auto *form = new QFormLayout;
     m_name = new QComboBox(this);
+    m_name->setObjectName(QStringLiteral("loginNameField"));
     m_name->setEditable(true);
     m_name->addItems({QStringLiteral("Gast"), QStringLiteral("Admin")});
+    // Login names are compared exactly: the completion may only add to what was typed, never
+    // change its letter case ("gast" stays "gast", "admin" never becomes "Admin"), and a typed
+    // name is not added to the list.
+    m_name->setInsertPolicy(QComboBox::NoInsert);
+    m_name->completer()->setCaseSensitivity(Qt::CaseSensitive);
     m_name->setCurrentText(QStringLiteral("Admin"));
     m_name->setAccessibleName(QStringLiteral("Name"));
     m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("loginPasswordField"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 88;")); // "X"
     m_password->setAccessibleName(QStringLiteral("Kennwort"));
@@ -37,6 +45,8 @@ LoginBox::LoginBox(QWidget *parent) : QGroupBox(QStringLiteral("Anmelden"), pare
     auto *buttons = new QHBoxLayout;
     m_ok = new QPushButton(QStringLiteral("O K"), this);
     m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    m_ok->setObjectName(QStringLiteral("loginOkButton"));
+    m_cancel->setObjectName(QStringLiteral("loginCancelButton"));
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);

@@ -2,6 +2,7 @@
 
 #include "common/ui/TextEditOf.h"
 #include "masterdata/MasterDataController.h"
+#include "common/ui/GridKeys.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,6 +24,7 @@ MasterTableTab::MasterTableTab(MasterDataController &controller, const Captions 
     auto *layout = new QHBoxLayout(this);
     m_listLayout = new QVBoxLayout;
     m_grid = new QTableView(this);
+    letTabLeave(m_grid);
     m_grid->setAccessibleName(captions.list);
     m_grid->setModel(m_controller.model());
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

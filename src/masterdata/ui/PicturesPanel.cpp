@@ -4,6 +4,7 @@
 #include "common/ui/PictureView.h"
 #include "masterdata/PictureStore.h"
 #include "masterdata/PicturesController.h"
+#include "common/ui/GridKeys.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -64,6 +65,7 @@ PicturesPanel::PicturesPanel(PicturesController &controller, QWidget *parent)
     top->addWidget(m_close);
     right->addLayout(top);
     m_list = new QTableView(this);
+    letTabLeave(m_list);
     m_list->setObjectName(QStringLiteral("pictureList"));
     m_list->setAccessibleName(QStringLiteral("Bilder"));
     m_list->setModel(m_controller.model());

@@ -5,6 +5,7 @@
 #include "instruments/RangeList.h"
 #include "instruments/ui/RangeFilterMenu.h"
 #include "masterdata/RangesController.h"
+#include "common/ui/GridKeys.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -74,6 +75,7 @@ RangesTab::RangesTab(RangesController &controller, QWidget *parent) : QWidget(pa
     auto *layout = new QHBoxLayout(this);
 
     m_grid = new QTableView(this);
+    letTabLeave(m_grid);
     m_grid->setAccessibleName(QStringLiteral("Prüfwerte"));
     m_grid->setObjectName(QStringLiteral("rangesGrid"));
     m_grid->setToolTip(QStringLiteral("Filter   Linke Maustaste"));

@@ -1,6 +1,7 @@
 #include "masterdata/ui/ReferencePanel.h"
 
 #include "masterdata/ReferencesController.h"
+#include "common/ui/GridKeys.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -63,6 +64,7 @@ ReferencePanel::ReferencePanel(ReferencesController &controller, QWidget *parent
     auto *choice = new QGroupBox(QStringLiteral("Referenzauswahl                     -  Bitte mit Doppelklick übermehmen -"), m_panel);
     auto *choiceLayout = new QVBoxLayout(choice);
     m_list = new QTableView(choice);
+    letTabLeave(m_list);
     m_list->setAccessibleName(QStringLiteral("Referenzauswahl"));
     m_list->setToolTip(QStringLiteral("Auswahl mit Doppelklick "));
     m_list->setModel(m_controller.model());

@@ -3,6 +3,7 @@
 
 #include "masterdata/UsersController.h"
 #include "register/RegisterData.h"
+#include "common/ui/GridKeys.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -29,6 +30,7 @@ UsersTab::UsersTab(UsersController &controller, RegisterData &data, QWidget *par
     left->addWidget(title);
     m_model = m_controller.users();
     m_grid = new QTableView(this);
+    letTabLeave(m_grid);
     m_grid->setAccessibleName(QStringLiteral("Programmanwender"));
     m_grid->setObjectName(QStringLiteral("usersGrid"));
     m_grid->setModel(m_model);

@@ -1,6 +1,7 @@
 #include "reports/ui/InfoPage.h"
 
 #include "reports/InfoController.h"
+#include "common/ui/GridKeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,6 +55,7 @@ InfoPage::InfoPage(QWidget *parent) : QWidget(parent)
     left->addLayout(bar);
 
     m_grid = new QTableView(this);
+    letTabLeave(m_grid);
     m_grid->setAccessibleName(QStringLiteral("Info-Liste"));
     m_grid->setObjectName(QStringLiteral("infoGrid"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -3,6 +3,7 @@
 #include "common/ui/DragByBody.h"
 #include "common/ui/ListItems.h"
 #include "reports/CurrentSelection.h"
+#include "common/ui/GridKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,6 +124,7 @@ SelectionPanel::SelectionPanel(QWidget *parent) : QWidget(parent)
     DragByBody::install(m_orderBox);
 
     m_grid = new QTableView(this);
+    letTabLeave(m_grid);
     m_grid->setAccessibleName(QStringLiteral("Aktuelle Auswahl"));
     m_grid->setObjectName(QStringLiteral("selectionGrid"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,6 +1,7 @@
 #include "reports/ui/StatisticsTab.h"
 
 #include "reports/StatisticsController.h"
+#include "common/ui/GridKeys.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,6 +22,7 @@ StatisticsTab::StatisticsTab(QWidget *parent) : QWidget(parent)
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Noch im Versuchsstadium"), this));
     m_grid = new QTableView(this);
+    letTabLeave(m_grid);
     m_grid->setAccessibleName(QStringLiteral("Statistik"));
     m_grid->setObjectName(QStringLiteral("statisticsGrid"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

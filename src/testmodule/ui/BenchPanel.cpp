@@ -1,5 +1,6 @@
 #include "testmodule/ui/BenchPanel.h"
 
+#include "common/ui/Accessibility.h"
 #include "common/DateText.h"
 #include "common/ui/DragByBody.h"
 #include "common/ui/ListItems.h"
@@ -671,7 +672,7 @@ void BenchPanel::refresh()
     m_notReleased->setChecked(!b.released());
     setText(m_interval, b.interval().text);
     paint(m_interval, b.interval().color);
-    m_status->setText(b.statusLine());
+    Accessibility::showStatusText(m_status, b.statusLine());
     const QStringList data = b.instrumentData();
     for (int i = 0; i < 5; ++i)
         m_data[size_t(i)]->setText(data.value(i));

@@ -7,6 +7,7 @@
 
 #include "common/ui/ListItems.h"
 #include "testmodule/TestModuleController.h"
+#include "common/ui/GridKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +36,7 @@ namespace {
 QTableView *grid(const QString &name, const QString &objectName, QWidget *parent)
 {
     auto *view = new QTableView(parent);
+    letTabLeave(view);
     view->setAccessibleName(name);
     view->setObjectName(objectName);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -80,6 +82,9 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     m_testDate->setToolTip(QStringLiteral("Prüfdatum"));
     m_inspectorName = new QComboBox(bench);
     m_inspectorName->setEditable(true);
+    // The list holds the remembered names only: a typed name stays in the field (and is
+    // remembered as the last inspector), Enter does not add it to the list.
+    m_inspectorName->setInsertPolicy(QComboBox::NoInsert);
     m_inspectorName->setAccessibleName(QStringLiteral("Prüfer Name"));
     m_inspectorName->setObjectName(QStringLiteral("inspectorName"));
     benchForm->addRow(QStringLiteral("Prüfdatum"), m_testDate);
@@ -450,13 +455,4 @@ void TestModulePage::bindSettings(Settings &settings)
         if (!*busy)
             settings.setInspectorField(text);
     });
-    // Names the bench adds to the list are kept as well.
-    auto keepList = [this, &settings, busy] {
-        if (!*busy)
-            settings.setInspectors(itemsOf(m_inspectorName));
-    };
-    QAbstractItemModel *names = m_inspectorName->model();
-    connect(names, &QAbstractItemModel::rowsInserted, &settings, keepList);
-    connect(names, &QAbstractItemModel::rowsRemoved, &settings, keepList);
-    connect(names, &QAbstractItemModel::dataChanged, &settings, keepList);
 }
