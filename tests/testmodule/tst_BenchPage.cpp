@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -488,6 +489,15 @@ void tst_BenchPage::summaryCancelClosesTheBox()
     m_prompter.clear();
     bench->buttons().save->click();
     QVERIFY(bench->summaryBox()->isVisible());
+    // Its title shows whole.
+    QGroupBox *summary = bench->summaryBox();
+    QStyleOptionGroupBox option;
+    option.initFrom(summary);
+    option.text = summary->title();
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    const QRect title = summary->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, summary);
+    QVERIFY2(summary->fontMetrics().horizontalAdvance(summary->title()) <= title.width() && title.right() < summary->width(),
+             qPrintable(QStringLiteral("%1 / %2").arg(title.width()).arg(summary->width())));
     bench->buttons().summaryCancel->click();
     QVERIFY(!bench->summaryBox()->isVisible());
     QVERIFY(!controller.summary().visible);

@@ -781,7 +781,9 @@ void BenchPanel::refresh()
         m_nextTestDate->setText(s.nextTestDate.isValid() ? DateText::format(s.nextTestDate) : QString());
         if (m_summary->isHidden()) {
             // Each time it opens, the box starts near the top left of the page.
+            // Wide enough for its whole title, too.
             m_summary->adjustSize();
+            m_summary->resize(m_summary->size().expandedTo(m_summary->minimumSizeHint()));
             m_summary->move(8, 8);
         }
         m_summary->raise();
