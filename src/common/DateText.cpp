@@ -97,6 +97,13 @@ QString DateText::formatDateTime(const QDateTime &dateTime)
     return dateTime.isValid() ? dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
+QString DateText::formatShown(const QDateTime &dateTime)
+{
+    if (!dateTime.isValid())
+        return {};
+    return dateTime.toString(dateTime.time().second() == 0 ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
 std::optional<QDate> DateText::parse(const QString &text)
 {
     // The stored form needs no date-and-time at all.

@@ -221,7 +221,7 @@ void BenchController::computeTolerances()
 
 void BenchController::evaluate()
 {
-    m_rows.runVerdict();
+    m_rows.evaluate();
     emit changed();
 }
 

@@ -225,10 +225,33 @@ void BenchRows::runVerdict()
         s.visual.text = s.visualTicked ? kVisualInOrder : QStringLiteral("Sichtprüfung nicht in Ordnung");
         s.finding = QStringLiteral("- Messprüfung nicht in Ordnung.");
         s.released = false;
-        s.moveTo(BenchState::Focus::VisualCheck);
+        // A failed first measurement still waiting for its re-measurement keeps the cursor: a
+        // green re-measurement turns the verdict.
+        if (const auto pending = PointEvaluation::missingRow(s.labels(), s.references(), s.results(), s.options.nachpruefung))
+            s.moveTo(BenchState::Focus::Measured, *pending);
+        else
+            s.moveTo(BenchState::Focus::VisualCheck);
         break;
     case PointEvaluation::Verdict::Incomplete:
     case PointEvaluation::Verdict::None:
         break;
     }
+}
+
+void BenchRows::evaluate()
+{
+    runVerdict();
+    BenchState &s = m_state;
+    const auto verdict = PointEvaluation::verdict(s.labels(), s.references(), s.results(), s.options.nachpruefung);
+    if (verdict != PointEvaluation::Verdict::Incomplete && verdict != PointEvaluation::Verdict::None)
+        return;
+    const auto row = PointEvaluation::missingRow(s.labels(), s.references(), s.results(), s.options.nachpruefung);
+    if (!row)
+        return;
+    const BenchState::Row &r = s.rows[size_t(*row)];
+    const QString name = blank(r.label) ? QString::number(*row + 1) : r.label.trimmed();
+    // A reading typed but not confirmed is not evaluated yet.
+    s.status = blank(r.measured) ? QStringLiteral("Messwert fehlt in Zeile ") + name
+                                 : QStringLiteral("Messwert in Zeile ") + name + QStringLiteral(" mit Enter bestätigen");
+    s.moveTo(BenchState::Focus::Measured, *row);
 }

@@ -21,8 +21,10 @@ public:
     // A key in a measured-value field: any key clears the row's result; Enter evaluates it and
     // moves the cursor.
     void measuredKey(int row, bool enter);
-    // The overall verdict ("Auswerten" and after the last reading).
+    // The overall verdict (after a reading).
     void runVerdict();
+    // "Auswerten": the overall verdict; while a reading is missing, the status line names its row.
+    void evaluate();
     // Tells the user that a text is not a number (the page shows the bench first).
     void numberError(const QString &text);
 

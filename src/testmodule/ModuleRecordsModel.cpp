@@ -1,5 +1,6 @@
 #include "testmodule/ModuleRecordsModel.h"
 
+#include "common/DateText.h"
 #include "db/PrefixMatch.h"
 #include "db/QueryModels.h"
 #include "db/Sql.h"
@@ -80,19 +81,44 @@ Qt::ItemFlags ModuleRecordsModel::flags(const QModelIndex &index) const
     return f;
 }
 
+QVariant ModuleRecordsModel::data(const QModelIndex &index, int role) const
+{
+    const QVariant value = QSqlQueryModel::data(index, role);
+    if ((role == Qt::DisplayRole || role == Qt::EditRole) && index.isValid()
+        && record().fieldName(index.column()) == QLatin1String("Datum") && !value.isNull()) {
+        if (const auto dateTime = DateText::parseDateTime(value.toString()))
+            return DateText::formatShown(*dateTime);
+    }
+    return value;
+}
+
 bool ModuleRecordsModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const QString column = record().fieldName(index.column());
     QVariant stored = value;
-    const int width = TestModuleSchema::width(QStringLiteral("Kalibrierliste"), column);
-    if (width > 0)
+    if (column == QLatin1String("Datum")) {
+        // Only a date (with or without time) is taken, and stored in the module's ISO form; an
+        // emptied field leaves the record without a date.
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty()) {
+            stored = QVariant(QMetaType::fromType<QString>());
+        } else if (const auto dateTime = DateText::parseDateTime(text)) {
+            stored = DateText::formatDateTime(*dateTime);
+        } else {
+            emit storeFailed(QStringLiteral("\"%1\" ist kein Datum.\n\nBitte geben Sie das Prüfdatum als Datum ein, "
+                                            "z. B. 15.12.2026 oder 15.12.2026 10:30.")
+                                 .arg(text));
+            return false;
+        }
+    } else if (const int width = TestModuleSchema::width(QStringLiteral("Kalibrierliste"), column); width > 0) {
         stored = value.toString().left(width);
+    }
     QSqlQuery q(m_db);
     if (!Sql::exec(q, QStringLiteral("UPDATE Kalibrierliste SET [%1] = ? WHERE IDKB = ?").arg(column),
                    {stored, idAt(index.row())}, "Kalibrierbericht in der Liste ändern")) {
-        emit storeFailed(Sql::germanReason(q.lastError()));
+        emit storeFailed(QStringLiteral("Die Änderung kann nicht gespeichert werden.\n\n") + Sql::germanReason(q.lastError()));
         return false;
     }
     const int row = index.row();

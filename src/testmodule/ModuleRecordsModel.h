@@ -29,10 +29,14 @@ public:
     void setWriteProtected(bool on) { m_writeProtected = on; }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // The test date (Datum, stored as ISO text) shows and is edited as German date and time; an
+    // edit that is not a date is refused.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 signals:
-    void storeFailed(const QString &error);
+    // An edit was refused or could not be stored: the German message for the user.
+    void storeFailed(const QString &message);
 
 private:
     bool run(QSqlDatabase db, Filter filter, const QString &text);

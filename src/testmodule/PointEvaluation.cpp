@@ -154,10 +154,48 @@ PointEvaluation::Verdict PointEvaluation::verdict(const std::array<QString, 6> &
         }
         if (everyPoint)
             return Verdict::PassPoints;
+        // Every point with a reference has its reading, and one of them has no green row: the
+        // instrument fails, whatever extra re-measurements of other points show.
+        bool everySettled = true;
+        bool oneFailed = false;
+        for (size_t first = 0; first < 6; first += 2) {
+            if (blank(references[first]) && blank(references[first + 1]))
+                continue;
+            const bool settled = !results[first].isEmpty() || !results[first + 1].isEmpty();
+            if (!settled)
+                everySettled = false;
+            else if (results[first] != passText() && results[first + 1] != passText())
+                oneFailed = true;
+        }
+        if (everySettled && oneFailed)
+            return Verdict::Fail;
     }
     if (c.green == c.references)
         return Verdict::PassAll;
     if ((three && c.green + c.red - c.redRepeats == c.points()) || settled == c.references)
         return Verdict::Fail;
     return Verdict::None;
+}
+
+std::optional<int> PointEvaluation::missingRow(const std::array<QString, 6> &labels,
+                                               const std::array<QString, 6> &references,
+                                               const std::array<QString, 6> &results, bool nachpruefung)
+{
+    if (threePoint(labels)) {
+        for (int first = 0; first < 6; first += 2) {
+            const size_t a = size_t(first), b = size_t(first + 1);
+            if (blank(references[a]) && blank(references[b]))
+                continue;
+            if (results[a].isEmpty() && results[b].isEmpty())
+                return blank(references[a]) ? first + 1 : first;
+            // A failed first measurement waits for its re-measurement.
+            if (nachpruefung && results[a] == failText() && results[b].isEmpty() && !blank(references[b]))
+                return first + 1;
+        }
+        return std::nullopt;
+    }
+    for (int row = 0; row < 6; ++row)
+        if (!blank(references[size_t(row)]) && results[size_t(row)].isEmpty())
+            return row;
+    return std::nullopt;
 }

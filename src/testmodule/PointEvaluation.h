@@ -59,6 +59,12 @@ public:
     static Counts count(const std::array<QString, 6> &references, const std::array<QString, 6> &results);
     static bool threePoint(const std::array<QString, 6> &labels) { return labels[1] == QLatin1String("1.2"); }
     static bool sixPoint(const std::array<QString, 6> &labels) { return labels[2] == QLatin1String("3"); }
+    // The first row that still lacks its reading for a verdict: in the three-point layout the
+    // first measurement of a point without any result, or (with "Nachprüfung") the
+    // re-measurement of a failed first measurement; otherwise the first row with a reference and
+    // no result. Nothing when no reading is missing.
+    static std::optional<int> missingRow(const std::array<QString, 6> &labels, const std::array<QString, 6> &references,
+                                         const std::array<QString, 6> &results, bool nachpruefung);
     static Verdict verdict(const std::array<QString, 6> &labels, const std::array<QString, 6> &references,
                            const std::array<QString, 6> &results, bool nachpruefung);
 };

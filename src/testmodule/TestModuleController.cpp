@@ -25,6 +25,7 @@ const QString kNotFound = QStringLiteral("Kann die Datenbank nicht finden.\n\nBi
 const QString kCannotOpen = QStringLiteral("Die Datenbank kann nicht geöffnet werden.\n");
 const QString kFormatError = QStringLiteral("Fehler  Datenbank   \n\n---   Formatfehler---");
 const QString kClosed = QStringLiteral("Modul geschlossen");
+const QString kChooseClient = QStringLiteral("Bitte wählen Sie zuerst in der Adressliste die Adresse des Auftraggebers.");
 
 } // namespace
 
@@ -36,6 +37,9 @@ TestModuleController::TestModuleController(TestModule &module, RegisterData &dat
         if (m_clientAddressRow < 0 || m_clientAddressRow >= m_clientAddresses.rowCount())
             return std::nullopt;
         const QSqlRecord r = m_clientAddresses.record(m_clientAddressRow);
+        // Address 0 is the register's placeholder for "no address", never a client.
+        if (r.value(QStringLiteral("Adressen_inc")).toInt() == 0)
+            return std::nullopt;
         return TestModuleFile::Address{r.value(QStringLiteral("Anrede")).toString(), r.value(QStringLiteral("Vorname")).toString(),
                                        r.value(QStringLiteral("Name")).toString(), r.value(QStringLiteral("Ort")).toString(),
                                        r.value(QStringLiteral("Strasse")).toString()};
@@ -50,10 +54,8 @@ TestModuleController::TestModuleController(TestModule &module, RegisterData &dat
         m_clientAddressRow = -1;
     });
     connect(&m_module, &TestModule::aboutToClose, this, &TestModuleController::releaseDataSets);
-    // An edit in the record list that could not be stored is said, after the edit is over.
-    connect(&m_records, &ModuleRecordsModel::storeFailed, this, [this](const QString &reason) {
-        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Änderung kann nicht gespeichert werden.\n\n") + reason);
-    }, Qt::QueuedConnection);
+    connect(&m_records, &ModuleRecordsModel::storeFailed, this,
+            [this](const QString &message) { m_prompter.message(Prompter::Kind::Error, message); });
 }
 
 void TestModuleController::setCopyFolder(const QString &folder)
@@ -136,16 +138,22 @@ bool TestModuleController::openModule()
     // The chosen name shows at once; a file that is not there ends here.
     m_databaseName = QDir::toNativeSeparators(*chosen);
     emit changed();
-    if (!QFileInfo(*chosen).isFile()) {
-        m_prompter.message(Prompter::Kind::Error, kNotFound);
+    // A file that failed is named no longer: the label names the open module, or nothing.
+    const auto failed = [this](Prompter::Kind kind, const QString &text) {
+        m_databaseName = m_module.isOpen() ? QDir::toNativeSeparators(m_module.path()) : QString();
+        emit changed();
+        if (!text.isEmpty())
+            m_prompter.message(kind, text);
         return false;
-    }
+    };
+    if (!QFileInfo(*chosen).isFile())
+        return failed(Prompter::Kind::Error, kNotFound);
     // A module of an older format is opened as its copy in the current one.
     QString path = *chosen;
     if (m_fileGate) {
         const std::optional<QString> usable = m_fileGate(path, password());
         if (!usable)
-            return false;
+            return failed(Prompter::Kind::Error, QString());
         path = *usable;
     }
     // Opening a module closes the one open.
@@ -155,14 +163,11 @@ bool TestModuleController::openModule()
     case TestModule::Open::Opened:
         break;
     case TestModule::Open::Missing:
-        m_prompter.message(Prompter::Kind::Error, kNotFound);
-        return false;
+        return failed(Prompter::Kind::Error, kNotFound);
     case TestModule::Open::CannotOpen:
-        m_prompter.message(Prompter::Kind::Information, kCannotOpen + error);
-        return false;
+        return failed(Prompter::Kind::Information, kCannotOpen + error);
     case TestModule::Open::FormatError:
-        m_prompter.message(Prompter::Kind::Error, kFormatError);
-        return false;
+        return failed(Prompter::Kind::Error, kFormatError);
     }
     bindDataSets();
     // What the page shows of the open module.
@@ -192,15 +197,14 @@ void TestModuleController::chooseCopyFolder()
 
 void TestModuleController::copyModule()
 {
-    // A module to copy.
-    QString source = QDir::fromNativeSeparators(m_databaseName);
-    if (!QFileInfo(source).isFile()) {
+    // Only the open module is copied, never a file that merely was chosen.
+    if (!m_module.isOpen()) {
         m_prompter.message(Prompter::Kind::Information, QStringLiteral("Bitte laden Sie das Prüfmodul."));
         openModule();
-        source = QDir::fromNativeSeparators(m_databaseName);
-        if (!QFileInfo(source).isFile())
+        if (!m_module.isOpen())
             return;
     }
+    const QString source = m_module.path();
     // A folder for it.
     if (m_copyFolder.isEmpty() || !QFileInfo(m_copyFolder).isDir()) {
         m_prompter.message(Prompter::Kind::Plain, QStringLiteral("Bitte wählen Sie ein Dateiordner für die Kopie"));
@@ -231,6 +235,12 @@ void TestModuleController::copyModule()
 void TestModuleController::createModule()
 {
     emit showTab(Tab::ModuleSetup);
+    // A module always has a real client address.
+    const std::optional<TestModuleFile::Address> address = m_clientAddress();
+    if (!address) {
+        m_prompter.message(Prompter::Kind::Information, kChooseClient);
+        return;
+    }
     const QString question = QStringLiteral(" Diese Funktion erstellt ein Prüfmodul \n\nWählen Sie zunächst ein Ordner für die "
                                             "Datenbankdatei.\n\nDanach geben Sie ein Dateiname für das Modul ein.\n\nZ. B. ")
                              + m_filterText()
@@ -259,8 +269,7 @@ void TestModuleController::createModule()
     m_databaseName = QDir::toNativeSeparators(path);
     emit changed();
     // The client's address goes into the new file itself, never into another open module.
-    const TestModuleFile::Address address = m_clientAddress().value_or(TestModuleFile::Address{});
-    const QString error = TestModuleFile::create(path, password(), address);
+    const QString error = TestModuleFile::create(path, password(), *address);
     if (!error.isEmpty()) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Das Prüfmodul kann nicht angelegt werden.\n\n") + error);
         return;
@@ -295,8 +304,10 @@ void TestModuleController::changeAddress()
                            Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
     const auto address = m_clientAddress();
-    if (!address)
+    if (!address) {
+        m_prompter.message(Prompter::Kind::Information, kChooseClient);
         return;
+    }
     QSqlQuery q(m_module.db());
     auto fit = [](const QString &column, const QString &text) {
         return text.left(TestModuleSchema::width(QStringLiteral("Adresse"), column));

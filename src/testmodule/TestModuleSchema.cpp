@@ -4,6 +4,10 @@
 
 namespace {
 
+// The width of a column that holds a text the program builds (a tolerance with its sign, a
+// number with its percent label): wide enough that no such text is ever cut.
+constexpr int kComputed = 40;
+
 struct Column {
     QString name;
     QString type;
@@ -16,18 +20,22 @@ QList<Column> recordTable()
                     {QStringLiteral("Kennung"), {}, 30},
                     {QStringLiteral("Messmittel"), {}, 40},
                     {QStringLiteral("Messbereich"), {}, 30},
-                    {QStringLiteral("PrüfKlasse"), {}, 12},
+                    {QStringLiteral("PrüfKlasse"), {}, kComputed},
                     {QStringLiteral("RefID"), {}, 12}};
     const QStringList rows{QStringLiteral("1"), QStringLiteral("1B"), QStringLiteral("2"),
                            QStringLiteral("2B"), QStringLiteral("3"), QStringLiteral("3B")};
-    for (const char *group : {"Messwert", "Prüfschritt", "Abweichung", "Messergebnis", "PMessergebnis"})
+    // The readings are typed; references, permitted deviations, deviations and percentages are
+    // the program's own texts (loaded or computed).
+    for (const QString &row : rows)
+        c.append({row + QStringLiteral(" Messwert"), {}, 12});
+    for (const char *group : {"Prüfschritt", "Abweichung", "Messergebnis", "PMessergebnis"})
         for (const QString &row : rows)
-            c.append({row + QLatin1Char(' ') + QString::fromUtf8(group), {}, 12});
+            c.append({row + QLatin1Char(' ') + QString::fromUtf8(group), {}, kComputed});
     for (const char *name : {"Colorfeld1", "Colorfeld1A", "Colorfeld2", "Colorfeld2A", "Colorfeld3", "Colorfeld3A"})
         c.append({QString::fromUtf8(name), {}, 10});
     for (int i = 1; i <= 6; ++i)
         c.append({QStringLiteral("Prüfschritt%1").arg(i), {}, 10});
-    c.append({QStringLiteral("Messbefund"), {}, 80});
+    c.append({QStringLiteral("Messbefund"), {}, 160}); // visual check and finding, joined
     c.append({QStringLiteral("Ergebnis"), {}, 30});
     c.append({QStringLiteral("Datum"), QStringLiteral("DATETIME"), 0});
     c.append({QStringLiteral("Prüfer"), {}, 30});
@@ -39,7 +47,7 @@ QList<Column> recordTable()
     c.append({QStringLiteral("Telefon"), {}, 25});
     for (int i = 1; i <= 6; ++i)
         c.append({QStringLiteral("R%1").arg(i), {}, 10});
-    c.append({QStringLiteral("Anwendername"), {}, 35});
+    c.append({QStringLiteral("Anwendername"), {}, 45}); // "Name 1", a blank, "Name 2"
     return c;
 }
 

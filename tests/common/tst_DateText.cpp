@@ -60,6 +60,11 @@ void tst_DateText::format()
     QCOMPARE(DateText::format(QDate()), QString());
     QCOMPARE(DateText::formatDateTime(QDateTime(QDate(2024, 3, 14), QTime(10, 30))),
              QStringLiteral("2024-03-14 10:30:00"));
+    QCOMPARE(DateText::formatShown(QDateTime(QDate(2026, 12, 15), QTime(0, 0))), QStringLiteral("15.12.2026 00:00"));
+    QCOMPARE(DateText::formatShown(QDateTime(QDate(2026, 12, 15), QTime(9, 5, 7))), QStringLiteral("15.12.2026 09:05:07"));
+    QCOMPARE(DateText::formatShown(QDateTime()), QString());
+    QCOMPARE(DateText::parseDateTime(DateText::formatShown(QDateTime(QDate(2026, 12, 15), QTime(9, 5)))).value(),
+             QDateTime(QDate(2026, 12, 15), QTime(9, 5)));
     // What is written reads back.
     const QDate d(1999, 9, 9);
     QCOMPARE(DateText::parse(DateText::format(d)).value(), d);

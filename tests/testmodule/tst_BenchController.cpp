@@ -56,6 +56,8 @@ private slots:
     void threePointRuns_data();
     void threePointRuns();
     void sixPointWaitsForEveryRow();
+    void evaluateNamesTheMissingRow_data();
+    void evaluateNamesTheMissingRow();
     void emptyBenchReleasesNothing();
     void clearing();
 
@@ -572,7 +574,6 @@ void tst_BenchController::threePointRuns_data()
     QTest::addColumn<QString>("results");
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("released");
-    const QString first = QStringLiteral("Laden Sie unten Links im gelben Feld die Messwerkzeuge und wählen Sie ein Messwerkzeug");
     const QString fail = QStringLiteral("Bitte Tiefenmaß stilllegen und Prüfergebnis abspeichern  \nBitte überprüfen Sie das "
                                         "Prüfergebnis vor dem Abspeichern ");
     QTest::newRow("point 1 rescued by its re-measurement") << true << true << "0:0,05;1:0,01;2:41,3;4:131,4" << "1|2|4|S"
@@ -587,11 +588,12 @@ void tst_BenchController::threePointRuns_data()
     QTest::newRow("re-measurement fails too") << true << true << "0:0,05;1:0,05;2:41,3;4:131,4" << "1|2|4|V"
                                               << "Abweichung|Abweichung|in Ordnung||in Ordnung|" << fail << false;
     // 1.1 and 1.2 green, 2.1 green, 3.1 red: the third point failed, nothing is released.
+    // The fail texts are proposed; with "Nachprüfung" the cursor waits at 3.2 for the re-measurement.
     QTest::newRow("extra green does not release, Nachprüfung") << true << true << "0:0;1:0;2:41,3;4:131,5" << "2|2|4|5"
-                                                               << "in Ordnung|in Ordnung|in Ordnung||Abweichung|" << first
+                                                               << "in Ordnung|in Ordnung|in Ordnung||Abweichung|" << fail
                                                                << false;
     QTest::newRow("extra green does not release") << false << true << "0:0;1:0;2:41,3;4:131,5" << "2|2|4|V"
-                                                  << "in Ordnung|in Ordnung|in Ordnung||Abweichung|" << first << false;
+                                                  << "in Ordnung|in Ordnung|in Ordnung||Abweichung|" << fail << false;
     QTest::newRow("then 3.2 passes") << true << true << "0:0;1:0;2:41,3;4:131,5;5:131,41" << "2|2|4|5|V"
                                      << "in Ordnung|in Ordnung|in Ordnung||Abweichung|in Ordnung" << "4 Prüfpunkte i.O "
                                      << true;
@@ -642,7 +644,6 @@ void tst_BenchController::sixPointWaitsForEveryRow()
     m_bench->applyTemplate(Template::CaliperSet);
     m_bench->setVisualTicked(true);
     QVERIFY(m_bench->sixPointLayout());
-    const QString before = m_bench->statusLine();
     enter(0, QStringLiteral("0"));
     QCOMPARE(m_bench->focusRow(), 1);
     enter(1, QStringLiteral("41,3"));
@@ -653,8 +654,9 @@ void tst_BenchController::sixPointWaitsForEveryRow()
     QCOMPARE(m_bench->focusRow(), 4);
     enter(4, QStringLiteral("20,02"));
     QCOMPARE(m_bench->focusRow(), 5);
-    m_bench->evaluate(); // "Auswerten" before the last row: nothing yet
-    QCOMPARE(m_bench->statusLine(), before);
+    m_bench->evaluate(); // "Auswerten" before the last row: no verdict, the status line names the row
+    QCOMPARE(m_bench->statusLine(), QStringLiteral("Messwert fehlt in Zeile Tief"));
+    QCOMPARE(m_bench->focusRow(), 5);
     QVERIFY(!m_bench->released());
     enter(5, QStringLiteral("41,2"));
     QCOMPARE(m_bench->statusLine(), QStringLiteral("- 5 Prüfpunkte i.O "));
@@ -671,6 +673,44 @@ void tst_BenchController::sixPointWaitsForEveryRow()
     m_bench->setReference(5, QString());
     m_bench->measuredKey(5, true);
     QCOMPARE(m_bench->focus(), Focus::Save);
+}
+
+void tst_BenchController::evaluateNamesTheMissingRow_data()
+{
+    QTest::addColumn<bool>("nachpruefung");
+    QTest::addColumn<QString>("readings"); // row:value confirmed with Enter, separated by ";"
+    QTest::addColumn<int>("typedRow");     // a row with a value typed but not confirmed, or -1
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("row");
+    QTest::newRow("nothing read") << true << "" << -1 << "Messwert fehlt in Zeile 1.1" << 0;
+    QTest::newRow("point 2 not read") << true << "0:0" << -1 << "Messwert fehlt in Zeile 2.1" << 2;
+    QTest::newRow("point 3 typed, not confirmed") << true << "0:0;2:41,3" << 4 << "Messwert in Zeile 3.1 mit Enter bestätigen" << 4;
+    QTest::newRow("re-measurement of a failed point") << true << "0:0;2:41,33;4:131,4" << -1 << "Messwert fehlt in Zeile 2.2" << 3;
+}
+
+// "Auswerten" keeps its rule (no verdict while a reading is missing) and says which row lacks it.
+void tst_BenchController::evaluateNamesTheMissingRow()
+{
+    QFETCH(bool, nachpruefung);
+    QFETCH(QString, readings);
+    QFETCH(int, typedRow);
+    QFETCH(QString, status);
+    QFETCH(int, row);
+    gaugeBench();
+    m_bench->setNachpruefung(nachpruefung);
+    m_bench->setVisualTicked(true);
+    for (const QString &reading : readings.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = reading.split(QLatin1Char(':'));
+        enter(parts.at(0).toInt(), parts.at(1));
+    }
+    if (typedRow >= 0)
+        m_bench->setMeasured(typedRow, QStringLiteral("131,4"));
+    m_bench->evaluate();
+    QCOMPARE(m_bench->statusLine(), status);
+    QCOMPARE(m_bench->focus(), Focus::Measured);
+    QCOMPARE(m_bench->focusRow(), row);
+    QVERIFY(!m_bench->released());
+    QVERIFY(prompter().messages().isEmpty());
 }
 
 void tst_BenchController::emptyBenchReleasesNothing()

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "common/Session.h"
+#include "common/NumberText.h"
 #include "common/ui/ListItems.h"
 #include "masterdata/ui/LoginBox.h"
 #include "register/RegisterData.h"
@@ -10,10 +11,12 @@
 #include "support/TestRegister.h"
 #include "testmodule/BenchController.h"
 #include "testmodule/TestModule.h"
+#include "testmodule/TestModuleController.h"
 #include "testmodule/TestModuleFile.h"
 #include "testmodule/ui/BenchPanel.h"
 #include "testmodule/ui/TestModulePage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -23,7 +26,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
 
@@ -33,19 +41,32 @@ class tst_BenchPage : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void technicalColumnsHidden();
     void calibrateOneInstrument();
+    void calibrateThroughThePage_data();
+    void calibrateThroughThePage();
     void numberFieldsTakeOnlyNumbers();
     void inspectorTurnsGreenWhenTyped();
     void kindListComesFromTheRegister();
     void quickSelection();
-    void firstAddressIsTheClientUntilChosen();
+    void noClientUntilChosen();
     void leavingToleranceComputes_data();
     void leavingToleranceComputes();
     void buttonsByName_data();
     void buttonsByName();
     void summaryCancelClosesTheBox();
+    void benchValuesAreNeverCut();
 
 private:
+    // Picks an instrument of the "Prüfliste" for `filter` with a click, the visual check passed.
+    // The question for another record of an instrument saved before is answered with yes; a
+    // module is opened first when none is.
+    void pickInstrument(const QString &filter, const QString &identifier);
+    // Types the reference of each row the cursor stands in and presses Enter, until the cursor
+    // leaves the readings; in `wrongRow` the reading is 0,5 too large. Gives the labels of the
+    // rows read, joined by "|".
+    QString readWhereTheCursorGoes(int wrongRow);
+
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<Session> m_session;
     ScriptedPrompter m_prompter;
@@ -66,6 +87,85 @@ void tst_BenchPage::initTestCase()
     m_window->loginBox()->okButton()->click();
     QVERIFY(m_session->loggedIn());
     m_window->testModulePage()->inspectorName()->setEditText(QStringLiteral("Jürgen Müller"));
+}
+
+void tst_BenchPage::pickInstrument(const QString &filter, const QString &identifier)
+{
+    if (!m_window->testModule().isOpen()) {
+        const QString module = m_env->filePath(QStringLiteral("Seite.kbb"));
+        QVERIFY(TestModuleFile::create(module, TestRegister::password(), {}).isEmpty());
+        m_prompter.answerText(module);
+        m_window->testModuleController().openModule();
+        QVERIFY(m_window->testModule().isOpen());
+    }
+    bool testedBefore = false;
+    {
+        QSqlQuery q(m_window->testModule().db());
+        QVERIFY(q.prepare(QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste WHERE Kennung = ?")));
+        q.addBindValue(identifier);
+        QVERIFY(q.exec() && q.next());
+        testedBefore = q.value(0).toInt() > 0;
+    }
+    m_window->selectPage(PageId::Print);
+    SelectionPanel *selection = m_window->printPage()->selectionPanel();
+    selection->filterField()->setEditText(filter);
+    selection->pruefListe()->click();
+    m_window->selectPage(PageId::TestModule);
+    m_window->testModulePage()->showTab(TestModuleTab::Bench);
+    BenchPanel *bench = m_window->benchPanel();
+    QTableView *grid = bench->selectionGrid();
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->data(grid->model()->index(r, 0)).toString() == identifier)
+            row = r;
+    QVERIFY(row >= 0);
+    m_prompter.clear();
+    if (testedBefore)
+        m_prompter.answer(Prompter::Answer::Yes); // another record of it
+    m_prompter.answer(Prompter::Answer::Yes); // the visual check passed
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+    QCOMPARE(bench->identifierField()->text(), identifier);
+}
+
+QString tst_BenchPage::readWhereTheCursorGoes(int wrongRow)
+{
+    BenchPanel *bench = m_window->benchPanel();
+    QStringList read;
+    for (int step = 0; step < 8; ++step) {
+        int row = -1;
+        for (int r = 0; r < 6; ++r)
+            if (QApplication::focusWidget() == bench->measuredField(r))
+                row = r;
+        if (row < 0)
+            break;
+        read << bench->field(row, 0)->text();
+        QLineEdit *field = bench->measuredField(row);
+        QString reading = bench->field(row, 2)->text().trimmed();
+        if (row == wrongRow)
+            reading = NumberText::general(NumberText::parse(reading).value_or(0) + 0.5);
+        field->clear();
+        QTest::keyClicks(field, reading.replace(QLatin1Char(','), QLatin1Char('.'))); // a full stop becomes a comma
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    return read.join(QLatin1Char('|'));
+}
+
+// The numbers of the empty first selection and of the address list are not shown.
+void tst_BenchPage::technicalColumnsHidden()
+{
+    m_window->selectPage(PageId::TestModule);
+    QTableView *selection = m_window->benchPanel()->selectionGrid();
+    int column = -1;
+    for (int c = 0; c < selection->model()->columnCount(); ++c)
+        if (selection->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("ID_Filter"))
+            column = c;
+    QVERIFY(column >= 0);
+    QVERIFY(selection->isColumnHidden(column));
+    QVERIFY(!selection->isColumnHidden(column == 0 ? 1 : 0));
+    QTableView *addresses = m_window->testModulePage()->addressGrid();
+    const int id = m_window->testModuleController().clientAddresses()->record().indexOf(QStringLiteral("Adressen_inc"));
+    QVERIFY(id >= 0);
+    QVERIFY(addresses->isColumnHidden(id));
 }
 
 void tst_BenchPage::calibrateOneInstrument()
@@ -106,17 +206,11 @@ void tst_BenchPage::calibrateOneInstrument()
     QVERIFY(!bench->field(0, 2)->text().isEmpty()); // the references are loaded
     QVERIFY(!bench->field(0, 3)->text().isEmpty()); // and their permitted deviations
 
-    // Type each reading as the reference shows it and press Enter; the cursor moves on.
-    BenchController &controller = m_window->benchController();
-    for (int step = 0; step < 8 && controller.focus() == BenchController::Focus::Measured; ++step) {
-        QLineEdit *field = bench->measuredField(controller.focusRow());
-        QVERIFY(field->hasFocus());
-        field->setFocus();
-        const QString reference = bench->field(controller.focusRow(), 2)->text().trimmed();
-        field->clear();
-        QTest::keyClicks(field, QString(reference).replace(QLatin1Char(','), QLatin1Char('.'))); // a full stop becomes a comma
-        QTest::keyClick(field, Qt::Key_Return);
-    }
+    // Type each reading where the cursor stands and press Enter: the caliper's five points in
+    // order (row 4 has no reference), then the cursor goes to the visual check.
+    QCOMPARE(readWhereTheCursorGoes(-1), QStringLiteral("1|2|3|Innen|Tief"));
+    QVERIFY(QApplication::focusWidget() == bench->visualCheckField()
+            || QApplication::focusWidget() == bench->visualCheckField()->lineEdit());
     QVERIFY(bench->releasedChoice()->isChecked());
     QCOMPARE(bench->field(0, 6)->text(), QStringLiteral("in Ordnung"));
 
@@ -158,6 +252,57 @@ void tst_BenchPage::calibrateOneInstrument()
     // The module page counts the record.
     QCOMPARE(bench->recordCountLabel()->text(), QStringLiteral("1"));
     QCOMPARE(m_window->testModule().recordCount(), 1);
+}
+
+void tst_BenchPage::calibrateThroughThePage_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<int>("wrongRow");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("released");
+    QTest::newRow("caliper out of tolerance") << "MS" << "MS 0002" << 1 << "1|2|3|4|Innen|Tief" << false;
+    QTest::newRow("three points") << "TM" << "TM 0001" << -1 << "1.1|2.1|3.1" << true;
+}
+
+// Instruments read and saved through the page: the cursor follows the readings, the verdict
+// sets the release, saving writes the record and the instrument's state.
+void tst_BenchPage::calibrateThroughThePage()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, identifier);
+    QFETCH(int, wrongRow);
+    QFETCH(QString, read);
+    QFETCH(bool, released);
+    pickInstrument(filter, identifier);
+    BenchPanel *bench = m_window->benchPanel();
+    QCOMPARE(readWhereTheCursorGoes(wrongRow), read);
+    QCOMPARE(bench->releasedChoice()->isChecked(), released);
+    QCOMPARE(bench->notReleasedChoice()->isChecked(), !released);
+    if (released) {
+        QCOMPARE(QApplication::focusWidget(), bench->buttons().save);
+    } else {
+        QVERIFY(bench->statusLabel()->text().startsWith(QStringLiteral("Bitte Messschieber stilllegen")));
+        QCOMPARE(bench->field(wrongRow, 6)->text(), QStringLiteral("Abweichung"));
+    }
+
+    const int records = m_window->testModule().recordCount();
+    m_prompter.clear();
+    bench->buttons().save->click();
+    QVERIFY(bench->summaryBox()->isVisible());
+    bench->buttons().summaryOk->click();
+    QCOMPARE(m_window->testModule().recordCount(), records + 1);
+    QSqlQuery q(m_window->testModule().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT Kennung, Ergebnis, R1 FROM Kalibrierliste ORDER BY IDKB DESC LIMIT 1")) && q.next());
+    QCOMPARE(q.value(0).toString(), identifier);
+    QCOMPARE(q.value(1).toString(), released ? QStringLiteral("Freigegeben") : QStringLiteral("Nicht freigegeben"));
+    QCOMPARE(q.value(2).toString().isEmpty(), !released);
+    q.finish();
+    QSqlQuery r(m_window->registerData().db());
+    QVERIFY(r.prepare(QStringLiteral("SELECT Status FROM Verwaltung WHERE Kennung = ?")));
+    r.addBindValue(identifier);
+    QVERIFY(r.exec() && r.next());
+    QCOMPARE(r.value(0).toInt(), released ? 1 : 2);
 }
 
 void tst_BenchPage::numberFieldsTakeOnlyNumbers()
@@ -236,14 +381,39 @@ void tst_BenchPage::quickSelection()
     QCOMPARE(m_window->benchController().quickSelectionColor(), BenchColors::yellow());
 }
 
-void tst_BenchPage::firstAddressIsTheClientUntilChosen()
+// No client is chosen until the user picks one; the register's placeholder for "no address"
+// is never a client.
+void tst_BenchPage::noClientUntilChosen()
 {
     TestModulePage *page = m_window->testModulePage();
-    QVERIFY(page->addressGrid()->model()->rowCount() > 1);
     TestModuleController &controller = m_window->testModuleController();
-    QCOMPARE(controller.clientAddressRow(), 0);
-    page->addressGrid()->setCurrentIndex(page->addressGrid()->model()->index(1, 0));
-    QCOMPARE(controller.clientAddressRow(), 1);
+    QSqlQueryModel *addresses = controller.clientAddresses();
+    QVERIFY(addresses->rowCount() > 1);
+    QCOMPARE(controller.clientAddressRow(), -1);
+    QVERIFY(!page->addressGrid()->currentIndex().isValid());
+    int placeholder = -1, real = -1;
+    for (int r = 0; r < addresses->rowCount(); ++r) {
+        if (addresses->record(r).value(QStringLiteral("Adressen_inc")).toInt() == 0)
+            placeholder = r;
+        else if (real < 0)
+            real = r;
+    }
+    QVERIFY(placeholder >= 0 && real >= 0);
+    const QString refusal = QStringLiteral("Bitte wählen Sie zuerst in der Adressliste die Adresse des Auftraggebers.");
+    for (int chosen : {-1, placeholder}) {
+        if (chosen >= 0)
+            page->addressGrid()->setCurrentIndex(addresses->index(chosen, 1));
+        QCOMPARE(controller.clientAddressRow(), chosen);
+        m_prompter.clear();
+        page->createModuleButton()->click();
+        QCOMPARE(m_prompter.messages(), QStringList{refusal});
+    }
+    page->addressGrid()->setCurrentIndex(addresses->index(real, 1));
+    QCOMPARE(controller.clientAddressRow(), real);
+    m_prompter.clear();
+    m_prompter.answer(Prompter::Answer::No); // the question before the folder
+    page->createModuleButton()->click();
+    QVERIFY(m_prompter.messages().first().startsWith(QStringLiteral(" Diese Funktion erstellt ein Prüfmodul")));
 }
 
 void tst_BenchPage::leavingToleranceComputes_data()
@@ -312,16 +482,77 @@ void tst_BenchPage::buttonsByName()
 // "Abbrechen" of the summary box closes it without saving.
 void tst_BenchPage::summaryCancelClosesTheBox()
 {
+    m_window->testModulePage()->showTab(TestModuleTab::Bench);
     BenchPanel *bench = m_window->benchPanel();
     BenchController &controller = m_window->benchController();
     const int records = m_window->testModule().recordCount();
     m_prompter.clear();
     bench->buttons().save->click();
     QVERIFY(bench->summaryBox()->isVisible());
+    // Its title shows whole.
+    QGroupBox *summary = bench->summaryBox();
+    QStyleOptionGroupBox option;
+    option.initFrom(summary);
+    option.text = summary->title();
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    const QRect title = summary->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, summary);
+    QVERIFY2(summary->fontMetrics().horizontalAdvance(summary->title()) <= title.width() && title.right() < summary->width(),
+             qPrintable(QStringLiteral("%1 / %2").arg(title.width()).arg(summary->width())));
     bench->buttons().summaryCancel->click();
     QVERIFY(!bench->summaryBox()->isVisible());
     QVERIFY(!controller.summary().visible);
     QCOMPARE(m_window->testModule().recordCount(), records);
+}
+
+// On the designed window size the whole bench is in view, and each value shows whole: the
+// header's range and kind, every field of the grid (a percentage with its label, a verdict), the
+// status line's guidance.
+void tst_BenchPage::benchValuesAreNeverCut()
+{
+    m_window->resize(900, 725);
+    m_window->selectPage(PageId::TestModule);
+    m_window->testModulePage()->showTab(TestModuleTab::Bench);
+    pickInstrument(QStringLiteral("TM"), QStringLiteral("TM 0001"));
+    BenchController &controller = m_window->benchController();
+    BenchPanel *bench = m_window->benchPanel();
+    controller.setRange(QStringLiteral("0 - 150 mm    0,05"));
+    controller.setKind(QStringLiteral("Drehmomentschlüssel"));
+    controller.setNachpruefung(false);
+    controller.enterMeasured(0, QStringLiteral("0"));
+    controller.enterMeasured(2, QStringLiteral("40,75"));    // -1,33 % of 41,3
+    controller.enterMeasured(4, QStringLiteral("131,899"));  // 0,38 % of 131,4
+    QCOMPARE(controller.row(4).percent, QStringLiteral("0,38 %  v.M."));
+    QCOMPARE(controller.row(2).percent, QStringLiteral("-1,33 %  v.M."));
+    QVERIFY(controller.statusLine().startsWith(QStringLiteral("Bitte Drehmomentschlüssel stilllegen")));
+    QTest::qWait(0);
+    QApplication::processEvents();
+
+    // The window keeps its size, and the bench fits its room without scrolling sideways.
+    QCOMPARE(m_window->size(), QSize(900, 725));
+    QWidget *room = bench->parentWidget(); // the viewport of the bench's scroll area
+    QVERIFY2(bench->width() <= room->width(), qPrintable(QStringLiteral("Bank %1, Platz %2").arg(bench->width()).arg(room->width())));
+    QVERIFY(bench->minimumSizeHint().width() <= room->width());
+
+    // Every line edit shows its whole text.
+    for (QLineEdit *edit : bench->findChildren<QLineEdit *>()) {
+        if (!edit->isVisible() || edit->text().isEmpty())
+            continue;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit) - edit->textMargins();
+        const int room = contents.width() - 2 * 2; // the edit's own margin each side
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1: \"%2\" braucht %3, hat %4")
+                                                .arg(edit->accessibleName(), edit->text()).arg(needed).arg(room)));
+    }
+    // The status line shows every line of its text within its column.
+    QLabel *status = bench->statusLabel();
+    QVERIFY(status->isVisible());
+    QVERIFY2(status->heightForWidth(status->width()) <= status->height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(status->heightForWidth(status->width())).arg(status->height())));
+    const QRect shown = status->visibleRegion().boundingRect();
+    QCOMPARE(shown.width(), status->width());
 }
 
 QTEST_MAIN(tst_BenchPage)

@@ -26,6 +26,7 @@ private slots:
     void duplicateAsksWithTheCount();
     void plusMinusSign_data();
     void plusMinusSign();
+    void computedTextsKeptWhole();
     void unknownIdentifier_data();
     void unknownIdentifier();
     void registerCannotBeWritten();
@@ -270,7 +271,8 @@ void tst_BenchSaving::plusMinusSign_data()
     QTest::newRow("has one without blank") << "±0,02" << true << "±0,02";
     QTest::newRow("gets one") << "0,02" << true << "± 0,02";
     QTest::newRow("option off") << "0,02" << false << "0,02";
-    QTest::newRow("cut to 12") << "0,5 %  v.E." << true << "± 0,5 %  v.E";
+    QTest::newRow("kept whole") << "0,5 %  v.E." << true << "± 0,5 %  v.E.";
+    QTest::newRow("longest in the list, kept whole") << "1,25 %  v.E." << true << "± 1,25 %  v.E.";
 }
 
 void tst_BenchSaving::plusMinusSign()
@@ -287,6 +289,28 @@ void tst_BenchSaving::plusMinusSign()
     m_bench->setToleranceSign(sign);
     m_bench->save();
     QCOMPARE(lastRecord().value(QStringLiteral("PrüfKlasse")).toString(), stored);
+}
+
+// What the bench computes is stored as shown; only a typed reading is held to its column.
+void tst_BenchSaving::computedTextsKeptWhole()
+{
+    openModule(makeModule());
+    m_bench->setSummaryBeforeSave(false);
+    m_bench->setReminder(false);
+    m_bench->setRefreshSelection(false);
+    gaugeBench();
+    m_bench->setTolerance(QStringLiteral("0,5"));
+    m_bench->computeTolerances();
+    m_bench->setIdentifier(QStringLiteral("TM 0001"));
+    enter(0, QStringLiteral("0"));
+    enter(2, QStringLiteral("40,75"));
+    QCOMPARE(m_bench->row(2).percent, QStringLiteral("-1,33 %  v.M."));
+    m_bench->setMeasured(4, QStringLiteral("1234567890,12345"));
+    m_bench->save();
+    const QSqlRecord r = lastRecord();
+    QCOMPARE(r.value(QStringLiteral("2 PMessergebnis")).toString(), QStringLiteral("-1,33 %  v.M."));
+    QCOMPARE(r.value(QStringLiteral("2 Messergebnis")).toString(), QStringLiteral("-0,55"));
+    QCOMPARE(r.value(QStringLiteral("3 Messwert")).toString(), QStringLiteral("1234567890,1"));
 }
 
 void tst_BenchSaving::unknownIdentifier_data()

@@ -45,6 +45,8 @@ private slots:
     void cursor();
     void verdict_data();
     void verdict();
+    void missingRow_data();
+    void missingRow();
 };
 
 void tst_PointEvaluation::evaluate_data()
@@ -185,9 +187,11 @@ void tst_PointEvaluation::verdict_data()
     QTest::newRow("only point 1 in") << l3 << r << "g-----" << true << Verdict::Incomplete;
     QTest::newRow("re-measurement failed too") << l3 << r << "rrg-g-" << true << Verdict::Fail;
     QTest::newRow("point 3 failed twice") << l3 << r << "g-g-rr" << true << Verdict::Fail;
-    // The mended rule: a green re-measurement of one point does not stand in for another point.
-    QTest::newRow("extra green does not hide a red point") << l3 << r << "ggg-r-" << true << Verdict::None;
-    QTest::newRow("extra green, no Nachprüfung") << l3 << r << "ggg-r-" << false << Verdict::None;
+    // A green re-measurement of one point does not stand in for another point: the red point
+    // fails the instrument.
+    QTest::newRow("extra green does not hide a red point") << l3 << r << "ggg-r-" << true << Verdict::Fail;
+    QTest::newRow("extra green, no Nachprüfung") << l3 << r << "ggg-r-" << false << Verdict::Fail;
+    QTest::newRow("extra green, red point failed twice") << l3 << r << "ggg-rr" << true << Verdict::Fail;
     QTest::newRow("extra green and all points green") << l3 << r << "ggg-g-" << true << Verdict::PassPoints;
     // Three points without re-measurement.
     QTest::newRow("no Nachprüfung, one red first") << l3 << r << "r-g-g-" << false << Verdict::Fail;
@@ -215,6 +219,37 @@ void tst_PointEvaluation::verdict()
     QFETCH(bool, nachpruefung);
     QFETCH(Verdict, verdict);
     QCOMPARE(PointEvaluation::verdict(labels, references, results(qPrintable(pattern)), nachpruefung), verdict);
+}
+
+void tst_PointEvaluation::missingRow_data()
+{
+    QTest::addColumn<Six>("labels");
+    QTest::addColumn<Six>("references");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("nachpruefung");
+    QTest::addColumn<int>("row"); // -1: none missing
+    const Six l3 = kThreeLabels, l6 = kSixLabels, r = kAllReferences;
+    const Six noFour{"0", "41,3", "131,4", "", "25", "0"};
+    QTest::newRow("three, nothing in") << l3 << r << "------" << true << 0;
+    QTest::newRow("three, point 2 missing") << l3 << r << "g---g-" << true << 2;
+    QTest::newRow("three, re-measurement awaited") << l3 << r << "g-g-r-" << true << 5;
+    QTest::newRow("three, no Nachprüfung awaits none") << l3 << r << "g-g-r-" << false << -1;
+    QTest::newRow("three, all in") << l3 << r << "g-g-g-" << true << -1;
+    QTest::newRow("three, failed twice") << l3 << r << "rrg-g-" << true << -1;
+    QTest::newRow("six, row 5 missing") << l6 << r << "gggg-g" << false << 4;
+    QTest::newRow("six, all in") << l6 << r << "gggggg" << false << -1;
+    QTest::newRow("caliper, row 4 has no reference") << kCaliperLabels << noFour << "ggg-g-" << true << 5;
+    QTest::newRow("empty bench") << l3 << Six{} << "------" << true << -1;
+}
+
+void tst_PointEvaluation::missingRow()
+{
+    QFETCH(Six, labels);
+    QFETCH(Six, references);
+    QFETCH(QString, pattern);
+    QFETCH(bool, nachpruefung);
+    QFETCH(int, row);
+    QCOMPARE(PointEvaluation::missingRow(labels, references, results(qPrintable(pattern)), nachpruefung).value_or(-1), row);
 }
 
 QTEST_GUILESS_MAIN(tst_PointEvaluation)

@@ -27,12 +27,16 @@ private slots:
     void createAsksAndOpens();
     void createRefusesAnExistingFile();
     void createWithEmptyNameBeeps();
+    void createNeedsAClient();
     void addressGoesIntoTheNewFileEvenIfItsOpenIsCancelled();
     void openFailures_data();
     void openFailures();
     void openingASecondModuleClosesTheFirst();
     void copyIsDatedAndReopened();
+    void copyNeedsAnOpenModule();
     void deleteNeedsTwoYes();
+    void recordListDate_data();
+    void recordListDate();
     void identifierFilter_data();
     void identifierFilter();
     void resultFilter();
@@ -189,6 +193,22 @@ void tst_TestModuleController::createWithEmptyNameBeeps()
     QCOMPARE(m_prompter.records().size(), 1);
 }
 
+// Without a client address chosen (or with the register's placeholder, which the address
+// source answers as none) no module is made, and no address is changed.
+void tst_TestModuleController::createNeedsAClient()
+{
+    m_controller->setClientAddressSource([] { return std::optional<TestModuleFile::Address>(); });
+    m_controller->createModule();
+    QCOMPARE(m_prompter.messages(),
+             QStringList{QStringLiteral("Bitte wählen Sie zuerst in der Adressliste die Adresse des Auftraggebers.")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 0);
+    openWithDialog(makeModule(QStringLiteral("M.kbb")));
+    m_prompter.answer(Answer::Yes);
+    m_controller->changeAddress();
+    QCOMPARE(m_prompter.lastMessage(), QStringLiteral("Bitte wählen Sie zuerst in der Adressliste die Adresse des Auftraggebers."));
+    QCOMPARE(m_controller->moduleAddress()->name, QString());
+}
+
 void tst_TestModuleController::addressGoesIntoTheNewFileEvenIfItsOpenIsCancelled()
 {
     const QString old = makeModule(QStringLiteral("Alt.kbb"));
@@ -258,6 +278,8 @@ void tst_TestModuleController::openFailures()
              qPrintable(m_prompter.lastMessage()));
     if (kind != QLatin1String("missing"))
         QVERIFY(!m_controller->isOpen());
+    // "Datenbankname" no longer names the file that failed: the module still open, or nothing.
+    QCOMPARE(m_controller->databaseName(), m_controller->isOpen() ? QDir::toNativeSeparators(good) : QString());
     // A cancelled dialog changes nothing.
     openWithDialog(good);
     const QString shown = m_controller->databaseName();
@@ -305,6 +327,32 @@ void tst_TestModuleController::copyIsDatedAndReopened()
     QCOMPARE(QDir(copies.path()).entryList(QDir::Files).size(), 1);
 }
 
+// After a failed open nothing is copied: not the file that failed, not a module closed before.
+void tst_TestModuleController::copyNeedsAnOpenModule()
+{
+    const QString registerFile = m_dir->filePath(QStringLiteral("Lager.czw"));
+    QVERIFY(TestRegister::create(registerFile));
+    m_prompter.answerText(registerFile);
+    QVERIFY(!m_controller->openModule());
+    QVERIFY(m_controller->databaseName().isEmpty());
+    QTemporaryDir copies;
+    m_controller->setCopyFolder(copies.path());
+    m_prompter.clear();
+    m_prompter.answerText(std::nullopt); // the open dialog, cancelled
+    m_controller->copyModule();
+    QCOMPARE(m_prompter.messages().first(), QStringLiteral("Bitte laden Sie das Prüfmodul."));
+    QVERIFY(QDir(copies.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(m_controller->copyResult().isEmpty());
+
+    // A module opened and closed again is not copied either.
+    const QString module = makeModule(QStringLiteral("Geschlossen.kbb"));
+    openWithDialog(module);
+    m_controller->closeModule();
+    m_prompter.answerText(std::nullopt);
+    m_controller->copyModule();
+    QVERIFY(QDir(copies.path()).entryList(QDir::Files).isEmpty());
+}
+
 void tst_TestModuleController::deleteNeedsTwoYes()
 {
     openWithDialog(makeModule(QStringLiteral("M.kbb")));
@@ -323,6 +371,48 @@ void tst_TestModuleController::deleteNeedsTwoYes()
     m_controller->deleteRecord(0);
     QCOMPARE(m_module->recordCount(), 0);
     QCOMPARE(m_controller->recordCount(), 0);
+}
+
+void tst_TestModuleController::recordListDate_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused, the old date stays
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("date") << "16.12.2026" << "2026-12-16 00:00:00" << "16.12.2026 00:00";
+    QTest::newRow("date and time") << "16.12.2026 10:30" << "2026-12-16 10:30:00" << "16.12.2026 10:30";
+    QTest::newRow("as shown") << "15.12.2026 00:00" << "2026-12-15 00:00:00" << "15.12.2026 00:00";
+    QTest::newRow("a word") << "gestern" << "" << "15.12.2026 00:00";
+    QTest::newRow("no such day") << "31.02.2026" << "" << "15.12.2026 00:00";
+}
+
+// The test date of the record list shows as German date and time and takes only a date.
+void tst_TestModuleController::recordListDate()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    openWithDialog(makeModule(QStringLiteral("M.kbb")));
+    QSqlQuery q(m_module->db());
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO Kalibrierliste (Kennung, Datum) VALUES ('MS 0001', '2026-12-15 00:00:00')")));
+    m_controller->recordsChanged();
+    ModuleRecordsModel *records = m_controller->records();
+    const QModelIndex date = records->index(0, records->record().indexOf(QStringLiteral("Datum")));
+    QCOMPARE(records->data(date).toString(), QStringLiteral("15.12.2026 00:00"));
+    QCOMPARE(records->data(date, Qt::EditRole).toString(), QStringLiteral("15.12.2026 00:00"));
+    m_controller->setWriteProtected(false);
+    m_prompter.clear();
+    QCOMPARE(records->setData(date, typed), !stored.isEmpty());
+    QCOMPARE(scalar(m_module->db(), QStringLiteral("SELECT Datum FROM Kalibrierliste")).toString(),
+             stored.isEmpty() ? QStringLiteral("2026-12-15 00:00:00") : stored);
+    QCOMPARE(records->data(records->index(0, date.column())).toString(), shown);
+    if (stored.isEmpty()) {
+        QCOMPARE(m_prompter.records().size(), 1);
+        QCOMPARE(m_prompter.records().first().kind, Prompter::Kind::Error);
+        QCOMPARE(m_prompter.lastMessage(), QStringLiteral("\"%1\" ist kein Datum.\n\nBitte geben Sie das Prüfdatum als Datum "
+                                                          "ein, z. B. 15.12.2026 oder 15.12.2026 10:30.").arg(typed));
+    } else {
+        QVERIFY(m_prompter.records().isEmpty());
+    }
 }
 
 void tst_TestModuleController::identifierFilter_data()

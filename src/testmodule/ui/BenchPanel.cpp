@@ -5,8 +5,10 @@
 #include "common/ui/DragByBody.h"
 #include "common/ui/ListItems.h"
 #include "testmodule/BenchController.h"
+#include "testmodule/TestModuleSchema.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -50,6 +53,22 @@ void setText(QLineEdit *edit, const QString &text)
     if (edit->text() != text)
         edit->setText(text);
 }
+
+// The usual widest texts of the entry grid's columns: a label, readings and references, a
+// deviation with four decimals, a percentage with its label, a verdict. A longer value widens its
+// field (BenchPanel::refresh).
+const char *const kColumnSamples[7] = {"Innen", "1234,5", "1234,5", "1234,5", "-1,2345", "-12,34 %  v.M.",
+                                       "Abweichung"};
+
+// The width a line edit needs to show `text` whole: the text, the frame and the edit's margins.
+int textWidth(const QLineEdit *edit, const QString &text)
+{
+    const QMargins margins = edit->textMargins();
+    return edit->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * 2 + 2 * 3;
+}
+
+// A long range with its reading.
+const QString kRangeSample = QStringLiteral("0 - 1000  mm  0,005");
 
 const char *const kColumnNames[7] = {"Prüfschritt", "Messwert", "Referenz", "Zulässige Abweichung", "Abweichung",
                                      "Abweichung in Prozent", "Prüfergebnis"};
@@ -128,9 +147,11 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     header->addWidget(m_referenceId, 2, 1);
     auto *chooseReference = m_buttons.chooseReference =
         makeButton(QStringLiteral("Referenz auswählen"), "chooseReferenceButton", this);
-    m_autoReference = new QCheckBox(QStringLiteral("ReferenzID automatsch suchen"), this);
-    header->addWidget(chooseReference, 2, 2);
-    header->addWidget(m_autoReference, 2, 3);
+
+    // The button spans the label and field columns beside the ID (the option to find the
+    // standard by itself sits in the status box, under the standard found), so that the columns
+    // of the fields stay wide enough for whole ranges and kinds.
+    header->addWidget(chooseReference, 2, 2, 1, 2, Qt::AlignLeft);
     header->setColumnStretch(1, 1);
     header->setColumnStretch(3, 1);
     middle->addLayout(header);
@@ -151,7 +172,9 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
             auto *edit = new QLineEdit(this);
             edit->setAccessibleName(QStringLiteral("%1 Zeile %2").arg(QString::fromUtf8(kColumnNames[c])).arg(r + 1));
             edit->setReadOnly(c == 0 || c >= 4);
-            edit->setMinimumWidth(c == 6 ? 80 : 56);
+            // A reading is typed, and its column holds no more than this.
+            if (c == 1)
+                edit->setMaxLength(TestModuleSchema::width(QStringLiteral("Kalibrierliste"), QStringLiteral("1 Messwert")));
             if (c >= 1 && c <= 3)
                 edit->installEventFilter(this);
             if (c == 4)
@@ -168,6 +191,8 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
             grid->addWidget(edit, r + 1, c);
         }
     }
+    for (int c = 1; c < 7; ++c)
+        grid->setColumnStretch(c, 1);
     m_fields[0][1]->setToolTip(QStringLiteral("Prüfwert mt Enter - Taste bestätigen"));
     m_fields[1][1]->setToolTip(QStringLiteral("Feld für Nachprüfung  oder zusätzlich"));
     m_fields[0][0]->setToolTip(QStringLiteral("Erste Messung"));
@@ -241,8 +266,9 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     optionsLayout->addWidget(m_three, 0, 2);
     optionsLayout->addWidget(m_six, 0, 3);
     optionsLayout->addWidget(help, 0, 4);
-    optionsLayout->addWidget(m_clearAfterSave, 1, 0);
-    optionsLayout->addWidget(m_takeReference, 1, 1, 1, 4);
+    // The long option has a row of its own, so that the bench stays narrow.
+    optionsLayout->addWidget(m_takeReference, 1, 0, 1, 5);
+    optionsLayout->addWidget(m_clearAfterSave, 2, 0);
     optionsLayout->addWidget(m_percentEnd, 2, 1);
     optionsLayout->addWidget(m_percentMeasured, 2, 2);
     optionsLayout->addWidget(m_percentOff, 2, 3);
@@ -281,6 +307,8 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     statusLayout->addRow(QStringLiteral("Zuletzt kalibriert:"), m_lastCalibrated);
     statusLayout->addRow(QStringLiteral("Referenz:"), m_referenceName);
     statusLayout->addRow(QStringLiteral("Normal"), m_referenceSize);
+    m_autoReference = new QCheckBox(QStringLiteral("ReferenzID automatsch suchen"), status);
+    statusLayout->addRow(m_autoReference);
     statusLayout->addRow(QStringLiteral("Prüfintervall"), m_interval);
     statusLayout->addRow(m_summaryOption);
     statusLayout->addRow(m_refresh);
@@ -374,12 +402,11 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     caliperLayout->addRow(m_caliperApply);
     right->addWidget(caliper);
     right->addStretch();
-    auto *rightScroll = new QScrollArea(this);
+    auto *rightScroll = m_rightColumn = new QScrollArea(this);
     rightScroll->setWidget(rightBox);
     rightScroll->setWidgetResizable(true);
     rightScroll->setFrameShape(QFrame::NoFrame);
     rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rightScroll->setFixedWidth(236);
     columns->addWidget(rightScroll);
 
     // The summary box over the bench.
@@ -418,6 +445,29 @@ BenchPanel::BenchPanel(QWidget *parent) : QWidget(parent)
     summaryButtons->addWidget(cancel);
     summaryLayout->addLayout(summaryButtons);
     m_summary->hide();
+    fitWidths();
+}
+
+void BenchPanel::fitWidths()
+{
+    // Each field of the grid is wide enough for the longest text it holds, the range for a whole
+    // range with its reading.
+    for (const auto &row : m_fields)
+        for (size_t c = 0; c < row.size(); ++c)
+            row[c]->setMinimumWidth(textWidth(row[c], QString::fromUtf8(kColumnSamples[c])));
+    m_range->setMinimumWidth(textWidth(m_range, kRangeSample));
+    // The right column is as wide as its widest line needs, with room for its own scroll bar:
+    // nothing in it is cut, and long texts of the status line wrap.
+    m_rightColumn->setFixedWidth(m_rightColumn->widget()->minimumSizeHint().width()
+                                 + m_rightColumn->verticalScrollBar()->sizeHint().width());
+}
+
+void BenchPanel::changeEvent(QEvent *event)
+{
+    // The window's font is scaled on small screens: the widths follow it.
+    if (event->type() == QEvent::FontChange)
+        fitWidths();
+    QWidget::changeEvent(event);
 }
 
 int BenchPanel::measuredRow(QObject *watched) const
@@ -432,6 +482,15 @@ void BenchPanel::bind(BenchController *bench, QAbstractItemModel *selection)
 {
     m_bench = bench;
     m_selection->setModel(selection);
+    // The row number of the empty first selection (ID_Filter) means nothing to the user.
+    const auto hideNumbers = [this, selection] {
+        for (int c = 0; c < selection->columnCount(); ++c)
+            m_selection->setColumnHidden(
+                c, selection->headerData(c, Qt::Horizontal).toString().compare(QLatin1String("ID_Filter"), Qt::CaseInsensitive) == 0);
+    };
+    connect(selection, &QAbstractItemModel::modelReset, this, hideNumbers);
+    connect(selection, &QAbstractItemModel::headerDataChanged, this, hideNumbers);
+    hideNumbers();
     connect(m_selection, &QTableView::clicked, this, [this](const QModelIndex &index) {
         m_bench->selectInstrument(index.row());
         applyFocus();
@@ -448,7 +507,10 @@ void BenchPanel::bind(BenchController *bench, QAbstractItemModel *selection)
     connect(m_buttons.createSelection, &QPushButton::clicked, bench, &BenchController::createSelection);
     connect(m_buttons.chooseReference, &QPushButton::clicked, bench, &BenchController::chooseReference);
     connect(m_buttons.computeTolerances, &QPushButton::clicked, bench, &BenchController::computeTolerances);
-    connect(m_buttons.evaluate, &QPushButton::clicked, bench, &BenchController::evaluate);
+    connect(m_buttons.evaluate, &QPushButton::clicked, this, [this] {
+        m_bench->evaluate();
+        applyFocus();
+    });
     connect(m_buttons.clearInputs, &QPushButton::clicked, this, [this] {
         m_bench->clearInputs();
         applyFocus();
@@ -639,6 +701,7 @@ void BenchPanel::refresh()
     if (m_kind->currentText() != b.kind().text)
         m_kind->setCurrentText(b.kind().text);
     setText(m_range, b.range().text);
+    m_range->setMinimumWidth(std::max(textWidth(m_range, kRangeSample), textWidth(m_range, b.range().text)));
     paint(m_range, b.range().color);
     if (m_tolerance->currentText() != b.tolerance().text)
         m_tolerance->setCurrentText(b.tolerance().text);
@@ -660,6 +723,8 @@ void BenchPanel::refresh()
             if (!(c == 1 && edit->hasFocus() && edit->text() == texts[c]))
                 setText(edit, texts[c]);
             paint(edit, colours[c]);
+            // A value longer than the column's usual one widens its field: it is never cut.
+            edit->setMinimumWidth(std::max(textWidth(edit, QString::fromUtf8(kColumnSamples[c])), textWidth(edit, texts[c])));
         }
     }
     m_visualTick->setChecked(b.visualTicked());
@@ -717,7 +782,9 @@ void BenchPanel::refresh()
         m_nextTestDate->setText(s.nextTestDate.isValid() ? DateText::format(s.nextTestDate) : QString());
         if (m_summary->isHidden()) {
             // Each time it opens, the box starts near the top left of the page.
+            // Wide enough for its whole title, too.
             m_summary->adjustSize();
+            m_summary->resize(m_summary->size().expandedTo(m_summary->minimumSizeHint()));
             m_summary->move(8, 8);
         }
         m_summary->raise();

@@ -13,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTableView;
 
 // The calibration bench: the current selection to pick from, the instrument header, the six
@@ -49,6 +50,7 @@ public:
     QComboBox *kindField() const { return m_kind; }
     QLineEdit *rangeField() const { return m_range; }
     QLineEdit *intervalField() const { return m_interval; }
+    QComboBox *visualCheckField() const { return m_visual; }
     QLabel *statusLabel() const { return m_status; }
     QRadioButton *releasedChoice() const { return m_released; }
     QRadioButton *notReleasedChoice() const { return m_notReleased; }
@@ -69,10 +71,13 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
     void applyFocus();
+    // Minimum widths from the current font: every value shows whole.
+    void fitWidths();
     int measuredRow(QObject *watched) const;
 
     BenchController *m_bench = nullptr;
@@ -110,6 +115,7 @@ private:
     QCheckBox *m_caliperApply;
     QLabel *m_setNumber;
     QGroupBox *m_summary;
+    QScrollArea *m_rightColumn;
     std::array<QLabel *, 11> m_summaryLines{}; // module group (6 lines), then group "Messmittel"
     QLineEdit *m_nextTestDate;
     QCheckBox *m_toleranceSign;

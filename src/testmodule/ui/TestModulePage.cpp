@@ -283,10 +283,12 @@ void TestModulePage::bind(TestModuleController *controller)
     m_addresses->setModel(addresses);
     connect(m_addresses->selectionModel(), &QItemSelectionModel::currentRowChanged, controller,
             [controller](const QModelIndex &current) { controller->setClientAddressRow(current.isValid() ? current.row() : -1); });
-    // As in every list, the first address is the selected one until the user picks another.
+    // No address is chosen until the user picks one: the first row is the register's
+    // placeholder for "no address". Its number column means nothing to the user.
     connect(addresses, &QAbstractItemModel::modelReset, this, [this, addresses] {
-        if (addresses->rowCount() > 0 && !m_addresses->currentIndex().isValid())
-            m_addresses->setCurrentIndex(addresses->index(0, 0));
+        const int idColumn = addresses->record().indexOf(QStringLiteral("Adressen_inc"));
+        if (idColumn >= 0)
+            m_addresses->setColumnHidden(idColumn, true);
     });
     m_records->setModel(controller->records());
     connect(m_loadModule, &QPushButton::clicked, controller, &TestModuleController::openModule);
