@@ -257,9 +257,9 @@ void tst_RegisterFileFaults::listStoppedByADamagedPageIsSaid()
     m_controller->open(Group::Direct);
     QVERIFY(m_session->registerOpen());
     RangeList ranges(m_prompter);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Liste lesen fehlgeschlagen")));
     ranges.setDatabase(m_data->db());
     QSqlQueryModel *model = ranges.model();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Liste lesen fehlgeschlagen")));
     while (model->canFetchMore())
         model->fetchMore();
     QVERIFY(model->rowCount() < 4960);
