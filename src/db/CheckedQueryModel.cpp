@@ -1,5 +1,6 @@
 #include "db/CheckedQueryModel.h"
 
+#include "db/ConnectionWatch.h"
 #include "db/Sql.h"
 
 #include <QSqlDriver>
@@ -39,6 +40,9 @@ void CheckedQueryModel::checkRead()
         return;
     m_failed = true;
     Sql::logFailure("Liste lesen", error);
+    // A lost server connection is said by the connection watch, once for the whole program.
+    if (ConnectionWatch::isServerLoss(current.driver(), error))
+        return;
     const QString reason = Sql::germanReason(error);
     emit readFailed(reason);
     emit ReadFailures::instance().failed(reason);

@@ -1,5 +1,7 @@
 #include "db/ConnectionWatch.h"
 
+#include "db/SqlDialect.h"
+
 #include "db/Sql.h"
 
 #include <QDateTime>
@@ -15,6 +17,11 @@ ConnectionWatch &ConnectionWatch::instance()
 {
     static ConnectionWatch watch;
     return watch;
+}
+
+bool ConnectionWatch::isServerLoss(const QSqlDriver *driver, const QSqlError &error)
+{
+    return driver && SqlDialect::engineOf(driver) == SqlDialect::Engine::PostgreSQL && isConnectionLoss(error);
 }
 
 bool ConnectionWatch::isConnectionLoss(const QSqlError &error)

@@ -22,6 +22,9 @@ public:
 
     // True when `error` says the connection itself is gone, not that a statement was refused.
     static bool isConnectionLoss(const QSqlError &error);
+    // The same, only for a server connection (a file's engine reports row errors with the
+    // connection-error type too).
+    static bool isServerLoss(const QSqlDriver *driver, const QSqlError &error);
 
     // A server connection to watch, with the statements that set up its session.
     void watch(const QSqlDatabase &db, const QStringList &sessionSetup);

@@ -9,8 +9,7 @@ IntegrityCheck::IntegrityCheck(QObject *parent) : QObject(parent) {}
 
 IntegrityCheck::~IntegrityCheck()
 {
-    if (m_future.valid())
-        m_future.wait();
+    reset();
 }
 
 void IntegrityCheck::start(const QString &path)
@@ -19,10 +18,13 @@ void IntegrityCheck::start(const QString &path)
     m_state = State::Running;
     const int generation = m_generation;
     QPointer<IntegrityCheck> self(this);
-    m_future = std::async(std::launch::async, [path, generation, self] {
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_future = std::async(std::launch::async, [path, generation, self, cancel = m_cancel] {
         Answer answer;
         QString error;
-        answer.passed = SqliteFile::quickCheck(path, &error);
+        answer.passed = SqliteFile::quickCheck(path, &error, cancel.get());
+        if (cancel->load())
+            return answer; // forgotten: nobody is told
         answer.problem = error;
         // The answer is delivered on the starting thread, unless a wait() took it first.
         QMetaObject::invokeMethod(
@@ -39,8 +41,12 @@ void IntegrityCheck::start(const QString &path)
 void IntegrityCheck::reset()
 {
     ++m_generation;
+    // A check of a file closed meanwhile stops at its next step.
+    if (m_cancel)
+        m_cancel->store(true);
     if (m_future.valid())
         m_future.wait();
+    m_cancel.reset();
     m_future = {};
     m_state = State::Idle;
     m_problem.clear();

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <future>
+#include <memory>
 
 // Reads a whole database file through the engine's quick check on a worker thread, so a large
 // register opens without waiting for it. Until the check has answered, the file counts as
@@ -41,4 +43,5 @@ private:
     QString m_problem;
     int m_generation = 0;
     std::future<Answer> m_future;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
@@ -101,18 +102,38 @@ bool SqliteFile::vacuumInto(QSqlDatabase source, const QString &target, QString 
     return sync(target, error);
 }
 
-bool SqliteFile::quickCheck(const QString &path, QString *error)
+bool SqliteFile::quickCheck(const QString &path, QString *error, const std::atomic<bool> *cancel)
 {
     QString openError;
     auto connection = ConnectionFactory::openUnchecked(path, Connection::Mode::ReadOnly, &openError);
     if (!connection)
         return fail(error, openError);
-    QSqlQuery q(connection->db());
-    if (!Sql::exec(q, QStringLiteral("PRAGMA quick_check"), "Datenbankdatei prüfen"))
-        return fail(error, Sql::germanReason(q.lastError()));
+    QSqlDatabase db = connection->db();
+    sqlite3 *handle = nullptr;
+    if (cancel) {
+        const QVariant v = db.driver()->handle();
+        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+            handle = *static_cast<sqlite3 *const *>(v.constData());
+        if (handle) {
+            sqlite3_progress_handler(
+                handle, 1000,
+                [](void *flag) -> int { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
+                const_cast<std::atomic<bool> *>(cancel));
+        }
+    }
+    QSqlQuery q(db);
+    const bool ran = Sql::exec(q, QStringLiteral("PRAGMA quick_check"), "Datenbankdatei prüfen");
     QStringList findings;
-    while (q.next())
+    while (ran && q.next())
         findings << q.value(0).toString();
+    const QSqlError failure = q.lastError();
+    q.finish();
+    if (handle)
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    if (cancel && cancel->load())
+        return fail(error, QString());
+    if (!ran || failure.isValid())
+        return fail(error, Sql::germanReason(failure));
     if (findings != QStringList{QStringLiteral("ok")})
         return fail(error, QStringLiteral("Die Datei ist beschädigt: %1").arg(findings.join(QStringLiteral("; "))));
     return true;

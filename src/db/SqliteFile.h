@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <atomic>
 
 // File-level operations on an SQLite database file that the register's backup and compaction
 // build on. Each one leaves its source as it was; a target is written completely or reported as
@@ -36,7 +37,8 @@ public:
     static bool hasJournal(const QString &path);
 
     // "PRAGMA quick_check" of the file: true when it answers "ok".
-    static bool quickCheck(const QString &path, QString *error);
+    // `cancel`, when given and set meanwhile, ends the check early (as failed, without error).
+    static bool quickCheck(const QString &path, QString *error, const std::atomic<bool> *cancel = nullptr);
 
     // True when some connection (of this or another program) holds the write lock of the file:
     // a write transaction is under way. A file that cannot be opened counts as not locked.

@@ -1,5 +1,6 @@
 #include "instruments/OverviewModel.h"
 
+#include "db/ConnectionWatch.h"
 #include "db/PrefixMatch.h"
 #include "db/Sql.h"
 #include "instruments/DueDateRule.h"
@@ -80,7 +81,7 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
         m_columns.clear();
     }
     endResetModel();
-    if (!ok && q.lastError().isValid())
+    if (!ok && q.lastError().isValid() && !ConnectionWatch::isServerLoss(m_db.driver(), q.lastError()))
         emit readFailed(Sql::germanReason(q.lastError()));
     return ok;
 }
@@ -148,7 +149,8 @@ void OverviewModel::loadPage(int page) const
     auto failed = [&] {
         const bool known = m_failedPages.contains(page);
         m_failedPages.insert(page, QDateTime::currentMSecsSinceEpoch());
-        if (!known)
+        // A lost server connection is said by the connection watch, once for the whole program.
+        if (!known && !ConnectionWatch::isServerLoss(m_db.driver(), q.lastError()))
             emit readFailed(Sql::germanReason(q.lastError()));
     };
     if (!Sql::exec(q, "Übersicht Seite lesen")) {

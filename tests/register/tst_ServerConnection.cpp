@@ -168,7 +168,7 @@ void tst_ServerConnection::refusedConnectionSaysWhy()
     QVERIFY(!m_reg->session.registerOpen());
     QCOMPARE(m_reg->prompter.messages().size(), 1);
     const QString message = m_reg->prompter.messages().first();
-    QVERIFY2(message.startsWith(QStringLiteral("Die Datenbank kann nicht geöffnet werden.\n\n") + reason), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("Die Datenbank kann nicht geöffnet werden.\n") + reason), qPrintable(message));
     // The password never shows.
     QVERIFY(!message.contains(QLatin1String("Geheim-7391")));
 }
