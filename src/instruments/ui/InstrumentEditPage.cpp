@@ -296,8 +296,8 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     m_grid->horizontalHeader()->setResizeContentsPrecision(100); // columns sized by the first rows
     m_stack->addWidget(help);
     m_stack->addWidget(m_grid);
-    // Room for kind names and measuring ranges beside the draft.
-    m_stack->setMinimumWidth(340);
+    // The list takes the room the draft leaves (no fixed minimum: one wider than the fonts allow
+    // at the designed size would widen the window).
     columns->addWidget(m_stack, 3);
 }
 
