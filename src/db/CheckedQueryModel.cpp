@@ -3,7 +3,9 @@
 #include "db/ConnectionWatch.h"
 #include "db/Sql.h"
 
+#include <QElapsedTimer>
 #include <QSqlDriver>
+#include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -22,11 +24,29 @@ void CheckedQueryModel::fetchMore(const QModelIndex &parent)
 void CheckedQueryModel::queryChange()
 {
     m_failed = false;
-    // Every row is read at once: a statement left half-read keeps the file's read lock, and no
-    // other program could then store anything in a register this one merely shows.
-    while (!query().lastError().isValid() && QSqlQueryModel::canFetchMore())
-        QSqlQueryModel::fetchMore();
     checkRead();
+    // The first rows are there for the view; the rest follow in short slices while the program
+    // waits for the user, so the statement ends soon and lets go of the file's read lock: a
+    // statement left half-read would keep any other program from storing in a register this one
+    // merely shows.
+    if (!m_failed && QSqlQueryModel::canFetchMore())
+        readRestLater();
+}
+
+void CheckedQueryModel::readRestLater()
+{
+    if (m_restPending)
+        return;
+    m_restPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_restPending = false;
+        QElapsedTimer slice;
+        slice.start();
+        while (!m_failed && QSqlQueryModel::canFetchMore() && slice.elapsed() < 20)
+            fetchMore();
+        if (!m_failed && QSqlQueryModel::canFetchMore())
+            readRestLater();
+    });
 }
 
 void CheckedQueryModel::checkRead()

@@ -16,10 +16,11 @@ signals:
     void failed(const QString &reason);
 };
 
-// A list model over a query that reads all its rows when the query is set, so no statement is
-// left holding the file's read lock, and notices when reading fails (a damaged page, a lock held
-// too long): the rows read so far are kept, the failure is logged and announced through
-// ReadFailures and readFailed().
+// A list model over a query that reads all its rows soon after the query is set (the first ones
+// at once, the rest in short slices on the event loop), so no statement is left holding the
+// file's read lock, and that notices when reading fails (a damaged page, a lock held too long):
+// the rows read so far are kept, the failure is logged and announced through ReadFailures and
+// readFailed().
 class CheckedQueryModel : public QSqlQueryModel {
     Q_OBJECT
 public:
@@ -37,5 +38,7 @@ protected:
 
 private:
     void checkRead();
+    void readRestLater();
     bool m_failed = false;
+    bool m_restPending = false;
 };

@@ -396,7 +396,9 @@ void tst_InstrumentEditController::changeByAnotherProgramMeanwhile()
     const int id = m_overview->model()->idAt(0);
     m_edit->changeCurrentRecord();
     m_edit->draft().remark = QStringLiteral("von hier");
-    // Meanwhile a second program, on its own connection, changes the same record.
+    // The user takes a moment (the lists finish reading); meanwhile a second program, on its own
+    // connection, changes the same record.
+    QTest::qWait(200);
     {
         auto other = ConnectionFactory::open(m_reg->path, Connection::Mode::ReadWrite, TestRegister::password());
         QVERIFY(other);
