@@ -27,14 +27,6 @@ QString nextConnectionName()
     return QStringLiteral("kalidor-%1").arg(++counter);
 }
 
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
 } // namespace
 
 bool ConnectionFactory::isServerAddress(const QString &path)
@@ -203,7 +195,7 @@ std::unique_ptr<Connection> ConnectionFactory::connect(const QString &path, Conn
             *error = Sql::germanReason(db.lastError());
         return nullptr;
     }
-    if (!SqlFunctions::registerAll(handleOf(db))) {
+    if (!SqlFunctions::registerAll(SqliteFile::handle(db))) {
         if (error)
             *error = QStringLiteral("SQL-Funktionen können nicht angemeldet werden");
         return nullptr;
@@ -266,7 +258,7 @@ std::unique_ptr<Connection> ConnectionFactory::open(const QString &path, Connect
         return fail(Failure::CannotOpen, connectError);
     QSqlDatabase db = connection->db();
     // A file the engine could open for reading only (a write-protected medium).
-    if (!isServerAddress(path) && mode == Connection::Mode::ReadWrite && sqlite3_db_readonly(handleOf(db), "main") == 1) {
+    if (!isServerAddress(path) && mode == Connection::Mode::ReadWrite && sqlite3_db_readonly(SqliteFile::handle(db), "main") == 1) {
         connection.reset();
         readOnlyReason = QStringLiteral("Die Datei ist schreibgeschützt.");
         connection = connect(path, Connection::Mode::ReadOnly, &connectError);

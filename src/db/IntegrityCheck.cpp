@@ -3,7 +3,6 @@
 #include "db/SqliteFile.h"
 
 #include <QMetaObject>
-#include <QPointer>
 
 IntegrityCheck::IntegrityCheck(QObject *parent) : QObject(parent) {}
 
@@ -17,23 +16,17 @@ void IntegrityCheck::start(const QString &path)
     reset();
     m_state = State::Running;
     const int generation = m_generation;
-    QPointer<IntegrityCheck> self(this);
     m_cancel = std::make_shared<std::atomic<bool>>(false);
-    m_future = std::async(std::launch::async, [path, generation, self, cancel = m_cancel] {
+    m_future = std::async(std::launch::async, [this, path, generation, cancel = m_cancel] {
         Answer answer;
         QString error;
         answer.passed = SqliteFile::quickCheck(path, &error, cancel.get());
         if (cancel->load())
             return answer; // forgotten: nobody is told
         answer.problem = error;
-        // The answer is delivered on the starting thread, unless a wait() took it first.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, generation] {
-                if (self)
-                    self->deliver(generation);
-            },
-            Qt::QueuedConnection);
+        // The answer is delivered on the starting thread, unless a wait() took it first. The
+        // object outlives this thread: forgetting or destroying it waits for the thread's end.
+        QMetaObject::invokeMethod(this, [this, generation] { deliver(generation); }, Qt::QueuedConnection);
         return answer;
     });
 }

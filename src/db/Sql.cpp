@@ -28,6 +28,9 @@ QString reason(const QSqlError &error)
     return text.trimmed();
 }
 
+namespace {
+
+// The German cause alone, empty when the failure is none the program knows by its code.
 QString germanCause(const QSqlError &error)
 {
     const QString code = error.nativeErrorCode();
@@ -87,6 +90,8 @@ QString germanCause(const QSqlError &error)
     default: return {};
     }
 }
+
+} // namespace
 
 QString germanReason(const QSqlError &error)
 {

@@ -35,8 +35,6 @@ QString reason(const QSqlError &error);
 // damaged file, lost connection …), the engine's own text after it in brackets. For every
 // message that reports a failed read or write.
 QString germanReason(const QSqlError &error);
-// The German cause alone, empty when the failure is none the program knows by its code.
-QString germanCause(const QSqlError &error);
 
 // Logs a failure the caller met outside these functions (a model's query, a commit).
 void logFailure(const char *operation, const QSqlError &error);

@@ -109,17 +109,11 @@ bool SqliteFile::quickCheck(const QString &path, QString *error, const std::atom
     if (!connection)
         return fail(error, openError);
     QSqlDatabase db = connection->db();
-    sqlite3 *handle = nullptr;
-    if (cancel) {
-        const QVariant v = db.driver()->handle();
-        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-            handle = *static_cast<sqlite3 *const *>(v.constData());
-        if (handle) {
-            sqlite3_progress_handler(
-                handle, 1000,
-                [](void *flag) -> int { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
-                const_cast<std::atomic<bool> *>(cancel));
-        }
+    sqlite3 *handle = cancel ? SqliteFile::handle(db) : nullptr;
+    if (handle) {
+        sqlite3_progress_handler(
+            handle, 1000, [](void *flag) -> int { return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool> *>(cancel));
     }
     QSqlQuery q(db);
     const bool ran = Sql::exec(q, QStringLiteral("PRAGMA quick_check"), "Datenbankdatei prüfen");
@@ -154,6 +148,14 @@ bool mayAccess(const QString &path, bool write)
 }
 
 } // namespace
+
+sqlite3 *SqliteFile::handle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
 
 QString SqliteFile::pathTooLong(const QString &path)
 {

@@ -7,8 +7,13 @@
 // File-level operations on an SQLite database file that the register's backup and compaction
 // build on. Each one leaves its source as it was; a target is written completely or reported as
 // failed.
+struct sqlite3;
+
 class SqliteFile final {
 public:
+    // The engine's handle behind a file connection; nullptr for any other connection.
+    static sqlite3 *handle(const QSqlDatabase &db);
+
     enum class Backup { Done, NotDatabase, Failed };
     // Copies the database `source` into the new file `target` with SQLite's online backup: the
     // copy is one consistent committed state even while other connections write; a writer in

@@ -33,8 +33,13 @@ OverviewController::OverviewController(RegisterData &data, RangeList &ranges, Se
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Übersicht kann nicht gelesen werden.\n\n") + reason);
     }, Qt::QueuedConnection);
     connect(m_model, &OverviewModel::storeFailed, this, [this](const QString &reason) {
-        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Änderung kann nicht gespeichert werden.\n\n") + reason);
+        m_prompter.message(Prompter::Kind::Error, storeFailedMessage(reason));
     }, Qt::QueuedConnection);
+}
+
+QString OverviewController::storeFailedMessage(const QString &reason)
+{
+    return QStringLiteral("Die Änderung kann nicht gespeichert werden.\n\n") + reason;
 }
 
 bool OverviewController::mayChange() const
@@ -205,7 +210,7 @@ bool OverviewController::store(const QString &column, const QVariant &value)
         return false;
     QString error;
     if (!InstrumentStore(m_data.db()).setValue(m_details.id, column, value, &error)) {
-        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Änderung kann nicht gespeichert werden.\n\n") + error);
+        m_prompter.message(Prompter::Kind::Error, storeFailedMessage(error));
         return false;
     }
     m_model->refreshRow(m_currentRow);

@@ -31,6 +31,8 @@ public:
     // The overview query ("Verwaltung"): the instrument records of the last search. It opens
     // with the register's data sets and is empty while they are closed.
     OverviewModel *model() const { return m_model; }
+    // The message for a change of a record that could not be stored, with the reason.
+    static QString storeFailedMessage(const QString &reason);
 
     // Search: "Find", the search list, "Sortiert", "Name".
     QString searchText() const { return m_searchText; }

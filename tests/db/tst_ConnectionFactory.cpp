@@ -1,5 +1,6 @@
 #include "db/ConnectionFactory.h"
 #include "db/PasswordCheck.h"
+#include "support/FileConditions.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,9 +10,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Opening files: the password check keeps foreign, damaged and other installations' files out,
 // and read-only connections refuse writes in the engine.
@@ -35,7 +33,6 @@ private slots:
 
 private:
     QString makeStamped(const QString &name, const QString &password);
-    static QByteArray digest(const QString &file);
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -54,14 +51,6 @@ QString tst_ConnectionFactory::makeStamped(const QString &name, const QString &p
     q.exec(QStringLiteral("INSERT INTO t VALUES ('a')"));
     PasswordCheck::stamp(db, password);
     return path;
-}
-
-QByteArray tst_ConnectionFactory::digest(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 void tst_ConnectionFactory::stampedFileOpens()
@@ -125,50 +114,6 @@ void tst_ConnectionFactory::refused()
         QVERIFY(!QFile::exists(path)); // opening never creates a file
 }
 
-namespace {
-
-// Runs a piece of the test as an ordinary user: permissions mean nothing to root, and the tests
-// run as root on the build machines. The effective user goes back at the end.
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser()
-    {
-        if (::geteuid() == 0)
-            m_switched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~AsOrdinaryUser()
-    {
-        if (m_switched) {
-            [[maybe_unused]] const int u = ::seteuid(0);
-            [[maybe_unused]] const int g = ::setegid(0);
-        }
-    }
-
-private:
-    bool m_switched = false;
-};
-
-void setMode(const QString &path, mode_t mode)
-{
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
-}
-
-// Holds the write lock of a file as another program would, outside the program's connections.
-struct ForeignLock {
-    sqlite3 *db = nullptr;
-    explicit ForeignLock(const QString &path)
-    {
-        sqlite3_open(QFile::encodeName(path).constData(), &db);
-        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    }
-    ~ForeignLock()
-    {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-};
-
-} // namespace
 
 void tst_ConnectionFactory::refusedWithReason_data()
 {
@@ -192,7 +137,7 @@ void tst_ConnectionFactory::refusedWithReason()
     QFETCH(QString, reason);
     QString path = m_dir->filePath(QStringLiteral("x.czw"));
     std::unique_ptr<ForeignLock> lock;
-    setMode(m_dir->path(), 0755);
+    QVERIFY(setFileMode(m_dir->path(), 0755));
     if (kind == QLatin1String("password")) {
         path = makeStamped(QStringLiteral("x.czw"), QStringLiteral("anderes"));
     } else if (kind == QLatin1String("foreign")) {
@@ -217,8 +162,8 @@ void tst_ConnectionFactory::refusedWithReason()
         lock = std::make_unique<ForeignLock>(path);
     } else if (kind == QLatin1String("unreadable")) {
         path = makeStamped(QStringLiteral("x.czw"), QStringLiteral("QTRXVZKW"));
-        setMode(m_dir->path(), 0755);
-        setMode(path, 0);
+        QVERIFY(setFileMode(m_dir->path(), 0755));
+        QVERIFY(setFileMode(path, 0));
     } else if (kind == QLatin1String("long")) {
         QString folder = m_dir->path();
         for (int i = 0; i < 3; ++i) {
@@ -242,11 +187,11 @@ void tst_ConnectionFactory::refusingWritesNothing()
     const QString empty = m_dir->filePath(QStringLiteral("empty.czw"));
     { QFile f(empty); QVERIFY(f.open(QIODevice::WriteOnly)); }
     const QString other = makeStamped(QStringLiteral("other.czw"), QStringLiteral("anderes"));
-    const QByteArray before = digest(other);
+    const QByteArray before = fileDigest(other);
     QVERIFY(!ConnectionFactory::open(empty, Connection::Mode::ReadWrite, QStringLiteral("QTRXVZKW")));
     QVERIFY(!ConnectionFactory::open(other, Connection::Mode::ReadWrite, QStringLiteral("QTRXVZKW")));
     QCOMPARE(QFileInfo(empty).size(), 0);
-    QCOMPARE(digest(other), before);
+    QCOMPARE(fileDigest(other), before);
 }
 
 void tst_ConnectionFactory::readOnlyRefusesWrites()
@@ -299,10 +244,10 @@ void tst_ConnectionFactory::writeProtectedFileOpensReadOnly()
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/w.czw");
     QVERIFY(QFile::copy(makeStamped(QStringLiteral("w.czw"), QStringLiteral("QTRXVZKW")), path));
-    const QByteArray before = digest(path);
-    setMode(m_dir->path(), 0755);
-    setMode(path, mode_t(fileMode));
-    setMode(folder, mode_t(folderMode));
+    const QByteArray before = fileDigest(path);
+    QVERIFY(setFileMode(m_dir->path(), 0755));
+    QVERIFY(setFileMode(path, unsigned(fileMode)));
+    QVERIFY(setFileMode(folder, unsigned(folderMode)));
     {
         AsOrdinaryUser user;
         auto c = ConnectionFactory::open(path, Connection::Mode::ReadWrite, QStringLiteral("QTRXVZKW"));
@@ -314,8 +259,8 @@ void tst_ConnectionFactory::writeProtectedFileOpensReadOnly()
         QCOMPARE(q.value(0).toInt(), 1);
         QVERIFY(!q.exec(QStringLiteral("INSERT INTO t VALUES ('b')")));
     }
-    setMode(folder, 0777);
-    QCOMPARE(digest(path), before);
+    QVERIFY(setFileMode(folder, 0777));
+    QCOMPARE(fileDigest(path), before);
     // Asked for reading, a connection gives no such reason.
     auto reader = ConnectionFactory::open(path, Connection::Mode::ReadOnly, QStringLiteral("QTRXVZKW"));
     QVERIFY(reader);
@@ -368,10 +313,10 @@ void tst_ConnectionFactory::journalOfAStoppedWriterIsRolledBack()
         QVERIFY(QFile::copy(path + QStringLiteral("-journal"), protectedCopy + QStringLiteral("-journal")));
         QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
     }
-    setMode(m_dir->path(), 0755);
-    setMode(locked, 0555);
-    setMode(protectedCopy, 0444);
-    setMode(protectedCopy + QStringLiteral("-journal"), 0444);
+    QVERIFY(setFileMode(m_dir->path(), 0755));
+    QVERIFY(setFileMode(locked, 0555));
+    QVERIFY(setFileMode(protectedCopy, 0444));
+    QVERIFY(setFileMode(protectedCopy + QStringLiteral("-journal"), 0444));
     AsOrdinaryUser user;
     QString error;
     auto reader = ConnectionFactory::open(protectedCopy, Connection::Mode::ReadOnly, QStringLiteral("QTRXVZKW"), nullptr, &error);

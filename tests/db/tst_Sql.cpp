@@ -1,11 +1,11 @@
 #include "db/ConnectionFactory.h"
 #include "db/Sql.h"
+#include "support/FileConditions.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sqlite3.h>
 
 // The statement runner: values are bound in order, and a failure is logged under kalidor.db
 // with the operation's name and the engine's text before the caller hears of it.
@@ -103,14 +103,14 @@ void tst_Sql::germanReasonOfTheEngine()
     QFETCH(QString, shown);
     const QString path = m_dir.filePath(QStringLiteral("f.sqlite"));
     std::unique_ptr<Connection> connection;
-    sqlite3 *other = nullptr;
+    std::unique_ptr<ForeignLock> other;
     if (situation == QLatin1String("readonly")) {
         connection = ConnectionFactory::openUnchecked(path, Connection::Mode::ReadOnly);
     } else {
         connection = ConnectionFactory::openUnchecked(path, Connection::Mode::ReadWrite);
         if (situation == QLatin1String("locked")) {
-            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            other = std::make_unique<ForeignLock>(path);
+            QVERIFY(other->held());
         }
     }
     QSqlQuery q(connection->db());
@@ -118,10 +118,7 @@ void tst_Sql::germanReasonOfTheEngine()
     QVERIFY(!Sql::exec(q, situation == QLatin1String("unknown") ? QStringLiteral("SELECT * FROM Fehlt")
                                                                  : QStringLiteral("INSERT INTO T (a, b) VALUES ('x', 1)"),
                        "Probe"));
-    if (other) {
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-    }
+    other.reset();
     QCOMPARE(Sql::germanReason(q.lastError()), shown);
 }
 

@@ -3,6 +3,7 @@
 #include "instruments/RangeList.h"
 #include "db/Sql.h"
 #include "support/OpenRegister.h"
+#include "support/FileConditions.h"
 #include "support/TestRegister.h"
 
 #include <QBuffer>
@@ -10,7 +11,6 @@
 #include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTest>
-#include <sqlite3.h>
 
 using Group = OverviewController::Group;
 
@@ -59,29 +59,6 @@ void tst_OverviewController::init()
     QVERIFY(m_reg->open());
     QVERIFY(m_reg->logIn(QStringLiteral("Admin"), QStringLiteral("lumpi")));
 }
-
-namespace {
-
-// Holds the write lock of a register file as another program would.
-struct ForeignLock {
-    sqlite3 *db = nullptr;
-    explicit ForeignLock(const QString &path, const char *begin = "BEGIN EXCLUSIVE")
-    {
-        sqlite3_open(QFile::encodeName(path).constData(), &db);
-        sqlite3_exec(db, begin, nullptr, nullptr, nullptr);
-    }
-    ~ForeignLock() { release(); }
-    void release()
-    {
-        if (!db)
-            return;
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        db = nullptr;
-    }
-};
-
-} // namespace
 
 void tst_OverviewController::pageThatCannotBeReadIsSaidAndReadAgain()
 {

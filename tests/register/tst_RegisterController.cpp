@@ -5,6 +5,7 @@
 #include "register/MasterLists.h"
 #include "register/RegisterData.h"
 #include "register/RegisterUpgrade.h"
+#include "support/FileConditions.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestRegister.h"
 
@@ -53,7 +54,6 @@ private slots:
 private:
     QString file(const QString &name) const { return m_dir->filePath(name); }
     QString freshRegister(const QString &name);
-    static QByteArray digest(const QString &path);
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<RegisterData> m_data;
     std::unique_ptr<Session> m_session;
@@ -87,14 +87,6 @@ QString tst_RegisterController::freshRegister(const QString &name)
     if (!TestRegister::create(path))
         qFatal("cannot create a test register");
     return path;
-}
-
-QByteArray tst_RegisterController::digest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 void tst_RegisterController::openDirect()
@@ -189,7 +181,7 @@ void tst_RegisterController::refusedFiles()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(in.read(in.size() / 2));
     }
-    const QByteArray before = digest(path);
+    const QByteArray before = fileDigest(path);
     m_controller->setDirectPath(path);
     m_controller->open(Group::Direct);
     const QString cannotOpen = QStringLiteral("Die Datenbank kann nicht geöffnet werden.\n");
@@ -205,7 +197,7 @@ void tst_RegisterController::refusedFiles()
     }
     QVERIFY(!m_session->registerOpen());
     QVERIFY(!m_controller->loginVisible());
-    QCOMPARE(digest(path), before); // a refused file is never written to
+    QCOMPARE(fileDigest(path), before); // a refused file is never written to
 }
 
 void tst_RegisterController::incompatibleFile()
@@ -253,14 +245,14 @@ void tst_RegisterController::failedUpgradeClosesAndLeavesFile()
         QVERIFY(Sql::exec(q, QStringLiteral("DROP TABLE Einstellung"), "Teststatement"));
         QVERIFY(Sql::exec(q, QStringLiteral("CREATE VIEW Einstellung AS SELECT 1 AS x"), "Teststatement"));
     }
-    const QByteArray before = digest(path);
+    const QByteArray before = fileDigest(path);
     m_controller->setDirectPath(path);
     m_controller->open(Group::Direct);
     QCOMPARE(m_prompter.messages().size(), 1);
     QVERIFY(m_prompter.lastMessage().startsWith(QLatin1String("Die Datenbank kann nicht angepasst werden")));
     QCOMPARE(m_prompter.records().first().kind, Prompter::Kind::Error);
     QVERIFY(!m_data->connected());
-    QCOMPARE(digest(path), before);
+    QCOMPARE(fileDigest(path), before);
 }
 
 void tst_RegisterController::olderFileOpensUpgraded()
@@ -281,11 +273,11 @@ void tst_RegisterController::olderFileOpensUpgraded()
     QVERIFY(RegisterUpgrade::hasColumn(m_data->db(), QStringLiteral("Verwaltung"), QStringLiteral("ID_Adresse")));
     QVERIFY(RegisterUpgrade::hasTable(m_data->db(), QStringLiteral("Einstellung")));
     m_controller->close();
-    const QByteArray upgraded = digest(path);
+    const QByteArray upgraded = fileDigest(path);
     m_controller->open(Group::Direct);
     QVERIFY(m_session->registerOpen());
     m_controller->close();
-    QCOMPARE(digest(path), upgraded);
+    QCOMPARE(fileDigest(path), upgraded);
 }
 
 void tst_RegisterController::closeResetsTheGroup()

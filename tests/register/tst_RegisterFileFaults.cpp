@@ -3,18 +3,16 @@
 #include "masterdata/LoginController.h"
 #include "register/RegisterController.h"
 #include "register/RegisterData.h"
+#include "support/FileConditions.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestRegister.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using Group = RegisterController::Group;
 
@@ -35,7 +33,6 @@ private slots:
 
 private:
     QString freshRegister(const QString &name);
-    static QByteArray digest(const QString &path);
     bool logIn();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -47,27 +44,6 @@ private:
 };
 
 namespace {
-
-// Permissions mean nothing to root, and the tests run as root on the build machines: the
-// program opens the file as an ordinary user would. The effective user goes back at the end.
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser()
-    {
-        if (::geteuid() == 0)
-            m_switched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~AsOrdinaryUser()
-    {
-        if (m_switched) {
-            [[maybe_unused]] const int u = ::seteuid(0);
-            [[maybe_unused]] const int g = ::setegid(0);
-        }
-    }
-
-private:
-    bool m_switched = false;
-};
 
 // Overwrites pages of the file's last table with garbage, as a failing disk would.
 void damagePages(const QString &path)
@@ -120,14 +96,6 @@ QString tst_RegisterFileFaults::freshRegister(const QString &name)
     return path;
 }
 
-QByteArray tst_RegisterFileFaults::digest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 bool tst_RegisterFileFaults::logIn()
 {
     return m_login->login(QStringLiteral("Admin"), QStringLiteral("lumpi"));
@@ -151,7 +119,7 @@ void tst_RegisterFileFaults::refusedFileSaysWhy()
     QFETCH(QString, kind);
     QFETCH(QString, message);
     QString path = m_dir->filePath(QStringLiteral("x.czw"));
-    sqlite3 *other = nullptr;
+    std::unique_ptr<ForeignLock> lock;
     if (kind == QLatin1String("password")) {
         freshRegister(QStringLiteral("x.czw"));
         auto c = ConnectionFactory::open(path, Connection::Mode::ReadWrite, TestRegister::password());
@@ -171,15 +139,12 @@ void tst_RegisterFileFaults::refusedFileSaysWhy()
         out.write(in.read(in.size() / 2));
     } else if (kind == QLatin1String("locked")) {
         freshRegister(QStringLiteral("x.czw"));
-        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        lock = std::make_unique<ForeignLock>(path);
+        QVERIFY(lock->held());
     }
     m_controller->setDirectPath(path);
     m_controller->open(Group::Direct);
-    if (other) {
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-    }
+    lock.reset();
     QCOMPARE(m_prompter.messages(), QStringList{message});
     QVERIFY(!m_data->connected());
     QVERIFY(!m_session->registerOpen());
@@ -189,7 +154,7 @@ void tst_RegisterFileFaults::damagedRegisterOpensForReadingOnly()
 {
     const QString path = freshRegister(QStringLiteral("defekt.czw"));
     damagePages(path);
-    const QByteArray before = digest(path);
+    const QByteArray before = fileDigest(path);
     m_controller->setDirectPath(path);
     m_controller->open(Group::Direct);
     QVERIFY(m_session->registerOpen());
@@ -209,7 +174,7 @@ void tst_RegisterFileFaults::damagedRegisterOpensForReadingOnly()
     QCOMPARE(m_controller->caption(), LoginController::captionFor(Rights::Read));
     QCOMPARE(m_prompter.messages().size(), 1);
     m_controller->close();
-    QCOMPARE(digest(path), before);
+    QCOMPARE(fileDigest(path), before);
 }
 
 void tst_RegisterFileFaults::checkedRegisterOpensForWriting()
@@ -273,9 +238,9 @@ void tst_RegisterFileFaults::listStoppedByADamagedPageIsSaid()
 void tst_RegisterFileFaults::writeProtectedRegisterOpensForReadingOnly()
 {
     const QString path = freshRegister(QStringLiteral("nurlesen.czw"));
-    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
-    const QByteArray before = digest(path);
+    QVERIFY(setFileMode(m_dir->path(), 0755));
+    QVERIFY(setFileMode(path, 0444));
+    const QByteArray before = fileDigest(path);
     {
         AsOrdinaryUser user;
         m_controller->setDirectPath(path);
@@ -293,7 +258,7 @@ void tst_RegisterFileFaults::writeProtectedRegisterOpensForReadingOnly()
         QCOMPARE(m_controller->caption(), LoginController::captionFor(Rights::Read));
         m_controller->close();
     }
-    QCOMPARE(digest(path), before);
+    QCOMPARE(fileDigest(path), before);
 }
 
 void tst_RegisterFileFaults::loginThatCannotBeNotedIsSaid()
@@ -302,13 +267,11 @@ void tst_RegisterFileFaults::loginThatCannotBeNotedIsSaid()
     m_controller->setDirectPath(path);
     m_controller->open(Group::Direct);
     QVERIFY(m_session->registerOpen());
-    sqlite3 *other = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
     // Another program is writing: reading goes on, writing waits and then gives up.
-    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ForeignLock lock(path, "BEGIN IMMEDIATE");
+    QVERIFY(lock.held());
     const bool loggedIn = logIn();
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    lock.release();
     // The user works on; the failed note is said, with its reason.
     QVERIFY(loggedIn);
     QCOMPARE(m_prompter.messages(),
