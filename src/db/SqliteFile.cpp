@@ -3,6 +3,7 @@
 #include "db/ConnectionFactory.h"
 #include "db/Sql.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,10 +30,20 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-// How often the backup asks again for a lock a committing writer holds, and how long it waits
-// between two tries: a few seconds in all, as the program's connections wait.
-constexpr int kLockTries = 60;
-constexpr int kLockPauseMs = 50;
+// How long the backup keeps asking for the read lock of a file other connections write to.
+// A writer holds its lock through the syncs of each commit and lets go only for a moment
+// between two commits; the engine's own busy wait backs off to 100 ms steps and counts its
+// time over the whole copy, so a busy writer could keep it out. The copy asks every
+// millisecond instead, up to ten seconds in all.
+constexpr qint64 kLockWaitMs = 10000;
+
+int askAgainSoon(void *deadline, int)
+{
+    if (QDateTime::currentMSecsSinceEpoch() >= *static_cast<const qint64 *>(deadline))
+        return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
 
 struct Handle {
     sqlite3 *db = nullptr;
@@ -59,7 +70,8 @@ SqliteFile::Backup SqliteFile::backup(const QString &source, const QString &targ
     }
     if (rc != SQLITE_OK)
         return failed(QString::fromUtf8(from.db ? sqlite3_errmsg(from.db) : sqlite3_errstr(rc)));
-    sqlite3_busy_timeout(from.db, 3000);
+    qint64 deadline = QDateTime::currentMSecsSinceEpoch() + kLockWaitMs;
+    sqlite3_busy_handler(from.db, askAgainSoon, &deadline);
 
     Handle to;
     rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -71,12 +83,11 @@ SqliteFile::Backup SqliteFile::backup(const QString &source, const QString &targ
         return failed(QString::fromUtf8(sqlite3_errmsg(to.db)));
     // All pages in one step: the source is read under one shared lock, so no commit of
     // another connection can fall into the middle of the copy.
-    int tries = 0;
     do {
         rc = sqlite3_backup_step(copy, -1);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            sqlite3_sleep(kLockPauseMs);
-    } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++tries < kLockTries);
+            sqlite3_sleep(1);
+    } while ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && QDateTime::currentMSecsSinceEpoch() < deadline);
     const int finished = sqlite3_backup_finish(copy);
     if (rc == SQLITE_NOTADB)
         return Backup::NotDatabase;
