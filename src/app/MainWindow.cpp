@@ -11,7 +11,6 @@
 #include "exchange/ui/WorkbookPanel.h"
 #include "exchange/SpreadsheetLauncher.h"
 #include "exchange/ui/ExportPanel.h"
-#include "exchange/ui/TakeOverProgress.h"
 #include "instruments/ScrapController.h"
 #include "reports/CurrentSelection.h"
 #include "reports/InfoController.h"
@@ -62,6 +61,7 @@
 #include "masterdata/ui/MasterDataPage.h"
 #include "masterdata/DriverInfoController.h"
 #include "register/BackupController.h"
+#include "common/ui/ProgressBox.h"
 #include "register/CompactionController.h"
 #include "register/FileAssociation.h"
 #include "register/RegisterController.h"
@@ -125,7 +125,13 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     m_registerController = new RegisterController(*m_registerData, m_session, m_prompter, this);
     // A register or module of the older format opens as its copy in the current one.
     m_takeOver = new LegacyTakeOver(m_prompter, this);
-    m_takeOverProgress = new TakeOverProgress(*m_takeOver, this);
+    m_takeOverProgress = new ProgressBox(this, QStringLiteral("uebernahmeFortschritt"), QStringLiteral("Datei übernehmen"));
+    connect(m_takeOver, &LegacyTakeOver::started, m_takeOverProgress, [this](const QString &file) {
+        m_takeOverProgress->start(QStringLiteral("%1 wird in das aktuelle Format übernommen …").arg(file), true);
+    });
+    connect(m_takeOver, &LegacyTakeOver::progress, m_takeOverProgress, &ProgressBox::show);
+    connect(m_takeOver, &LegacyTakeOver::finished, m_takeOverProgress, &ProgressBox::finish);
+    connect(m_takeOverProgress, &ProgressBox::cancelled, m_takeOver, &LegacyTakeOver::cancel);
     m_registerController->setFileGate([this](const QString &path, const QString &password) {
         return m_takeOver->usable(path, LegacyConverter::Kind::Register, password);
     });
@@ -463,6 +469,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::installFileServices()
 {
     m_backup = new BackupController(*m_registerController, *m_registerData, m_session, *m_remembered, m_prompter, this);
+    m_backupProgress = new ProgressBox(this, QStringLiteral("kopieFortschritt"), QStringLiteral("Datenbank kopieren"));
+    connect(m_backup, &BackupController::copyStarted, m_backupProgress, [this](const QString &target) {
+        m_backupProgress->start(QStringLiteral("Die Datenbank wird nach %1 kopiert …").arg(target), false);
+    });
+    connect(m_backup, &BackupController::copyProgress, m_backupProgress, &ProgressBox::show);
+    connect(m_backup, &BackupController::copyFinished, m_backupProgress, &ProgressBox::finish);
     m_compaction = new CompactionController(*m_registerController, *m_registerData, m_prompter, this);
     // The open test module is a file "Neue Datenbank " and the compaction must leave alone.
     const auto openModule = [this] { return QStringList{m_moduleConnection->path()}; };

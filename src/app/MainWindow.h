@@ -40,7 +40,7 @@ class SpreadsheetLauncher;
 class ScrapListFile;
 class WorkbookPanel;
 class WorkbookViewer;
-class TakeOverProgress;
+class ProgressBox;
 class QSqlQueryModel;
 class KindsTab;
 class MasterData;
@@ -96,7 +96,8 @@ public:
     RegisterController &registerController() const { return *m_registerController; }
     // Taking over files of the older format, for the register and the modules alike.
     LegacyTakeOver &takeOver() const { return *m_takeOver; }
-    TakeOverProgress &takeOverProgress() const { return *m_takeOverProgress; }
+    ProgressBox &takeOverProgress() const { return *m_takeOverProgress; }
+    ProgressBox &backupProgress() const { return *m_backupProgress; }
     LoginController &loginController() const { return *m_loginController; }
     UsersController &usersController() const { return *m_usersController; }
     UsersTab *usersTab() const { return m_usersTab; }
@@ -254,7 +255,8 @@ private:
     RegisterData *m_registerData;
     RegisterController *m_registerController;
     LegacyTakeOver *m_takeOver = nullptr;
-    TakeOverProgress *m_takeOverProgress = nullptr;
+    ProgressBox *m_takeOverProgress = nullptr;
+    ProgressBox *m_backupProgress = nullptr;
     LoginController *m_loginController;
     UsersController *m_usersController;
     UsersTab *m_usersTab;

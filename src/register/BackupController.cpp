@@ -78,7 +78,11 @@ bool BackupController::copy()
     }
     const QString target = targetPath();
     QString error;
-    if (!RegisterBackup::make(source, target, m_register.password(), &error)) {
+    emit copyStarted(QDir::toNativeSeparators(target));
+    const bool made = RegisterBackup::make(source, target, m_register.password(), &error,
+                                           [this](qint64 done, qint64 total) { emit copyProgress(done, total); });
+    emit copyFinished();
+    if (!made) {
         qCWarning(lcBackup) << "Keine Kopie von" << ConnectionFactory::displayName(source) << "nach" << target << ":" << error;
         m_prompter.message(Prompter::Kind::Error, kFailed);
         return false;

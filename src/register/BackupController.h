@@ -46,6 +46,11 @@ public:
 
 signals:
     void changed();
+    // A copy being written: its target's name, then the rows copied (a server register's copy),
+    // then its end, whether it succeeded or not.
+    void copyStarted(const QString &target);
+    void copyProgress(qint64 done, qint64 total);
+    void copyFinished();
 
 private:
     void warnNoFolder();

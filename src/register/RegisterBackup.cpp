@@ -55,7 +55,8 @@ QString RegisterBackup::targetPath(const QString &source, const QString &folder,
     return folder + name;
 }
 
-bool RegisterBackup::make(const QString &source, const QString &target, const QString &password, QString *error)
+bool RegisterBackup::make(const QString &source, const QString &target, const QString &password, QString *error,
+                          const Progress &progress)
 {
     const QFileInfo info(target);
     if (!info.absoluteDir().exists())
@@ -80,7 +81,7 @@ bool RegisterBackup::make(const QString &source, const QString &target, const QS
     bool database = true;
     if (ConnectionFactory::isServerAddress(source)) {
         QFile::remove(written);
-        if (!RegisterCopy::convert(source, written, password, error))
+        if (!RegisterCopy::convert(source, written, password, error, progress))
             return false;
     } else {
         QFile::remove(written);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 // The backup copy of a register into a backup folder. The copy is one consistent state of the
 // register: a file through SQLite's online backup, a server register as a new register file
@@ -15,6 +16,9 @@ public:
 
     // Copies the register at `source` (a file path or a server address) to `target`, replacing a
     // file of that name. `password` is the installation's database password (the server's copy
-    // is stamped with it).
-    static bool make(const QString &source, const QString &target, const QString &password, QString *error);
+    // is stamped with it). `progress` follows the rows of a server register's copy; a file is
+    // copied in one step.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+    static bool make(const QString &source, const QString &target, const QString &password, QString *error,
+                     const Progress &progress = {});
 };

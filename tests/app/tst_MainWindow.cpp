@@ -37,6 +37,10 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QTemporaryDir>
+#include "common/ui/ProgressBox.h"
+#include "register/BackupController.h"
+
+#include <QProgressDialog>
 #include <QTest>
 #include <memory>
 
@@ -623,8 +627,16 @@ void tst_MainWindow::fileServiceButtonsWork()
     p->backupFolderButton()->click();
     QCOMPARE(m_prompter.records().last().text, QStringLiteral("Bitte wählen Sie den Ordner für die Datenbankkopie "));
     QCOMPARE(p->backupFolder()->text(), QDir::toNativeSeparators(folder.path()) + QDir::separator());
-    // "Kopieren" writes the copy.
+    // "Kopieren" writes the copy, with the window's progress box while it runs.
+    QString boxWhileCopying;
+    connect(&w->backupController(), &BackupController::copyStarted, this, [&] {
+        if (QProgressDialog *box = w->backupProgress().dialog())
+            boxWhileCopying = QStringLiteral("%1 %2 %3").arg(box->objectName()).arg(box->windowModality() == Qt::WindowModal).arg(box->labelText());
+    });
     p->copyButton()->click();
+    QCOMPARE(boxWhileCopying, QStringLiteral("kopieFortschritt 1 Die Datenbank wird nach %1 kopiert …")
+                                  .arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("Knopf.czw")))));
+    QVERIFY(!w->backupProgress().dialog()); // gone when done
     QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("Knopf.czw"))));
 
     // "Datenbank kompaktieren", with the status label at the end.

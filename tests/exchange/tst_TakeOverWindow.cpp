@@ -3,7 +3,7 @@
 #include "common/ui/PathField.h"
 #include "common/Session.h"
 #include "exchange/LegacyTakeOver.h"
-#include "exchange/ui/TakeOverProgress.h"
+#include "common/ui/ProgressBox.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegister.h"

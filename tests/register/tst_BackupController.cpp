@@ -33,6 +33,7 @@ private slots:
     void cleanup();
     void copyClosesTheStartDatabaseAndWrites();
     void copyIsOfTheStartDatabaseNotTheDirectOne();
+    void copyReportsItsProgress();
     void missingStartDatabaseDoesNothing_data();
     void missingStartDatabaseDoesNothing();
     void emptyFolderWarnsWithRedField();
@@ -110,6 +111,43 @@ void tst_BackupController::copyIsOfTheStartDatabaseNotTheDirectOne()
     QVERIFY(m_reg->data.connected());
     QVERIFY(m_backup->copy());
     QCOMPARE(copies(), QStringList{RegisterBackup::targetPath(m_reg->path, QString(), false, QDate())});
+}
+
+void tst_BackupController::copyReportsItsProgress()
+{
+    QStringList events;
+    qint64 last = -1;
+    bool forward = true;
+    connect(m_backup.get(), &BackupController::copyStarted, this,
+            [&](const QString &target) { events << QStringLiteral("Beginn ") + target; });
+    connect(m_backup.get(), &BackupController::copyProgress, this, [&](qint64 done, qint64 total) {
+        forward = forward && done >= last && done <= total;
+        last = done;
+        if (done == total)
+            events << QStringLiteral("alle %1").arg(total);
+    });
+    connect(m_backup.get(), &BackupController::copyFinished, this, [&] { events << QStringLiteral("Ende"); });
+    QVERIFY(m_backup->copy());
+    const QString target = QDir::toNativeSeparators(m_backup->targetPath());
+    QVERIFY(forward);
+    if (ConnectionFactory::isServerAddress(m_reg->path)) {
+        // A server register is copied row by row: the rows count up to all of them.
+        QCOMPARE(events.size(), 3);
+        QVERIFY(last > 0);
+        QCOMPARE(events.at(1), QStringLiteral("alle %1").arg(last));
+    } else {
+        // A file is copied in one step.
+        QCOMPARE(events.size(), 2);
+    }
+    QCOMPARE(events.first(), QStringLiteral("Beginn ") + target);
+    QCOMPARE(events.last(), QStringLiteral("Ende"));
+
+    // A failed copy ends too, so no progress box stays open.
+    events.clear();
+    m_settings->setBackupFolder(folder() + QStringLiteral("fehlt") + QDir::separator());
+    QVERIFY(!m_backup->copy());
+    QCOMPARE(events.last(), QStringLiteral("Ende"));
+    QCOMPARE(m_reg->prompter.messages(), QStringList{kFailed});
 }
 
 void tst_BackupController::missingStartDatabaseDoesNothing_data()
