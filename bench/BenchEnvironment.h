@@ -11,6 +11,7 @@ class BenchEnvironment final {
 public:
     BenchEnvironment();
     QString registerPath() const { return m_register; }
+    bool onServer() const;
     QString modulePath() const { return m_module; }
     bool ready(QString *error) const;
 

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 #include <QFile>
@@ -70,6 +71,38 @@ struct Bare {
     void exec(const char *sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 };
 
+// The same on a server register through libpq: one connection, statements with text parameters,
+// every value of every row read.
+struct BarePg {
+    PGconn *conn = nullptr;
+    explicit BarePg(const QString &uri) { conn = PQconnectdb(uri.toUtf8().constData()); }
+    ~BarePg() { PQfinish(conn); }
+    bool ok() const { return PQstatus(conn) == CONNECTION_OK; }
+
+    long long run(const char *sql, const std::vector<std::string> &binds = {})
+    {
+        std::vector<const char *> values;
+        for (const std::string &b : binds)
+            values.push_back(b.c_str());
+        PGresult *result = PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK && PQresultStatus(result) != PGRES_COMMAND_OK) {
+            std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(conn));
+            PQclear(result);
+            return -1;
+        }
+        const int rows = PQntuples(result), columns = PQnfields(result);
+        long long bytes = 0;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                bytes += PQgetlength(result, r, c) + (PQgetisnull(result, r, c) ? 0 : 1);
+        benchmark::DoNotOptimize(bytes);
+        PQclear(result);
+        return rows;
+    }
+};
+
+bool onServer() { return g_env->onServer(); }
+
 // ---- the program's side --------------------------------------------------------------------------
 
 // An open register as the program holds it after a login.
@@ -85,6 +118,8 @@ struct Program {
 
     bool open()
     {
+        // As in the window, where the overview is on screen and the Info page is not.
+        info.setOnScreen(false);
         controller.setPasswordSource([] { return QString::fromLatin1(SettingsStore::DefaultDatabasePassword); });
         controller.setDirectPath(g_env->registerPath());
         controller.open(RegisterController::Group::Direct);
@@ -142,6 +177,17 @@ void OpenRegister_program(benchmark::State &state)
 
 void OpenRegister_bare(benchmark::State &state)
 {
+    if (onServer()) {
+        for (auto _ : state) {
+            BarePg bare(g_env->registerPath());
+            if (!bare.ok())
+                state.SkipWithError("Keine Verbindung");
+            bare.run("SELECT \"Salz\", \"Pruefung\" FROM \"KalidorSchutz\"");
+            bare.run("SELECT \"ID_Schrott\" FROM \"Schrott\" LIMIT 1");
+            bare.run("SELECT * FROM \"Verwaltung\" ORDER BY \"Kennung\" COLLATE \"de-DE-x-icu\" LIMIT 40");
+        }
+        return;
+    }
     for (auto _ : state) {
         Bare bare(g_env->registerPath(), false);
         bare.run("SELECT Salz, Pruefung FROM KalidorSchutz");
@@ -164,8 +210,16 @@ void SearchIdentifier_program(benchmark::State &state)
 
 void SearchIdentifier_bare(benchmark::State &state)
 {
-    Bare bare(g_env->registerPath());
     long long rows = 0;
+    if (onServer()) {
+        BarePg bare(g_env->registerPath());
+        for (auto _ : state)
+            rows = bare.run("SELECT * FROM \"Verwaltung\" WHERE \"Kennung\" ILIKE $1 "
+                            "ORDER BY \"Kennung\" COLLATE \"de-DE-x-icu\"", {"MS 01%"});
+        state.counters["Zeilen"] = double(rows);
+        return;
+    }
+    Bare bare(g_env->registerPath());
     for (auto _ : state)
         rows = bare.run("SELECT * FROM Verwaltung WHERE Kennung LIKE ? ORDER BY Kennung", {"MS 01%"});
     state.counters["Zeilen"] = double(rows);
@@ -186,8 +240,17 @@ void SearchKindName_program(benchmark::State &state)
 
 void SearchKindName_bare(benchmark::State &state)
 {
-    Bare bare(g_env->registerPath());
     long long rows = 0;
+    if (onServer()) {
+        BarePg bare(g_env->registerPath());
+        for (auto _ : state)
+            rows = bare.run("SELECT w.\"Werkzeugname\", v.* FROM \"Werkzeug\" w JOIN \"Verwaltung\" v "
+                            "ON v.\"Typ\" = w.\"ID_Werkzeug\" WHERE w.\"Werkzeugname\" ILIKE $1 "
+                            "ORDER BY v.\"Kennung\" COLLATE \"de-DE-x-icu\"", {"Mess%"});
+        state.counters["Zeilen"] = double(rows);
+        return;
+    }
+    Bare bare(g_env->registerPath());
     for (auto _ : state)
         rows = bare.run("SELECT w.Werkzeugname, v.* FROM Werkzeug w JOIN Verwaltung v ON v.Typ = w.ID_Werkzeug "
                         "WHERE w.Werkzeugname LIKE ? ORDER BY v.Kennung",
@@ -217,8 +280,29 @@ void Pruefliste_program(benchmark::State &state)
 
 void Pruefliste_bare(benchmark::State &state)
 {
-    Bare bare(g_env->registerPath());
     long long rows = 0;
+    if (onServer()) {
+        BarePg bare(g_env->registerPath());
+        for (auto _ : state)
+            rows = bare.run(
+                "SELECT v.\"Kennung\", w.\"Werkzeugname\", l.\"Lagerort\", l.\"Lagerfach\", p.\"Messbereich\", "
+                "n.\"Name 1\", n.\"Name 2\", v.\"Intervall\", p.\"Prüfwert 1\", p.\"Prüfwert 2\", p.\"Prüfwert 3\", "
+                "p.\"Prüfwert 4\", p.\"Prüfwert 5\", p.\"Prüfwert 6\", p.\"Prüfwert 7\", p.\"Prüfwert 8\", "
+                "p.\"Prüfwert 9\", p.\"Prüfwert 10\", p.\"Toleranz\", a.\"Anrede\", a.\"Vorname\", a.\"Name\", "
+                "a.\"Ort\", a.\"Strasse\", a.\"Telefon\", v.\"Bemerkung\", v.\"Letzte-Prüfung\" FROM \"Verwaltung\" v "
+                "LEFT JOIN \"Adressen\" a ON a.\"Adressen_inc\" = v.\"ID_Adresse\" "
+                "LEFT JOIN \"Werkzeug\" w ON w.\"ID_Werkzeug\" = v.\"Typ\" "
+                "LEFT JOIN \"Prüfwerte\" p ON p.\"ID_Messwerte\" = v.\"Prüfschritte\" "
+                "LEFT JOIN \"Namen\" n ON n.\"ID_Namen\" = v.\"Anwender\" "
+                "LEFT JOIN \"Lagerort\" l ON l.\"ID_Lagerort\" = v.\"Lagerort\" "
+                "WHERE v.\"Kennung\" ILIKE $1 AND substr(v.\"Letzte-Prüfung\", 7, 4) || '-' || "
+                "substr(v.\"Letzte-Prüfung\", 4, 2) || '-' || substr(v.\"Letzte-Prüfung\", 1, 2) <= $2 "
+                "ORDER BY v.\"Kennung\" COLLATE \"de-DE-x-icu\", l.\"Lagerort\" COLLATE \"de-DE-x-icu\"",
+                {"MS%", "2025-06-30"});
+        state.counters["Zeilen"] = double(rows);
+        return;
+    }
+    Bare bare(g_env->registerPath());
     for (auto _ : state)
         rows = bare.run(
             "SELECT Verwaltung.Kennung, Werkzeug.Werkzeugname, Lagerort.Lagerort, Lagerort.Lagerfach, [Prüfwerte].Messbereich, "
@@ -299,6 +383,12 @@ void InfoStatusList_program(benchmark::State &state)
 
 void InfoStatusList_bare(benchmark::State &state)
 {
+    if (onServer()) {
+        BarePg bare(g_env->registerPath());
+        for (auto _ : state)
+            bare.run("SELECT * FROM \"Prüfdatum\"");
+        return;
+    }
     Bare bare(g_env->registerPath());
     for (auto _ : state)
         bare.run("SELECT * FROM [Prüfdatum]");
@@ -315,6 +405,16 @@ void CountStatistics_program(benchmark::State &state)
 
 void CountStatistics_bare(benchmark::State &state)
 {
+    if (onServer()) {
+        BarePg bare(g_env->registerPath());
+        for (auto _ : state) {
+            bare.run("SELECT w.\"Werkzeugname\", count(w.\"Typ\") AS \"Anzahl\" FROM \"Verwaltung\" v INNER JOIN "
+                     "\"Werkzeug\" w ON w.\"ID_Werkzeug\" = v.\"Typ\" GROUP BY w.\"Werkzeugname\"");
+            bare.run("SELECT z.\"Zustand\", count(z.\"Status\") AS \"Stueckzahl\" FROM \"Verwaltung\" v INNER JOIN "
+                     "\"Zustand\" z ON z.\"ID_Zustand\" = v.\"Status\" GROUP BY z.\"Zustand\"");
+        }
+        return;
+    }
     Bare bare(g_env->registerPath());
     for (auto _ : state) {
         bare.run("SELECT Werkzeug.Werkzeugname, count(Werkzeug.Typ) AS Anzahl FROM Verwaltung INNER JOIN Werkzeug "
@@ -343,8 +443,21 @@ void SaveCalibration_program(benchmark::State &state)
 
 void SaveCalibration_bare(benchmark::State &state)
 {
-    Bare registerDb(g_env->registerPath(), false);
     Bare moduleDb(g_env->modulePath(), false);
+    if (onServer()) {
+        BarePg registerDb(g_env->registerPath());
+        for (auto _ : state) {
+            moduleDb.run("SELECT COUNT(*) FROM Kalibrierliste WHERE Kennung = 'MS 00042' COLLATE NOCASE");
+            moduleDb.exec("INSERT INTO Kalibrierliste (Kennung, Messmittel, [1 Messwert], Ergebnis, Datum) "
+                          "VALUES ('MS 00042', 'Messschieber', '41,31', 'Freigegeben', '2026-12-15 00:00:00')");
+            registerDb.run("BEGIN");
+            registerDb.run("UPDATE \"Verwaltung\" SET \"Letzte-Prüfung\" = $1, \"Status\" = 1 "
+                           "WHERE upper(\"Kennung\") = upper($2)", {"15.12.2026", "MS 00042"});
+            registerDb.run("COMMIT");
+        }
+        return;
+    }
+    Bare registerDb(g_env->registerPath(), false);
     for (auto _ : state) {
         moduleDb.run("SELECT COUNT(*) FROM Kalibrierliste WHERE Kennung = 'MS 00042' COLLATE NOCASE");
         moduleDb.exec("INSERT INTO Kalibrierliste (Kennung, Messmittel, [1 Messwert], Ergebnis, Datum) "

@@ -310,16 +310,21 @@ bool countAbove0(const QSqlDatabase &db, const QString &sqlite, const QString &s
 bool SqlDialect::hasTable(const QSqlDatabase &db, const QString &table)
 {
     return countAbove0(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?"),
-                       QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                                      "AND table_type = 'BASE TABLE' AND table_name = ?"),
+                       // The system catalog answers at once; the information schema's views take
+                       // tens of milliseconds, and the opening asks several times.
+                       QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                                      "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                                      "AND c.relkind IN ('r', 'p') AND c.relname = ?"),
                        {table});
 }
 
 bool SqlDialect::hasColumn(const QSqlDatabase &db, const QString &table, const QString &column)
 {
     return countAbove0(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"),
-                       QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = current_schema() "
-                                      "AND table_name = ? AND column_name = ?"),
+                       QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c "
+                                      "ON c.oid = a.attrelid JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                      "WHERE n.nspname = current_schema() AND c.relname = ? AND a.attname = ? "
+                                      "AND a.attnum > 0 AND NOT a.attisdropped"),
                        {table, column});
 }
 

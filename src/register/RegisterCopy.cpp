@@ -91,7 +91,8 @@ bool holdsRegister(const QSqlDatabase &db)
 
 bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error, const Progress &progress)
 {
-    if (SqlDialect::engineOf(target) == SqlDialect::Engine::PostgreSQL) {
+    const bool server = SqlDialect::engineOf(target) == SqlDialect::Engine::PostgreSQL;
+    if (server) {
         // Functions are written for the server and go as they are.
         for (const QString &definition : SqlFunctions::serverDefinitions()) {
             QSqlQuery q(target);
@@ -99,7 +100,10 @@ bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error
                 return fail(error, Sql::germanReason(q.lastError()));
         }
     }
-    for (const QString &statement : RegisterSchema::all()) {
+    QStringList schema = RegisterSchema::all();
+    if (server)
+        schema << RegisterSchema::germanOrderIndex();
+    for (const QString &statement : schema) {
         QSqlQuery q(target);
         if (!Sql::exec(q, statement, "Tabellen anlegen"))
             return fail(error, Sql::germanReason(q.lastError()));
@@ -118,6 +122,12 @@ bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error
     for (const QString &table : tables)
         if (!copyTable(source, target, table, &done, total, progress, error))
             return false;
+    if (server) {
+        // The planner's figures for the rows just written, so the first lists use the indexes.
+        QSqlQuery q(target);
+        if (!Sql::execNative(q, QStringLiteral("ANALYZE"), "Verzeichnis kopieren: Statistik"))
+            return fail(error, Sql::germanReason(q.lastError()));
+    }
     return true;
 }
 

@@ -54,6 +54,11 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db, const std::functio
         statements << RegisterSchema::caseFreeIdentifierIndex();
         result.applied << QStringLiteral("Index Kennung");
     }
+    if (SqlDialect::engineOf(db) == SqlDialect::Engine::PostgreSQL
+        && !SqlDialect::hasIndex(db, QStringLiteral("Verwaltung_Kennung_DE"))) {
+        statements << RegisterSchema::germanOrderIndex();
+        result.applied << QStringLiteral("Index Kennung DE");
+    }
     // Kennwort keeps its declared width: SQLite stores any length, the program allows what the
     // hash form needs.
     if (statements.isEmpty())

@@ -14,8 +14,19 @@ InfoController::InfoController(RegisterData &data, Session &session, Prompter &p
 {
     m_statement = statusStatement();
     // Opening a register shows the Info list with the statement chosen last (the status list at first).
-    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] { reopen(); });
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] { releaseQuery(m_model); });
+    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
+        if (m_onScreen) {
+            reopen();
+            return;
+        }
+        releaseQuery(m_model);
+        m_stale = true;
+        emit changed();
+    });
+    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+        m_stale = false;
+        releaseQuery(m_model);
+    });
 }
 
 QString InfoController::statusStatement()
@@ -51,6 +62,7 @@ bool InfoController::open(Shown shown, const QString &statement)
     m_deleteVisible = shown == Shown::Scrap;
     m_shown = shown;
     m_statement = statement;
+    m_stale = false;
     releaseQuery(m_model);
     if (!m_data.dataSetsOpen()) {
         emit changed();
@@ -63,6 +75,13 @@ bool InfoController::open(Shown shown, const QString &statement)
     m_model.setMarking(m_marking, m_markingDate);
     emit changed();
     return ok && !m_model.lastError().isValid();
+}
+
+void InfoController::setOnScreen(bool on)
+{
+    m_onScreen = on;
+    if (on && m_stale)
+        reopen();
 }
 
 void InfoController::reopen()
@@ -113,6 +132,8 @@ void InfoController::setMarkingDate(const QDate &date)
 
 int InfoController::find(const QString &text)
 {
+    if (m_stale)
+        reopen();
     const int column = m_model.record().indexOf(QStringLiteral("Kennung"));
     if (column >= 0) {
         while (m_model.canFetchMore())

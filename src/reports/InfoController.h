@@ -18,6 +18,11 @@ public:
     InfoController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent = nullptr);
 
     InfoListModel *model() { return &m_model; }
+    // Whether the list is on screen. A list off screen is not read when a register opens (on a
+    // server that saves reading every instrument at each opening); it is read when it comes on
+    // screen or is searched. On screen unless told otherwise.
+    void setOnScreen(bool on);
+    bool waitingToBeRead() const { return m_stale; }
     Shown shown() const { return m_shown; }
     // "Löschen" of the grid's context menu shows only with the scrap list.
     bool deleteVisible() const { return m_deleteVisible; }
@@ -57,5 +62,7 @@ private:
     QString m_statement;
     bool m_marking = false;
     bool m_deleteVisible = false;
+    bool m_onScreen = true;
+    bool m_stale = false;
     QDate m_markingDate = QDate::currentDate();
 };

@@ -7,6 +7,7 @@
 #include "support/WindowFixture.h"
 #include "instruments/ui/InstrumentEditPage.h"
 #include "masterdata/ui/MasterDataPage.h"
+#include "reports/InfoController.h"
 #include "reports/ui/InfoPage.h"
 #include "reports/ui/PrintPage.h"
 #include "support/ScriptedPrompter.h"
@@ -35,6 +36,7 @@
 #include <QAction>
 #include <QListWidget>
 #include <QFileInfo>
+#include <QTableView>
 #include <QGroupBox>
 #include <QTemporaryDir>
 #include "common/ui/ProgressBox.h"
@@ -68,6 +70,7 @@ private slots:
     void automaticOpeningAtStart();
     void argumentWinsOverLoad();
     void loginCancelClosesTheRegister();
+    void infoListIsReadWhenItsPageShows();
     void automaticCopyAtClose_data();
     void automaticCopyAtClose();
     void setupGroupSwitch();
@@ -521,6 +524,24 @@ void tst_MainWindow::loginCancelClosesTheRegister()
     QVERIFY(!w->loginBox()->isVisible());
     QCOMPARE(w->windowTitle(), MainWindow::defaultCaption());
     QCOMPARE(w->settingsPage()->stateLabel()->text(), QStringLiteral("Datenbank geschlossen"));
+}
+
+void tst_MainWindow::infoListIsReadWhenItsPageShows()
+{
+    const QString file = m_env->filePath(QStringLiteral("Lager.czw"));
+    QVERIFY(TestRegister::create(file));
+    auto w = makeWindow(file);
+    w->show();
+    QTRY_VERIFY(m_session.registerOpen());
+    QVERIFY(logInThroughBox(*w, QStringLiteral("Admin"), QStringLiteral("lumpi")));
+    // Opened with another page on screen, the Info list waits; its page reads it.
+    QVERIFY(w->infoController().waitingToBeRead());
+    QCOMPARE(w->infoPage()->grid()->model()->rowCount(), 0);
+    w->selectPage(PageId::Info);
+    QCOMPARE(w->currentPage(), PageId::Info);
+    QVERIFY(!w->infoController().waitingToBeRead());
+    QCOMPARE(w->infoPage()->grid()->model()->rowCount(), 8);
+    w->close();
 }
 
 void tst_MainWindow::automaticCopyAtClose_data()

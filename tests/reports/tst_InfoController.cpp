@@ -17,6 +17,8 @@ private slots:
     void marking();
     void stateColumnOnlyIsMarked();
     void statusListOnOpening();
+    void listOffScreenIsReadWhenNeeded_data();
+    void listOffScreenIsReadWhenNeeded();
     void usersListLeavesOutMissingKindsAndPersons();
     void countByKind();
     void find_data();
@@ -112,6 +114,36 @@ void tst_InfoController::statusListOnOpening()
     m_info->showStatus();
     QVERIFY(!column(QStringLiteral("Kennung")).contains(QStringLiteral("MS 0001")));
     QVERIFY(!m_info->deleteVisible());
+}
+
+void tst_InfoController::listOffScreenIsReadWhenNeeded_data()
+{
+    QTest::addColumn<bool>("byFind");
+    QTest::newRow("page comes on screen") << false;
+    QTest::newRow("Find >") << true;
+}
+
+void tst_InfoController::listOffScreenIsReadWhenNeeded()
+{
+    QFETCH(bool, byFind);
+    // The page is off screen while the register opens again: the list waits, the old rows are
+    // gone (they belonged to the closed connection).
+    m_info->setOnScreen(false);
+    m_reg->controller.close();
+    QVERIFY(!m_info->waitingToBeRead());
+    m_reg->controller.open(RegisterController::Group::Direct);
+    QVERIFY(m_reg->session.registerOpen());
+    QVERIFY(m_info->waitingToBeRead());
+    QCOMPARE(m_info->model()->rowCount(), 0);
+    if (byFind) {
+        const int row = m_info->find(QStringLiteral("MS 0002"));
+        QCOMPARE(column(QStringLiteral("Kennung")).value(row), QStringLiteral("MS 0002"));
+    } else {
+        m_info->setOnScreen(true);
+        QCOMPARE(column(QStringLiteral("Kennung")).size(), 8);
+    }
+    QVERIFY(!m_info->waitingToBeRead());
+    QCOMPARE(m_info->shown(), InfoController::Shown::Status);
 }
 
 void tst_InfoController::usersListLeavesOutMissingKindsAndPersons()

@@ -165,6 +165,11 @@ QString RegisterSchema::caseFreeIdentifierIndex()
     return QStringLiteral("CREATE INDEX Verwaltung_Kennung_nocase ON Verwaltung (Kennung COLLATE NOCASE)");
 }
 
+QString RegisterSchema::germanOrderIndex()
+{
+    return QStringLiteral("CREATE INDEX Verwaltung_Kennung_DE ON Verwaltung (Kennung COLLATE DE, ID_Verwaltung)");
+}
+
 QStringList RegisterSchema::indexes()
 {
     // The identifier columns are primary keys already.

@@ -19,6 +19,10 @@ public:
     static QStringList indexes();
     // The index that finds an identifier without regard to case (added to older files on opening).
     static QString caseFreeIdentifierIndex();
+    // The instruments in the program's German order, for a register on a server: the overview
+    // then reads its list from the index instead of sorting every instrument. A file has no such
+    // index, since another tool could not write to a table indexed by the program's own collation.
+    static QString germanOrderIndex();
     // The saved query Prüfdatum as a view (plain SQL only: other tools must be able to read it).
     static QString pruefdatumView();
     // Table Einstellung, created on opening an older file that lacks it.

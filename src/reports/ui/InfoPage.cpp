@@ -171,7 +171,22 @@ void InfoPage::bind(InfoController *controller)
     m_grid->setModel(controller->model());
     connect(controller, &InfoController::changed, this, &InfoPage::refresh);
     m_controller->setMarkingDate(m_markingDate->date());
+    m_controller->setOnScreen(isVisible());
     refresh();
+}
+
+void InfoPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_controller)
+        m_controller->setOnScreen(true);
+}
+
+void InfoPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_controller)
+        m_controller->setOnScreen(false);
 }
 
 bool InfoPage::eventFilter(QObject *watched, QEvent *event)
