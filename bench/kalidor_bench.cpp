@@ -452,7 +452,7 @@ void SaveCalibration_bare(benchmark::State &state)
                           "VALUES ('MS 00042', 'Messschieber', '41,31', 'Freigegeben', '2026-12-15 00:00:00')");
             registerDb.run("BEGIN");
             registerDb.run("UPDATE \"Verwaltung\" SET \"Letzte-Prüfung\" = $1, \"Status\" = 1 "
-                           "WHERE upper(\"Kennung\") = upper($2)", {"15.12.2026", "MS 00042"});
+                           "WHERE \"Kennung\" = $2", {"15.12.2026", "MS 00042"});
             registerDb.run("COMMIT");
         }
         return;

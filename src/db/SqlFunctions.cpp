@@ -229,7 +229,7 @@ QStringList SqlFunctions::serverDefinitions()
         // A date text read as the program reads it (dd.MM.yyyy, d.M.yy with / or - too, ISO, an
         // optional time), as ISO text; NULL for anything that is no date.
         QStringLiteral(
-            "CREATE OR REPLACE FUNCTION todate(t text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$\n"
+            "CREATE OR REPLACE FUNCTION kalidor_todate_any(t text) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$\n"
             "DECLARE s text := btrim(t, E' \\t\\n\\r\\f\\v'); m text[]; y int; mo int; d int; h int; mi int; se int;\n"
             "BEGIN\n"
             "  m := regexp_match(s, '^([0-9]{1,2})[./-]([0-9]{1,2})[./-]([0-9]{2}|[0-9]{4})(?:[ T]+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?$');\n"
@@ -250,5 +250,12 @@ QStringList SqlFunctions::serverDefinitions()
             "  END IF;\n"
             "  RETURN to_char(make_date(y, mo, d), 'YYYY-MM-DD');\n"
             "END $$"),
+        // The same, with the form the program stores (dd.MM.yyyy, a day every month has)
+        // rearranged in place: the server inlines this into a statement, so a list filtered by
+        // date over many instruments does not call the general reading for each of them.
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION todate(t text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ "
+            "SELECT CASE WHEN t ~ '^(0[1-9]|1[0-9]|2[0-8])\\.(0[1-9]|1[0-2])\\.[0-9]{4}$' AND substr(t, 7, 4) <> '0000' "
+            "THEN substr(t, 7, 4) || '-' || substr(t, 4, 2) || '-' || substr(t, 1, 2) ELSE kalidor_todate_any(t) END $$"),
     };
 }

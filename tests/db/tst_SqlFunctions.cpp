@@ -133,6 +133,20 @@ void tst_SqlFunctions::todate_data()
     QTest::newRow("lenient") << "1.2.2012" << QVariant(QStringLiteral("2012-02-01"));
     QTest::newRow("no date") << "31.02.2020" << QVariant();
     QTest::newRow("empty") << "" << QVariant();
+    // Around the stored form dd.MM.yyyy and its limits.
+    QTest::newRow("28th") << "28.02.2025" << QVariant(QStringLiteral("2025-02-28"));
+    QTest::newRow("leap day") << "29.02.2024" << QVariant(QStringLiteral("2024-02-29"));
+    QTest::newRow("no leap day") << "29.02.2025" << QVariant();
+    QTest::newRow("31st of a short month") << "31.04.2025" << QVariant();
+    QTest::newRow("31st") << "31.12.2025" << QVariant(QStringLiteral("2025-12-31"));
+    QTest::newRow("month 13") << "01.13.2025" << QVariant();
+    QTest::newRow("day 0") << "00.01.2025" << QVariant();
+    QTest::newRow("year 0") << "01.01.0000" << QVariant();
+    QTest::newRow("early year") << "01.01.0999" << QVariant(QStringLiteral("0999-01-01"));
+    QTest::newRow("blanks around") << " 01.01.2025 " << QVariant(QStringLiteral("2025-01-01"));
+    QTest::newRow("with time") << "01.01.2025 12:30" << QVariant(QStringLiteral("2025-01-01"));
+    QTest::newRow("two-digit year") << "01.01.25" << QVariant(QStringLiteral("2025-01-01"));
+    QTest::newRow("ISO") << "2025-01-01" << QVariant(QStringLiteral("2025-01-01"));
 }
 
 void tst_SqlFunctions::todate()
