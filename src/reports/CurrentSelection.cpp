@@ -147,8 +147,12 @@ bool CurrentSelection::build(Kind kind)
     QSqlQuery q(m_data.db());
     ok = ok && Sql::exec(q, statement, values, "Aktuelle Auswahl erstellen");
     QString error = Sql::germanReason(q.lastError());
-    if (ok) {
-        // The count comes from a count query, not from fetching every row.
+    if (ok && q.size() >= 0) {
+        // A server hands the whole result over at once and says how many rows it holds.
+        m_count = q.size();
+    } else if (ok) {
+        // A file's rows are read as they are shown: the count comes from a count query, not
+        // from fetching every row.
         QSqlQuery count(m_data.db());
         ok = Sql::exec(count, countStatement, values, "Aktuelle Auswahl zählen") && count.next();
         if (ok)
