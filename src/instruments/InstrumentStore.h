@@ -43,13 +43,13 @@ public:
     bool setValue(int id, const QString &column, const QVariant &value, QString *error = nullptr);
     // Writes the given columns of one record in one statement.
     bool update(int id, const QVariantMap &values, QString *error = nullptr);
-    // Stores a new record under the next identifier of VerwaltungInc; the counter's failure is
     // How a change made from a loaded copy of a record ended.
     enum class Update { Stored, ChangedMeanwhile, Gone, Failed };
     // Stores `values` only while the record still holds what `loaded` shows (the row as it was
     // read before the user changed it), compared inside the writing transaction, so another
     // program's change in between is never overwritten unasked.
     Update updateIfUnchanged(int id, const QVariantMap &values, const QSqlRecord &loaded, QString *error = nullptr);
+    // Stores a new record under the next identifier of VerwaltungInc; the counter's failure is
     // shown through `prompter` (and *counterFailed set). Returns the new identifier, or nothing.
     std::optional<int> create(const QVariantMap &values, Prompter &prompter, QString *error = nullptr,
                               bool *counterFailed = nullptr);
