@@ -14,12 +14,15 @@
 #include "instruments/ScrapController.h"
 #include "reports/CurrentSelection.h"
 #include "reports/InfoController.h"
+#include "reports/LabelController.h"
 #include "reports/PrintController.h"
+#include "reports/ui/LabelDialog.h"
 #include "reports/ui/ReportChoiceBox.h"
 #include "reports/ui/WidgetReportOutput.h"
 #include "reports/StatisticsController.h"
 #include "reports/ui/SelectionPanel.h"
 #include "reports/ui/StatisticsTab.h"
+#include "instruments/InstrumentLookup.h"
 #include "testmodule/BenchController.h"
 #include "testmodule/ModuleRecordsModel.h"
 #include "testmodule/RegisterUpdateController.h"
@@ -190,6 +193,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     installBench();
     installUpdate();
     installPrinting();
+    installLabels();
     installPictures();
 
     // Page jumps: made by the program, so not subject to the gate.
@@ -613,6 +617,8 @@ void MainWindow::installBench()
     connect(m_benchPanel, &BenchPanel::quickSelectionEntered, this,
             [this] { m_benchPanel->setQuickSelectionEntries(m_print->selectionPanel()->filterEntries()); });
     connect(m_benchPanel, &BenchPanel::quickSelectionChosen, this, [this](const QString &text) {
+        if (quickSelectScanned(text))
+            return;
         m_print->selectionPanel()->filterField()->setEditText(text);
         m_print->selectionPanel()->buildList(CurrentSelection::Kind::Pruefliste);
     });
@@ -637,6 +643,78 @@ void MainWindow::installPrinting()
         jumpTo(PageId::MasterData);
         m_masterData->showTab(MasterDataTab::Addresses);
     });
+}
+
+bool MainWindow::quickSelectScanned(const QString &text)
+{
+    if (text.isEmpty() || !m_registerData->dataSetsOpen())
+        return false;
+    const InstrumentLookup lookup(m_registerData->db());
+    int id = -1;
+    switch (lookup.find(text, &id)) {
+    case InstrumentLookup::Found::Failed:
+        return false; // the list's own statement says what fails
+    case InstrumentLookup::Found::No:
+        // Text with which no identifier begins, while the list filters by identifier, was a scan
+        // of an unknown code: said, and the selection stays as it is.
+        if (m_print->selectionPanel()->keyButton(int(CurrentSelection::FilterKey::Kennung))->isChecked() && !lookup.anyBeginsWith(text)) {
+            m_prompter.message(Prompter::Kind::Information, InstrumentLookup::unknownMessage(text));
+            return true;
+        }
+        return false;
+    case InstrumentLookup::Found::Yes:
+        break;
+    }
+    // The list of this identifier (filtered by identifier), and its row chosen as a click would.
+    SelectionPanel *panel = m_print->selectionPanel();
+    panel->keyButton(int(CurrentSelection::FilterKey::Kennung))->setChecked(true);
+    panel->filterField()->setEditText(text);
+    panel->buildList(CurrentSelection::Kind::Pruefliste);
+    QSqlQueryModel *model = m_currentSelection->model();
+    const int column = model->record().indexOf(QStringLiteral("Kennung"));
+    for (int row = 0; column >= 0 && row < model->rowCount(); ++row) {
+        if (model->data(model->index(row, column)).toString() == text) {
+            m_benchPanel->chooseSelectionRow(row);
+            break;
+        }
+    }
+    return true;
+}
+
+// "Etiketten drucken" on the selection panel and "Etikett drucken" on "Übersicht".
+void MainWindow::installLabels()
+{
+    m_labels = new LabelController(*m_registerData, m_session, m_prompter, m_printController->runner(), *m_currentSelection, this);
+    connect(m_print->selectionPanel()->labelsButton(), &QPushButton::clicked, this, [this] {
+        const int count = m_currentSelection->kind() == CurrentSelection::Kind::None ? 0 : m_currentSelection->rowCount();
+        if (count == 0) {
+            m_labels->printSelection(); // says why there is nothing to print
+            return;
+        }
+        printLabels(count, [this] { m_labels->printSelection(); });
+    });
+    connect(m_overview, &OverviewPage::labelRequested, this, [this] {
+        const OverviewController::Details &d = m_overviewController->details();
+        const InstrumentLabel label =
+            LabelController::label(d.identifier, d.kindName, d.lastInspection, d.interval, d.stateValue, QDate::currentDate());
+        if (d.id < 0 || d.identifier.isEmpty()) {
+            m_labels->printInstrument(label); // says that none is chosen
+            return;
+        }
+        printLabels(1, [this, label] { m_labels->printInstrument(label); });
+    });
+}
+
+void MainWindow::printLabels(int count, const std::function<void()> &print)
+{
+    if (!m_session.rights().mayPrint()) {
+        m_prompter.message(Prompter::Kind::Plain, Rights::printRefusal());
+        return;
+    }
+    LabelDialog dialog(*m_labels, count, this);
+    if (m_reportOutput->exec(dialog) != QDialog::Accepted)
+        return;
+    print();
 }
 
 void MainWindow::installUpdate()

@@ -5,6 +5,7 @@
 #include "common/ShutdownSequence.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,7 @@ class PicturesPanel;
 class BenchController;
 class BenchPanel;
 class CurrentSelection;
+class LabelController;
 class PrintController;
 class ReportChoiceBox;
 class WidgetReportOutput;
@@ -170,6 +172,8 @@ public:
     PrintController &printController() const { return *m_printController; }
     WidgetReportOutput &reportOutput() const { return *m_reportOutput; }
     ReportChoiceBox *reportChoiceBox() const { return m_reportChoice; }
+    // Instrument labels ("Etiketten drucken", "Etikett drucken").
+    LabelController &labelController() const { return *m_labels; }
     TestModule &testModule() const { return *m_moduleConnection; }
     TestModuleController &testModuleController() const { return *m_testModuleController; }
     BenchController &benchController() const { return *m_bench; }
@@ -202,6 +206,13 @@ private:
     void installBench();
     void installUpdate();
     void installPrinting();
+    void installLabels();
+    // The label dialog (stock and first position) for `count` labels, then `print`.
+    void printLabels(int count, const std::function<void()> &print);
+    LabelController *m_labels = nullptr;
+    // The bench's quick selection with a scanned identifier: true when it was one (its
+    // instrument is loaded) or unknown (said so); false for other text.
+    bool quickSelectScanned(const QString &text);
     std::unique_ptr<WidgetReportOutput> m_reportOutput;
     PrintController *m_printController = nullptr;
     ReportChoiceBox *m_reportChoice = nullptr;

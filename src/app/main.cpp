@@ -14,6 +14,7 @@
 #include "register/RegisterCopy.h"
 #include "register/DemoRegister.h"
 #include "register/NewRegister.h"
+#include "reports/LabelCommand.h"
 #include "reports/ReportCommand.h"
 #include "update/ProgramVersion.h"
 
@@ -52,6 +53,8 @@ int usage()
                          "        kalidor --convert QUELLE ZIEL       (älteres Format übernehmen, Datei <-> Server)\n"
                          "        kalidor --report BERICHT --pdf AUSGABE.pdf [--selection Prüfliste|Lagerortliste]\n"
                          "                [--filter ANFANG] [--until TT.MM.JJJJ] [--tempfile] [DATEI.czw]\n"
+                         "        kalidor --labels AUSGABE.pdf [--format 3x8|4x10|2x7|62mm] [--start N]\n"
+                         "                [--selection Prüfliste|Lagerortliste] [--filter ANFANG] [DATEI.czw]\n"
                          "%s"
                          "        kalidor --backup DATEI.czw ORDNER [--dated]  (Sicherungskopie, mit --dated als TT.MM.JJJJ_Name.czw)\n"
                          "        kalidor --compact DATEI.czw         (Datenbank kompaktieren)\n"
@@ -129,6 +132,18 @@ int report(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     return ReportCommand::run(QGuiApplication::arguments().mid(2),
                               [](const QString &line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); });
+}
+
+// "--labels OUT.pdf …": instrument labels as a PDF file, without a window; like "--report".
+int labels(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Kalidor"));
+    QGuiApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    return LabelCommand::run(QGuiApplication::arguments().mid(2),
+                             [](const QString &line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); });
 }
 
 // Starts Qt without a display for the switches that do no window work.
@@ -228,6 +243,8 @@ int main(int argc, char *argv[])
         return convert(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--report") == 0)
         return report(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--labels") == 0)
+        return labels(argc, argv);
     if (argc > 1 && (qstrcmp(argv[1], "--export") == 0 || qstrcmp(argv[1], "--scrap-list-xls") == 0)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Kalidor"));

@@ -54,6 +54,31 @@ bool DueDateRule::warning(const QString &lastInspection, const QVariant &interva
     return last->daysTo(today) > wholeLimit(*months);
 }
 
+std::optional<QDate> DueDateRule::dueDate(const QString &lastInspection, const QVariant &intervalValue)
+{
+    const auto last = DateText::parse(lastInspection);
+    const auto months = interval(intervalValue);
+    if (!last || !months)
+        return std::nullopt;
+    // In order while daysTo <= exactLimit: the last such day is the whole days of the limit.
+    return last->addDays(static_cast<qint64>(exactLimit(*months)));
+}
+
+DueDateRule::NextInspection DueDateRule::nextInspection(const QString &lastInspection, const QVariant &intervalValue,
+                                                       const QVariant &status, const QDate &today)
+{
+    if (!status.isNull() && status.toInt() == StateMissing)
+        return {QStringLiteral("Keine Prüfung"), 0};
+    const Colour c = overviewColour(lastInspection, intervalValue, status, today);
+    if (c == Colour::InOrder || c == Colour::Due) {
+        const std::optional<QDate> due = dueDate(lastInspection, intervalValue);
+        if (due)
+            return {QStringLiteral("Nächste Prüfung %1").arg(due->toString(QStringLiteral("MM/yyyy"))), due->year()};
+    }
+    const QString text = caption(c);
+    return {text.isEmpty() ? QStringLiteral("Datum unlesbar") : text, 0};
+}
+
 QColor DueDateRule::colour(Colour colour)
 {
     switch (colour) {

@@ -41,6 +41,21 @@ public:
     // inspection in the future, due by the whole limit, or date or interval unreadable.
     static bool warning(const QString &lastInspection, const QVariant &interval, const QVariant &status, const QDate &today);
 
+    // The last day a record in order stays within the exact limit (the overview turns it red
+    // the day after); nothing when the date or the interval cannot be read.
+    static std::optional<QDate> dueDate(const QString &lastInspection, const QVariant &interval);
+
+    // What an instrument's label says about its next inspection: "Nächste Prüfung MM/yyyy"
+    // (with the year, for the label's colour) for a record in order, due or not; "Keine Prüfung"
+    // for state 4; otherwise the overview's caption of the record's colour, and "Datum unlesbar"
+    // where the overview has none.
+    struct NextInspection {
+        QString text;
+        int year = 0; // 0: no date
+    };
+    static NextInspection nextInspection(const QString &lastInspection, const QVariant &interval, const QVariant &status,
+                                         const QDate &today);
+
     static QColor colour(Colour colour);
     // The legend's captions, for the colours that have one.
     static QString caption(Colour colour);

@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "instruments/DueDateRule.h"
+#include "instruments/InstrumentLookup.h"
 #include "instruments/InstrumentStore.h"
 #include "instruments/RangeList.h"
 #include "register/RegisterData.h"
@@ -76,6 +77,38 @@ void OverviewController::search()
     m_model->setReadOnly(m_data.readOnly());
     m_countText = QStringLiteral("Anzahl  %1").arg(m_model->rowCount());
     setCurrentRow(m_model->rowCount() > 0 ? 0 : -1);
+}
+
+OverviewController::Entered OverviewController::enterSearch(const QString &text)
+{
+    if (!m_data.dataSetsOpen())
+        return Entered::Unknown;
+    const InstrumentLookup lookup(m_data.db());
+    int id = -1;
+    QString error;
+    switch (lookup.find(text, &id, &error)) {
+    case InstrumentLookup::Found::Failed:
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Kennung lässt sich nicht suchen:\n%1").arg(error));
+        return Entered::Unknown;
+    case InstrumentLookup::Found::Yes: {
+        m_searchText = text;
+        m_byName = false;
+        search();
+        const int row = m_model->rowOf(id);
+        if (row >= 0)
+            setCurrentRow(row);
+        return Entered::Selected;
+    }
+    case InstrumentLookup::Found::No:
+        break;
+    }
+    if (!text.isEmpty() && !m_byName && !lookup.anyBeginsWith(text)) {
+        m_prompter.message(Prompter::Kind::Information, InstrumentLookup::unknownMessage(text));
+        return Entered::Unknown;
+    }
+    m_searchText = text;
+    search();
+    return Entered::Searched;
 }
 
 QStringList OverviewController::searchList() const

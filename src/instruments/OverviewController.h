@@ -42,6 +42,13 @@ public:
     bool byName() const { return m_byName; }
     void setByName(bool on) { m_byName = on; }
     void search();
+    // Enter in the search field. A barcode scanner types an instrument's identifier and Enter:
+    // an identifier of the register (exactly as stored) selects that instrument at once, with
+    // the search set to it. Other text searches as "Find" does, except text with which no
+    // identifier begins (when searching by identifier): that says it is unknown, and nothing
+    // changes.
+    enum class Entered { Selected, Searched, Unknown };
+    Entered enterSearch(const QString &text);
     QString countText() const { return m_countText; }
     // The search list: an empty entry, then every kind's code (or name with "Name").
     QStringList searchList() const;

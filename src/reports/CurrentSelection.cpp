@@ -64,7 +64,7 @@ void CurrentSelection::settingsChanged()
     emit settingsApplied();
 }
 
-QString CurrentSelection::sql(Kind kind, QVariantList *values, QString *countSql) const
+QString CurrentSelection::sql(Kind kind, const Settings &settings, QVariantList *values, QString *countSql) const
 {
     QString s;
     if (kind == Kind::Pruefliste) {
@@ -94,14 +94,14 @@ QString CurrentSelection::sql(Kind kind, QVariantList *values, QString *countSql
             "LEFT JOIN Lagerort ON Lagerort.ID_Lagerort = Verwaltung.Lagerort");
     }
     QStringList conditions;
-    if (!m_settings.value.isEmpty()) {
-        conditions << PrefixMatch::condition(keyField(m_settings.key), m_settings.value, values,
-                                             m_settings.key == FilterKey::Kennung);
+    if (!settings.value.isEmpty()) {
+        conditions << PrefixMatch::condition(keyField(settings.key), settings.value, values,
+                                             settings.key == FilterKey::Kennung);
     }
-    if (m_settings.dateFilter) {
+    if (settings.dateFilter) {
         // Compared as dates: a record without a readable last inspection never qualifies.
         conditions << QStringLiteral("todate(Verwaltung.[Letzte-Prüfung]) <= ?");
-        values->append(m_settings.date.toString(Qt::ISODate));
+        values->append(settings.date.toString(Qt::ISODate));
     }
     if (!conditions.isEmpty())
         s += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -109,7 +109,7 @@ QString CurrentSelection::sql(Kind kind, QVariantList *values, QString *countSql
         // Every instrument appears once (the joins are on identifiers): the count needs only the
         // join its filter reads, and no order.
         QString join;
-        switch (m_settings.value.isEmpty() ? FilterKey::Kennung : m_settings.key) {
+        switch (settings.value.isEmpty() ? FilterKey::Kennung : settings.key) {
         case FilterKey::Kennung: break;
         case FilterKey::Name1:
         case FilterKey::Name2: join = QStringLiteral(" LEFT JOIN Namen ON Namen.ID_Namen = Verwaltung.Anwender"); break;
@@ -120,13 +120,13 @@ QString CurrentSelection::sql(Kind kind, QVariantList *values, QString *countSql
                     + (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")));
     }
     QStringList order;
-    if (m_settings.sortKennung)
+    if (settings.sortKennung)
         order << QStringLiteral("Verwaltung.Kennung");
-    if (m_settings.sortLagerort)
+    if (settings.sortLagerort)
         order << QStringLiteral("Lagerort.Lagerort COLLATE DE");
-    if (m_settings.sortName1 && kind == Kind::Pruefliste)
+    if (settings.sortName1 && kind == Kind::Pruefliste)
         order << QStringLiteral("Namen.[Name 1] COLLATE DE");
-    if (m_settings.sortName2)
+    if (settings.sortName2)
         order << QStringLiteral("Namen.[Name 2] COLLATE DE");
     // Ties, and a list without a key, come in the order the instruments were entered: the same
     // on every engine (a server hands out rows of equal keys in any order).
@@ -142,7 +142,7 @@ bool CurrentSelection::build(Kind kind)
     releaseQuery(m_model);
     QVariantList values;
     QString countStatement;
-    const QString statement = sql(kind, &values, &countStatement);
+    const QString statement = sql(kind, m_settings, &values, &countStatement);
     bool ok = m_data.dataSetsOpen();
     QSqlQuery q(m_data.db());
     ok = ok && Sql::exec(q, statement, values, "Aktuelle Auswahl erstellen");
@@ -167,6 +167,7 @@ bool CurrentSelection::build(Kind kind)
     }
     // The captions and labels are set also after a failure.
     m_kind = kind;
+    m_builtSettings = m_settings;
     if (kind == Kind::Pruefliste) {
         m_listLabel = QStringLiteral("Prüfliste");
         m_reportLabel = QStringLiteral("Bitte eine Prüfliste auswählen");
@@ -187,6 +188,17 @@ bool CurrentSelection::build(Kind kind)
     m_countLabel = QStringLiteral("Daten %1").arg(m_count);
     emit built(kind);
     return true;
+}
+
+QString CurrentSelection::labelStatement(QVariantList *values) const
+{
+    if (m_kind == Kind::None)
+        return {};
+    // The list's own statement, with the label's columns: the same rows in the same order.
+    const QString list = sql(m_kind, m_builtSettings, values);
+    return QStringLiteral("SELECT Verwaltung.Kennung, Werkzeug.Werkzeugname, Verwaltung.[Letzte-Prüfung], Verwaltung.Intervall, "
+                          "Verwaltung.Status")
+           + list.mid(list.indexOf(QLatin1String(" FROM Verwaltung ")));
 }
 
 QStringList CurrentSelection::filterEntries() const

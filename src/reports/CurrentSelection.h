@@ -43,6 +43,10 @@ public:
     // The values bound to the statement's parameters, in order.
     QVariantList values() const { return m_values; }
 
+    // The instruments of the list as built, in its order, for their labels: Kennung,
+    // Werkzeugname, Letzte-Prüfung, Intervall, Status. Empty while no list is built.
+    QString labelStatement(QVariantList *values) const;
+
     // Labels and captions of the selection panel.
     QString keyLabel() const;                   // "Kennung:" label
     QString listLabel() const { return m_listLabel; }   // "............."
@@ -64,11 +68,12 @@ signals:
     void settingsApplied();
 
 private:
-    QString sql(Kind kind, QVariantList *values, QString *countSql = nullptr) const;
+    QString sql(Kind kind, const Settings &settings, QVariantList *values, QString *countSql = nullptr) const;
 
     RegisterData &m_data;
     Prompter &m_prompter;
     Settings m_settings;
+    Settings m_builtSettings; // the settings of the list as last built
     QSqlQueryModel m_model;
     Kind m_kind = Kind::None;
     int m_count = 0;

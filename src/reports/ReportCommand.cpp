@@ -8,6 +8,7 @@
 #include "masterdata/AddressesController.h"
 #include "masterdata/ReferencesController.h"
 #include "register/RegisterData.h"
+#include "reports/CommandPrompter.h"
 #include "reports/CurrentSelection.h"
 #include "reports/InfoController.h"
 #include "reports/PdfReportOutput.h"
@@ -16,29 +17,6 @@
 #include "reports/StatisticsController.h"
 
 #include <QFileInfo>
-
-namespace {
-
-// Messages of the lists' code go to the command's output; questions get the cautious answer.
-class CommandPrompter final : public Prompter {
-public:
-    explicit CommandPrompter(const std::function<void(const QString &)> &say) : m_say(say) {}
-    Answer message(Kind, const QString &text, Buttons buttons) override
-    {
-        m_say(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
-    }
-    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> chooseFolder(const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> inputText(const QString &, const QString &) override { return std::nullopt; }
-    void beep() override {}
-
-private:
-    const std::function<void(const QString &)> &m_say;
-};
-
-} // namespace
 
 QString ReportCommand::usage()
 {

@@ -1,5 +1,7 @@
 #include "reports/ReportDocument.h"
 
+#include "reports/QrCode.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -112,6 +114,20 @@ void ReportDocument::paintPage(QPainter &painter, const ReportPage &page, int nu
             const QRectF target(item.rect.left() + (item.rect.width() - size.width()) / 2,
                                 item.rect.top() + (item.rect.height() - size.height()) / 2, size.width(), size.height());
             painter.drawImage(target, image);
+            break;
+        }
+        case ReportItem::Kind::Code: {
+            // The code fills the item's square, quiet zone included; its modules stay sharp on
+            // every device (no smoothing between them).
+            const std::optional<QrCode> code = QrCode::encode(item.text.toUtf8());
+            if (!code)
+                break;
+            const qreal side = qMin(item.rect.width(), item.rect.height());
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.drawImage(QRectF(item.rect.topLeft(), QSizeF(side, side)), code->image());
+            painter.restore();
             break;
         }
         }

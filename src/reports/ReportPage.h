@@ -12,7 +12,7 @@
 // the page number or the page count keeps its placeholders until it is painted, when the total
 // is known.
 struct ReportItem {
-    enum class Kind : quint8 { Text, Line, Box, Picture };
+    enum class Kind : quint8 { Text, Line, Box, Picture, Code };
 
     Kind kind = Kind::Text;
     QRectF rect;            // a line runs from rect's top left to its bottom right
@@ -22,7 +22,7 @@ struct ReportItem {
     qreal lineWidth = 0;    // of a line or a box's frame; 0 draws no frame
     QColor colour;          // text, line or frame
     QColor fill;            // a box's filling; invalid for none
-    QString text;
+    QString text;           // a text, or what a QR code holds (as UTF-8)
     QByteArray picture;     // a picture as stored (JPEG, PNG, BMP)
 
     friend QDataStream &operator<<(QDataStream &out, const ReportItem &item);

@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
+#include <memory>
 
 // Runs a report, the same steps for every print button: the page store from the output option
 // ("Tempdatei" or "RAM"), the report chosen by its name, the output dialog,
@@ -23,6 +25,10 @@ public:
 
     // Runs report `report` of an opened project. Failed: the reason in *error.
     Result run(const ReportProject &project, const QString &report, const ReportLayouter::Feeds &feeds, QString *error);
+    // The same steps for a document laid out by other means (the labels): `layout` fills the
+    // page store of the run, or gives nothing with the reason.
+    using Layout = std::function<std::unique_ptr<ReportDocument>(std::unique_ptr<ReportPageStore> store, QString *error)>;
+    Result run(const ReportProject::Settings &settings, const QString &report, const Layout &layout, QString *error);
     // Pages of the last report laid out.
     int lastPageCount() const { return m_lastPages; }
 

@@ -14,6 +14,8 @@ private slots:
     void warning_data();
     void warning();
     void coloursAndLegend();
+    void nextInspection_data();
+    void nextInspection();
 };
 
 void tst_DueDateRule::limits_data()
@@ -111,6 +113,46 @@ void tst_DueDateRule::coloursAndLegend()
     QCOMPARE(DueDateRule::caption(Colour::Due), QStringLiteral("Dat. überschritten"));
     QCOMPARE(DueDateRule::caption(Colour::InOrder), QStringLiteral("i. O."));
     QVERIFY(DueDateRule::caption(Colour::Unreadable).isEmpty());
+}
+
+// What a label says: the last day within the exact limit as month/year, or the overview's word.
+void tst_DueDateRule::nextInspection_data()
+{
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QVariant>("interval");
+    QTest::addColumn<QVariant>("status");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year");
+    const QVariant inOrder(1);
+    QTest::newRow("12 months") << "15.11.2026" << QVariant(12) << inOrder << "Nächste Prüfung 11/2027" << 2027;
+    QTest::newRow("12 months, 370 days into the next month") << "28.12.2025" << QVariant(12) << inOrder << "Nächste Prüfung 01/2027" << 2027;
+    QTest::newRow("interval as text") << "01.03.2026" << QVariant("6") << inOrder << "Nächste Prüfung 09/2026" << 2026;
+    QTest::newRow("overdue keeps its date") << "01.01.2020" << QVariant(12) << inOrder << "Nächste Prüfung 01/2021" << 2021;
+    QTest::newRow("state 4") << "15.11.2026" << QVariant(12) << QVariant(4) << "Keine Prüfung" << 0;
+    QTest::newRow("state 4 without a date") << "" << QVariant(12) << QVariant(4) << "Keine Prüfung" << 0;
+    QTest::newRow("repair") << "15.11.2026" << QVariant(12) << QVariant(7) << "Zur Reparatur" << 0;
+    QTest::newRow("defect") << "15.11.2026" << QVariant(12) << QVariant(2) << "Nicht in Ordnung" << 0;
+    QTest::newRow("after today") << "15.12.2026" << QVariant(12) << inOrder << "Dat. unplausibel" << 0;
+    QTest::newRow("no date") << "" << QVariant(12) << inOrder << "Datum unlesbar" << 0;
+    QTest::newRow("no interval") << "15.11.2026" << QVariant() << inOrder << "Datum unlesbar" << 0;
+}
+
+void tst_DueDateRule::nextInspection()
+{
+    QFETCH(QString, last);
+    QFETCH(QVariant, interval);
+    QFETCH(QVariant, status);
+    QFETCH(QString, text);
+    QFETCH(int, year);
+    const DueDateRule::NextInspection next = DueDateRule::nextInspection(last, interval, status, QDate(2026, 12, 1));
+    QCOMPARE(next.text, text);
+    QCOMPARE(next.year, year);
+    // The date is the last day the overview still shows in order.
+    if (year) {
+        const QDate due = *DueDateRule::dueDate(last, interval);
+        QCOMPARE(DueDateRule::overviewColour(last, interval, status, due), Colour::InOrder);
+        QCOMPARE(DueDateRule::overviewColour(last, interval, status, due.addDays(1)), Colour::Due);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_DueDateRule)

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlQueryModel>
+#include <QShortcut>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -87,6 +88,8 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     auto *searchBar = new QHBoxLayout;
     m_search = new QComboBox(this);
     m_search->setEditable(true);
+    // Enter searches through the page (enterSearch), not by adding the text to the list.
+    m_search->setInsertPolicy(QComboBox::NoInsert);
     m_search->setAccessibleName(QStringLiteral("Suche"));
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setMinimumWidth(160);
@@ -106,7 +109,15 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     searchBar->addWidget(m_byName);
     searchBar->addWidget(m_count);
     searchBar->addStretch();
+    m_labelButton = new QPushButton(QStringLiteral("Etikett drucken"), this);
+    m_labelButton->setObjectName(QStringLiteral("labelButton"));
+    m_labelButton->setToolTip(QStringLiteral("Etikett mit QR-Code für das gewählte Messmittel drucken"));
+    searchBar->addWidget(m_labelButton);
     layout->addLayout(searchBar);
+    auto *searchKey = new QShortcut(searchShortcut(), this);
+    searchKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(searchKey, &QShortcut::activated, this, &OverviewPage::focusSearch);
+    m_search->setToolTip(QStringLiteral("Kennung oder Anfang der Kennung, Enter sucht; Strg+F springt hierher (Scanner)"));
 
     auto *middle = new QHBoxLayout;
     m_grid = new QTableView(this);
@@ -344,7 +355,10 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     // Choosing an entry of the search list or Enter in the field searches as "Find" does.
     connect(m_find, &QPushButton::clicked, this, &OverviewPage::runSearch);
     connect(m_search, &QComboBox::activated, this, &OverviewPage::runSearch);
-    connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, &OverviewPage::runSearch);
+    // Enter in the field is taken here (see eventFilter): the combo box would hand an Enter the
+    // field let pass back to the field, and a scan would be looked up twice.
+    m_search->lineEdit()->installEventFilter(this);
+    connect(m_labelButton, &QPushButton::clicked, this, &OverviewPage::labelRequested);
     connect(m_storeLast, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->storeLastInspection(m_lastPicker->date());
@@ -361,6 +375,24 @@ void OverviewPage::runSearch()
         return;
     m_controller->setSearchText(m_search->currentText());
     m_controller->search();
+}
+
+void OverviewPage::enterSearch()
+{
+    if (!m_controller)
+        return;
+    if (m_controller->enterSearch(m_search->currentText()) == OverviewController::Entered::Selected) {
+        const QSignalBlocker blocker(m_byName);
+        m_byName->setChecked(false);
+    }
+    // The next scan replaces the text.
+    m_search->lineEdit()->selectAll();
+}
+
+void OverviewPage::focusSearch()
+{
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    m_search->lineEdit()->selectAll();
 }
 
 void OverviewPage::bind(OverviewController *controller, RangeList *ranges)
@@ -477,6 +509,13 @@ bool OverviewPage::eventFilter(QObject *watched, QEvent *event)
         for (int i = 0; i < 3; ++i)
             if (watched == m_lamps[size_t(i)])
                 m_controller->toggleLock(static_cast<OverviewController::Group>(i));
+    }
+    if (watched == m_search->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            enterSearch();
+            return true;
+        }
     }
     if (m_controller && watched == m_search && event->type() == QEvent::FocusIn)
         replaceItems(m_search, m_controller->searchList());

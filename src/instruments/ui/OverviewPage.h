@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QWidget>
 #include <array>
 
@@ -34,6 +35,12 @@ public:
     QTableView *grid() const { return m_grid; }
     QComboBox *searchField() const { return m_search; }
     QPushButton *findButton() const { return m_find; }
+    // "Etikett drucken": the label of the current instrument.
+    QPushButton *labelButton() const { return m_labelButton; }
+    // Ctrl+F anywhere on the page: the search field gets the focus with its text selected, so a
+    // scanned identifier replaces it.
+    static QKeySequence searchShortcut() { return QKeySequence(Qt::CTRL | Qt::Key_F); }
+    void focusSearch();
     QCheckBox *sortedBox() const { return m_sorted; }
     QCheckBox *byNameBox() const { return m_byName; }
     QLabel *countLabel() const { return m_count; }
@@ -61,6 +68,7 @@ public:
 
 signals:
     void changeRecordRequested(); // "Datensatz ändern"
+    void labelRequested();        // "Etikett drucken"
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,10 +78,13 @@ private:
     void currentChanged();
     // "Find": the text of the search field becomes the search.
     void runSearch();
+    // Enter in the search field: a scanned identifier selects its instrument (see the controller).
+    void enterSearch();
 
     OverviewController *m_controller = nullptr;
     QComboBox *m_search;
     QPushButton *m_find;
+    QPushButton *m_labelButton;
     QCheckBox *m_sorted;
     QCheckBox *m_byName;
     QLabel *m_count;

@@ -69,6 +69,10 @@ SelectionPanel::SelectionPanel(QWidget *parent) : QWidget(parent)
     bar2->addWidget(fit);
     bar2->addWidget(m_exportBox);
     bar2->addStretch();
+    m_labels = new QPushButton(QStringLiteral("Etiketten drucken"), this);
+    m_labels->setObjectName(QStringLiteral("labelsButton"));
+    m_labels->setToolTip(QStringLiteral("Etiketten mit QR-Code für die Messmittel der aktuellen Auswahl drucken"));
+    bar2->addWidget(m_labels);
     layout->addLayout(bar2);
 
     m_exportPanel = new QGroupBox(QStringLiteral("Aktuelle Auswahl exportieren"), this);

@@ -42,6 +42,8 @@ public:
     QCheckBox *sortName1Box() const { return m_sortName1; }
     QCheckBox *dateFilterBox() const { return m_dateFilter; }
     QCheckBox *exportBox() const { return m_exportBox; }
+    // "Etiketten drucken": labels of the instruments of the list.
+    QPushButton *labelsButton() const { return m_labels; }
     // "> Zellen<<<<": every column as wide as its widest text.
     void fitColumns();
     // "Prüfliste" or "Lagerortliste": the list is built with the settings the page shows now.
@@ -79,6 +81,7 @@ private:
     QCheckBox *m_dateFilter;
     QDateEdit *m_date;
     QCheckBox *m_exportBox;
+    QPushButton *m_labels;
     QGroupBox *m_exportPanel;
     QTableView *m_grid;
 };

@@ -13,12 +13,17 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+int WidgetReportOutput::exec(QDialog &dialog)
+{
+    if (m_hook)
+        m_hook(&dialog);
+    return dialog.exec();
+}
+
 std::optional<ReportOutput::Choice> WidgetReportOutput::choose(const ReportProject::Settings &project, const QString &report)
 {
     ReportOutputDialog dialog(project.outputTitle, report, m_parent);
-    if (m_hook)
-        m_hook(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     Choice choice{dialog.target(), {}};
     if (choice.target == Target::PdfFile) {

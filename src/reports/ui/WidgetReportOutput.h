@@ -19,6 +19,9 @@ public:
     // Called with each dialog of a run before it shows (the output dialog, the preview).
     void setDialogHook(std::function<void(QDialog *)> hook) { m_hook = std::move(hook); }
 
+    // Shows a dialog of a run (after the hook), modal; its result.
+    int exec(QDialog &dialog);
+
     std::optional<Choice> choose(const ReportProject::Settings &project, const QString &report) override;
     bool print(const ReportDocument &document, QString *error) override;
     bool preview(const ReportDocument &document, const ReportProject::Settings &project, QString *error) override;

@@ -478,6 +478,15 @@ int BenchPanel::measuredRow(QObject *watched) const
     return -1;
 }
 
+void BenchPanel::chooseSelectionRow(int row)
+{
+    if (!m_bench || !m_selection->model() || row < 0 || row >= m_selection->model()->rowCount())
+        return;
+    m_selection->setCurrentIndex(m_selection->model()->index(row, 0));
+    m_bench->selectInstrument(row);
+    applyFocus();
+}
+
 void BenchPanel::bind(BenchController *bench, QAbstractItemModel *selection)
 {
     m_bench = bench;
@@ -491,19 +500,14 @@ void BenchPanel::bind(BenchController *bench, QAbstractItemModel *selection)
     connect(selection, &QAbstractItemModel::modelReset, this, hideNumbers);
     connect(selection, &QAbstractItemModel::headerDataChanged, this, hideNumbers);
     hideNumbers();
-    connect(m_selection, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        m_bench->selectInstrument(index.row());
-        applyFocus();
-    });
-    connect(m_selection, &QTableView::activated, this, [this](const QModelIndex &index) {
-        m_bench->selectInstrument(index.row());
-        applyFocus();
-    });
+    connect(m_selection, &QTableView::clicked, this, [this](const QModelIndex &index) { chooseSelectionRow(index.row()); });
+    connect(m_selection, &QTableView::activated, this, [this](const QModelIndex &index) { chooseSelectionRow(index.row()); });
     connect(m_quick, &QComboBox::activated, this, [this] {
         m_bench->quickSelectionChosen();
         emit quickSelectionChosen(m_quick->currentText());
     });
-    connect(m_quick->lineEdit(), &QLineEdit::returnPressed, this, [this] { emit quickSelectionChosen(m_quick->currentText()); });
+    // Enter in the quick selection is taken in eventFilter: the combo box would hand an Enter the
+    // field let pass back to the field, and a scanned instrument would be loaded twice.
     connect(m_buttons.createSelection, &QPushButton::clicked, bench, &BenchController::createSelection);
     connect(m_buttons.chooseReference, &QPushButton::clicked, bench, &BenchController::chooseReference);
     connect(m_buttons.computeTolerances, &QPushButton::clicked, bench, &BenchController::computeTolerances);
@@ -606,6 +610,11 @@ bool BenchPanel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const int row = measuredRow(watched);
+        if (watched == m_quick->lineEdit() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            m_bench->quickSelectionChosen();
+            emit quickSelectionChosen(m_quick->currentText());
+            return true;
+        }
         if (row >= 0 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             m_bench->setMeasured(row, m_fields[size_t(row)][1]->text());
             m_bench->measuredKey(row, true);

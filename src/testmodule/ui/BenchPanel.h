@@ -43,6 +43,8 @@ public:
     void bind(BenchController *bench, QAbstractItemModel *selection);
     QTableView *selectionGrid() const { return m_selection; }
     QComboBox *quickSelection() const { return m_quick; }
+    // Row `row` of the selection is chosen as a click on it would choose it.
+    void chooseSelectionRow(int row);
     QLineEdit *measuredField(int row) const { return m_fields[static_cast<size_t>(row)][1]; }
     QLineEdit *field(int row, int column) const { return m_fields[static_cast<size_t>(row)][static_cast<size_t>(column)]; }
     QLineEdit *identifierField() const { return m_identifier; }

@@ -1,0 +1,53 @@
+// Labels (3 × 8 on A4, with QR codes) for the 10,000 instruments "MS 0…" of the big register as
+// a PDF file, as "kalidor --labels" writes them. Target: under 10 s.
+
+#include "BenchEnvironment.h"
+
+#include "reports/LabelCommand.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+BenchEnvironment *environment = nullptr;
+
+void labelsPdf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QStringList arguments{dir.filePath(QStringLiteral("etiketten.pdf")), QStringLiteral("--format"), QStringLiteral("3x8"),
+                                QStringLiteral("--filter"), QStringLiteral("MS 0"), environment->registerPath()};
+    QString said;
+    for (auto _ : state) {
+        said.clear();
+        if (LabelCommand::run(arguments, [&said](const QString &line) { said += line + QLatin1Char('\n'); }) != 0) {
+            state.SkipWithError(qUtf8Printable(said));
+            return;
+        }
+    }
+    state.SetLabel(said.trimmed().toStdString());
+}
+
+} // namespace
+
+BENCHMARK(labelsPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    BenchEnvironment env;
+    QString error;
+    if (!env.ready(&error)) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+        return 1;
+    }
+    environment = &env;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
