@@ -52,6 +52,8 @@ int usage()
                          "        kalidor --convert QUELLE ZIEL       (älteres Format übernehmen, Datei <-> Server)\n"
                          "        kalidor --report BERICHT --pdf AUSGABE.pdf [--selection Prüfliste|Lagerortliste]\n"
                          "                [--filter ANFANG] [--until TT.MM.JJJJ] [--tempfile] [DATEI.czw]\n"
+                         "        kalidor --report BERICHT --pdf AUSGABE.pdf --module PRÜFMODUL.kbb [--filter ANFANG]\n"
+                         "                [--result Freigegeben|\"Nicht Freigegeben\"] [--tempfile]  (Berichte des Prüfmoduls)\n"
                          "%s"
                          "        kalidor --backup DATEI.czw ORDNER [--dated]  (Sicherungskopie, mit --dated als TT.MM.JJJJ_Name.czw)\n"
                          "        kalidor --compact DATEI.czw         (Datenbank kompaktieren)\n"
