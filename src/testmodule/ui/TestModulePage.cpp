@@ -101,7 +101,12 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *refs = new QWidget(m_tabs);
     auto *refsLayout = new QVBoxLayout(refs);
     m_referencePath = new QLabel(refs);
-    refsLayout->addWidget(m_referencePath);
+    // The list's print button beside its file name: the rows below the list are full.
+    auto *refsTop = new QHBoxLayout;
+    m_printReferences = namedButton(QStringLiteral("Referenzliste - drucken"), QStringLiteral("printReferencesButton"), refs);
+    refsTop->addWidget(m_referencePath, 1);
+    refsTop->addWidget(m_printReferences);
+    refsLayout->addLayout(refsTop);
     m_references = grid(QStringLiteral("Referenzliste"), QStringLiteral("referenceGrid"), refs);
     m_references->setToolTip(QStringLiteral("Auswählen mit Doppelclick zurück zum Prüfmodul"));
     refsLayout->addWidget(m_references, 1);
@@ -137,8 +142,7 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     m_importReferences =
         namedButton(QStringLiteral("Referenzliste aus einem Prüfmodul kopieren."), QStringLiteral("importReferencesButton"), refs);
     m_order = namedButton(QStringLiteral("Satz Nr Ordnen"), QStringLiteral("orderButton"), refs);
-    m_printReferences = namedButton(QStringLiteral("Referenzliste - drucken"), QStringLiteral("printReferencesButton"), refs);
-    for (auto *b : {m_takeReference, m_importReferences, m_order, m_printReferences})
+    for (auto *b : {m_takeReference, m_importReferences, m_order})
         refButtons->addWidget(b);
     refButtons->addStretch();
     refsLayout->addLayout(refButtons);
