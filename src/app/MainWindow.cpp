@@ -28,6 +28,8 @@
 #include "testmodule/RegisterUpdateController.h"
 #include "testmodule/TestModule.h"
 #include "testmodule/ui/BenchPanel.h"
+#include "testmodule/ModuleReportController.h"
+#include "testmodule/ModuleStatistics.h"
 #include "testmodule/TestModuleController.h"
 #include "common/PageGate.h"
 #include "common/Prompter.h"
@@ -643,6 +645,13 @@ void MainWindow::installPrinting()
         jumpTo(PageId::MasterData);
         m_masterData->showTab(MasterDataTab::Addresses);
     });
+    // The test module's reports run with the same output option; its statistics fill the grid.
+    m_moduleReports = new ModuleReportController(*m_moduleConnection, *m_testModuleController, m_prompter,
+                                                 m_printController->runner(), this);
+    m_testModule->bindReports(m_moduleReports);
+    m_moduleStatistics = new ModuleStatistics(*m_moduleConnection, *m_statisticsController, m_prompter, this);
+    m_moduleStatistics->setOpenModuleAction([this] { return m_testModuleController->openModule(); });
+    m_statisticsTab->bindModule(m_moduleStatistics);
 }
 
 bool MainWindow::quickSelectScanned(const QString &text)

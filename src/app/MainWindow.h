@@ -35,6 +35,8 @@ class StatisticsController;
 class StatisticsTab;
 class TestModule;
 class TestModuleController;
+class ModuleReportController;
+class ModuleStatistics;
 class LegacyTakeOver;
 class ExportPanel;
 class SelectionExport;
@@ -176,6 +178,9 @@ public:
     LabelController &labelController() const { return *m_labels; }
     TestModule &testModule() const { return *m_moduleConnection; }
     TestModuleController &testModuleController() const { return *m_testModuleController; }
+    // The test module's reports and its statistics.
+    ModuleReportController &moduleReports() const { return *m_moduleReports; }
+    ModuleStatistics &moduleStatistics() const { return *m_moduleStatistics; }
     BenchController &benchController() const { return *m_bench; }
     BenchPanel *benchPanel() const { return m_benchPanel; }
     // Spreadsheets: the export of the current selection and its panel.
@@ -216,6 +221,8 @@ private:
     std::unique_ptr<WidgetReportOutput> m_reportOutput;
     PrintController *m_printController = nullptr;
     ReportChoiceBox *m_reportChoice = nullptr;
+    ModuleReportController *m_moduleReports = nullptr;
+    ModuleStatistics *m_moduleStatistics = nullptr;
     void installPictures();
     void installFileServices();
     BackupController *m_backup = nullptr;

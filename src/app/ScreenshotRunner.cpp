@@ -115,6 +115,16 @@ QStringList ScreenshotRunner::run(QString *error)
             sub->setCurrentIndex(t);
             if (!shoot(caption + QLatin1Char(' ') + sub->tabText(t), written, error))
                 return written;
+            // The module management's inner tabs after its first.
+            QTabWidget *inner = m_window.testModulePage()->moduleTabs();
+            if (page != PageId::TestModule || !sub->widget(t)->isAncestorOf(inner))
+                continue;
+            for (int k = 1; k < inner->count(); ++k) {
+                inner->setCurrentIndex(k);
+                if (!shoot(caption + QLatin1Char(' ') + sub->tabText(t) + QLatin1Char(' ') + inner->tabText(k), written, error))
+                    return written;
+            }
+            inner->setCurrentIndex(0);
         }
         sub->setCurrentIndex(0);
     }

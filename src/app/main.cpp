@@ -55,6 +55,8 @@ int usage()
                          "                [--filter ANFANG] [--until TT.MM.JJJJ] [--tempfile] [DATEI.czw]\n"
                          "        kalidor --labels AUSGABE.pdf [--format 3x8|4x10|2x7|62mm] [--start N]\n"
                          "                [--selection Prüfliste|Lagerortliste] [--filter ANFANG] [DATEI.czw]\n"
+                         "        kalidor --report BERICHT --pdf AUSGABE.pdf --module PRÜFMODUL.kbb [--filter ANFANG]\n"
+                         "                [--result Freigegeben|\"Nicht Freigegeben\"] [--tempfile]  (Berichte des Prüfmoduls)\n"
                          "%s"
                          "        kalidor --backup DATEI.czw ORDNER [--dated]  (Sicherungskopie, mit --dated als TT.MM.JJJJ_Name.czw)\n"
                          "        kalidor --compact DATEI.czw         (Datenbank kompaktieren)\n"

@@ -15,6 +15,7 @@
 #include "reports/PrintController.h"
 #include "reports/ReportProject.h"
 #include "reports/StatisticsController.h"
+#include "testmodule/ModuleReportCommand.h"
 
 #include <QFileInfo>
 
@@ -30,6 +31,9 @@ int ReportCommand::run(const QStringList &arguments, const std::function<void(co
         say(usage());
         return 2;
     }
+    // The test module's reports read a module file, not the register.
+    if (ModuleReportCommand::wanted(arguments))
+        return ModuleReportCommand::run(arguments, say);
     const QString report = arguments.first();
     QString pdf, file, filter;
     CurrentSelection::Kind kind = CurrentSelection::Kind::Pruefliste;

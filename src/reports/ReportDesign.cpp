@@ -59,7 +59,15 @@ struct Reader {
             const qsizetype close = text.indexOf(QLatin1Char('}'), open);
             if (close < 0)
                 return fail(QStringLiteral("eine Klammer \u201E{\u201C ist nicht geschlossen: \u201E%1\u201C").arg(text));
-            const QString name = text.mid(open + 1, close - open - 1).trimmed();
+            QString name = text.mid(open + 1, close - open - 1).trimmed();
+            bool dateOnly = false;
+            if (const qsizetype bar = name.indexOf(QLatin1Char('|')); bar > 0) {
+                const QString format = name.mid(bar + 1).trimmed();
+                if (format != QLatin1String("date"))
+                    return fail(QStringLiteral("das Format \u201E%1\u201C gibt es nicht").arg(format));
+                dateOnly = true;
+                name = name.left(bar).trimmed();
+            }
             pos = close + 1;
             P part;
             if (name.startsWith(QLatin1Char('#'))) {
@@ -74,6 +82,10 @@ struct Reader {
                     part.kind = P::Kind::LongDate;
                 else if (value == QLatin1String("copyright"))
                     part.kind = P::Kind::Copyright;
+                else if (value == QLatin1String("sectionpage"))
+                    part.kind = P::Kind::SectionPage;
+                else if (value == QLatin1String("sectionpages"))
+                    part.kind = P::Kind::SectionPages;
                 else
                     return fail(QStringLiteral("den Wert \u201E%1\u201C gibt es nicht").arg(name));
             } else {
@@ -84,6 +96,7 @@ struct Reader {
                     return fail(QStringLiteral("das Feld \u201E%1\u201C hat keine Datenquelle").arg(columnName));
                 if (!column(feed, columnName, &part))
                     return false;
+                part.dateOnly = dateOnly;
             }
             if (!literal.isEmpty()) {
                 out->push_back(P{P::Kind::Literal, literal, {}, -1});
@@ -299,6 +312,23 @@ std::optional<ReportDesign> ReportDesign::read(const QByteArray &json, const Cat
         }
         if ((band.kind == BandKind::Detail) && design.rowsFeed.isEmpty())
             return failed(QStringLiteral("Zeilen ohne Datenquelle (\u201Erows\u201C fehlt)"));
+        if (band.kind == BandKind::Detail) {
+            band.newSection = o.value(QLatin1String("newSection")).toBool(false);
+            band.newPage = band.newSection || o.value(QLatin1String("newPage")).toBool(false);
+            if (o.contains(QLatin1String("showIf"))
+                && !reader.parts(o.value(QLatin1String("showIf")).toString(), design.rowsFeed, &band.showIf))
+                return failed({});
+            if (o.contains(QLatin1String("rowsOf"))) {
+                const QJsonObject sub = o.value(QLatin1String("rowsOf")).toObject();
+                Part key, match;
+                if (!reader.column(sub.value(QLatin1String("feed")).toString(), sub.value(QLatin1String("where")).toString(), &key)
+                    || !reader.column(design.rowsFeed, sub.value(QLatin1String("equals")).toString(), &match))
+                    return failed({});
+                band.subFeed = key.feed;
+                band.subKey = key.column;
+                band.subMatch = match.column;
+            }
+        }
         for (const QJsonValue &i : o.value(QLatin1String("items")).toArray()) {
             Item item;
             if (!reader.item(i.toObject(), feed, &item))

@@ -23,6 +23,14 @@
 //                         "summary"|"pageFooter",
 //                "height": mm, "feed": default feed of its items, "groupBy": column (group bands),
 //                "keepWithNext": bool, "items": [...]}, ...]
+//              Detail bands may also carry:
+//                "showIf": "{Column}"   the band is left out for a row where this text is empty
+//                "newPage": true        the band begins a new page (unless the page is still empty)
+//                "newSection": true     as newPage, and the page numbers {#sectionPage} and
+//                                       {#sectionPages} count from here (one document per row)
+//                "rowsOf": {"feed": F, "where": "Key", "equals": "Column"}   the band repeats for
+//                                       every row of feed F whose Key equals the row's Column
+//                                       (a master-detail list; none: the band is left out)
 // Items:
 //   {"text": "…{Column}…", "x", "y", "w", "h", "font", "align": "left"|"center"|"right",
 //    "valign": "top"|"middle"|"bottom", "wrap": bool, "frame": bool, "fill": "#rrggbb",
@@ -31,8 +39,10 @@
 //   {"box": [x, y, w, h], "width": mm, "fill": "#rrggbb", "toBottom": bool}
 //   {"picture": "{Column}", "x", "y", "w", "h"}
 // In texts, {Column} is a column of the item's feed and {Feed.Column} one of another feed (names
-// compare without regard to case); {#page}, {#pages}, {#date}, {#longdate} and {#copyright} are
-// the page number, the page count, the print date (short and long) and the maker's line.
+// compare without regard to case); {Column|date} prints only the date of a date-and-time value;
+// {#page}, {#pages}, {#date}, {#longdate} and {#copyright} are the page number, the page count,
+// the print date (short and long) and the maker's line; {#sectionPage} and {#sectionPages} the
+// page number and count within a section (see "newSection").
 struct ReportDesign {
     enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
 
@@ -45,11 +55,12 @@ struct ReportDesign {
 
     // A piece of a text: fixed text, a column of a feed, or a value of the run.
     struct Part {
-        enum class Kind { Literal, Column, Page, Pages, Date, LongDate, Copyright };
+        enum class Kind { Literal, Column, Page, Pages, Date, LongDate, Copyright, SectionPage, SectionPages };
         Kind kind = Kind::Literal;
         QString text;   // the literal
         QString feed;   // the column's feed
         int column = -1;
+        bool dateOnly = false; // {Column|date}
     };
 
     struct Item {
@@ -74,6 +85,12 @@ struct ReportDesign {
         QString groupFeed;
         int groupColumn = -1;        // group bands: the column whose change starts a group
         bool keepWithNext = false;
+        std::vector<Part> showIf;    // empty: always shown
+        bool newPage = false;
+        bool newSection = false;
+        QString subFeed;             // "rowsOf": the feed whose matching rows repeat the band
+        int subKey = -1;             // its column compared
+        int subMatch = -1;           // with this column of the rows feed
         std::vector<Item> items;
     };
 

@@ -1,5 +1,6 @@
 #include "reports/ReportLayouter.h"
 
+#include "common/DateText.h"
 #include "update/ProgramVersion.h"
 
 #include <QLocale>
@@ -70,8 +71,13 @@ QVariant ReportLayouter::value(const ReportDesign::Part &part, int row)
     ReportFeed *f = feed(part.feed);
     if (!f)
         return {};
-    // Feeds other than the rows' give their one row wherever they are printed.
-    const int r = part.feed.compare(m_design.rowsFeed, Qt::CaseInsensitive) == 0 ? row : 0;
+    // Feeds other than the rows' give their one row wherever they are printed; the feed of a
+    // repeated band ("rowsOf") the row it repeats for.
+    int r = 0;
+    if (part.feed.compare(m_design.rowsFeed, Qt::CaseInsensitive) == 0)
+        r = row;
+    else if (!m_subFeed.isEmpty() && part.feed.compare(m_subFeed, Qt::CaseInsensitive) == 0)
+        r = m_subRow;
     if (r < 0 || r >= rowsOf(part.feed))
         return {};
     return f->value(r, part.column);
@@ -91,11 +97,18 @@ QString ReportLayouter::expand(const std::vector<ReportDesign::Part> &parts, int
             text += QLocale(QLocale::German, QLocale::Germany).toString(m_printDate, QStringLiteral("dddd, d. MMMM yyyy"));
             break;
         case P::Kind::Copyright: text += ProgramVersion::current().copyright; break;
+        case P::Kind::SectionPage: text += QString::number(m_pageNumber - m_sectionFirst + 1); break;
+        case P::Kind::SectionPages: text += QLatin1String("{#sectionpages}"); *pageTexts = true; break;
         case P::Kind::Column: {
             const QVariant v = value(part, row);
             // Bytes (a picture) are never printed as text.
             if (v.typeId() == QMetaType::QByteArray || v.isNull())
                 break;
+            if (part.dateOnly) {
+                const auto dateTime = DateText::parseDateTime(v.toString());
+                text += dateTime ? dateTime->date().toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
+                break;
+            }
             if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
                 QLocale german(QLocale::German, QLocale::Germany);
                 german.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -302,7 +315,86 @@ bool ReportLayouter::finishPage(QString *error)
 {
     if (const ReportDesign::Band *footer = m_design.band(ReportDesign::BandKind::PageFooter))
         append(layoutBand(*footer, m_row), m_footerTop);
-    return m_store->append(std::move(m_page), error);
+    return storePage(std::move(m_page), error);
+}
+
+bool ReportLayouter::storePage(ReportPage &&page, QString *error)
+{
+    if (!m_sections)
+        return m_store->append(std::move(page), error);
+    m_sectionPages.push_back(std::move(page));
+    return true;
+}
+
+// The pages of a finished section get their count and go to the store.
+bool ReportLayouter::closeSection(QString *error)
+{
+    const QString count = QString::number(m_sectionPages.size());
+    for (ReportPage &page : m_sectionPages) {
+        for (ReportItem &item : page.items)
+            if (item.pageTexts)
+                item.text.replace(QLatin1String("{#sectionpages}"), count);
+        if (!m_store->append(std::move(page), error))
+            return false;
+    }
+    m_sectionPages.clear();
+    return true;
+}
+
+bool ReportLayouter::shown(const ReportDesign::Band &band, int row)
+{
+    if (band.showIf.empty())
+        return true;
+    bool pageTexts = false;
+    return !expand(band.showIf, row, &pageTexts).trimmed().isEmpty();
+}
+
+bool ReportLayouter::placeDetail(const ReportDesign::Band &band, int row, QString *error)
+{
+    if (band.newPage) {
+        if (!m_empty) {
+            // The page ends with the row before: its footer speaks of that row.
+            m_row = qMax(0, row - 1);
+            const bool finished = finishPage(error);
+            m_row = row;
+            if (!finished)
+                return false;
+            if (band.newSection && !closeSection(error))
+                return false;
+            if (band.newSection)
+                m_sectionFirst = m_pageNumber + 1;
+            startPage(false);
+        } else if (band.newSection) {
+            // Still on an empty page: the section begins here; earlier pages end the one before.
+            if (!closeSection(error))
+                return false;
+            m_sectionFirst = m_pageNumber;
+        }
+    }
+    if (band.subFeed.isEmpty()) {
+        if (!shown(band, row))
+            return true;
+        return place(layoutBand(band, row), error);
+    }
+    ReportDesign::Part match;
+    match.kind = ReportDesign::Part::Kind::Column;
+    match.feed = m_design.rowsFeed;
+    match.column = band.subMatch;
+    const QString wanted = value(match, row).toString().trimmed();
+    ReportFeed *sub = feed(band.subFeed);
+    const int subRows = rowsOf(band.subFeed);
+    bool ok = true;
+    for (int r = 0; ok && sub && !wanted.isEmpty() && r < subRows; ++r) {
+        if (sub->value(r, band.subKey).toString().trimmed() != wanted)
+            continue;
+        m_subFeed = band.subFeed;
+        m_subRow = r;
+        if (shown(band, row))
+            ok = place(layoutBand(band, row), error);
+    }
+    m_subFeed.clear();
+    m_subRow = -1;
+    return ok;
 }
 
 qreal ReportLayouter::cutAt(const Placed &band, qreal limit)
@@ -412,6 +504,9 @@ std::unique_ptr<ReportDocument> ReportLayouter::layout(std::unique_ptr<ReportPag
     m_bottom = m_footerTop;
 
     const int rows = m_design.rowsFeed.isEmpty() ? 0 : rowsOf(m_design.rowsFeed);
+    for (const ReportDesign::Band &band : m_design.bands)
+        m_sections = m_sections || band.newSection;
+    m_sectionFirst = 1;
     const std::vector<const ReportDesign::Band *> headers = m_design.bandsOf(B::GroupHeader);
     const std::vector<const ReportDesign::Band *> footers = m_design.bandsOf(B::GroupFooter);
     const std::vector<const ReportDesign::Band *> details = m_design.bandsOf(B::Detail);
@@ -439,7 +534,7 @@ std::unique_ptr<ReportDocument> ReportLayouter::layout(std::unique_ptr<ReportPag
                 return nullptr;
         }
         for (const ReportDesign::Band *detail : details)
-            if (!place(layoutBand(*detail, row), error))
+            if (!placeDetail(*detail, row, error))
                 return nullptr;
         // Group footers: the first (outermost) whose key changes with the next row, and every one
         // after it; printed innermost first.
@@ -457,7 +552,7 @@ std::unique_ptr<ReportDocument> ReportLayouter::layout(std::unique_ptr<ReportPag
     if (const ReportDesign::Band *summary = m_design.band(B::Summary))
         if (!place(layoutBand(*summary, m_row), error))
             return nullptr;
-    if (!finishPage(error))
+    if (!finishPage(error) || !closeSection(error))
         return nullptr;
     return std::make_unique<ReportDocument>(m_design.name, pageLayout, m_fonts, std::move(m_store));
 }

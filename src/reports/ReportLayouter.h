@@ -51,6 +51,10 @@ private:
     static qreal cutAt(const Placed &band, qreal limit);
     static std::pair<Placed, Placed> split(const Placed &band, qreal cut);
     QVariant groupKey(const ReportDesign::Band &band, int row);
+    bool shown(const ReportDesign::Band &band, int row);
+    bool placeDetail(const ReportDesign::Band &band, int row, QString *error);
+    bool storePage(ReportPage &&page, QString *error);
+    bool closeSection(QString *error);
 
     const ReportDesign &m_design;
     Feeds m_feeds;
@@ -71,4 +75,11 @@ private:
     qreal m_y = 0;
     qreal m_bodyTop = 0;
     bool m_empty = true;     // no band of the body on this page yet
+    // Sections ("newSection"): their pages wait here until their count is known.
+    bool m_sections = false;
+    int m_sectionFirst = 1;  // number of the section's first page
+    std::vector<ReportPage> m_sectionPages;
+    // A band repeated for the rows of another feed ("rowsOf"): that feed and its row.
+    QString m_subFeed;
+    int m_subRow = -1;
 };

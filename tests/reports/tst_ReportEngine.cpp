@@ -35,6 +35,7 @@ private slots:
     void breakLines_data();
     void breakLines();
     void unwritablePdfFails();
+    void sectionsConditionsAndDetailRows();
 
 private:
     static QByteArray design(const QString &bands, const QString &rows = QStringLiteral("Zeilen"));
@@ -54,6 +55,7 @@ void tst_ReportEngine::initTestCase()
     QVERIFY(m_dir.isValid());
     m_catalogue.insert(QStringLiteral("Zeilen"), {QStringLiteral("KENNUNG"), QStringLiteral("Text"), QStringLiteral("Bild")});
     m_catalogue.insert(QStringLiteral("Kopf"), {QStringLiteral("Titel")});
+    m_catalogue.insert(QStringLiteral("Normale"), {QStringLiteral("ID"), QStringLiteral("Name")});
 }
 
 QByteArray tst_ReportEngine::design(const QString &bands, const QString &rows)
@@ -69,6 +71,7 @@ ReportDesign tst_ReportEngine::read(const QByteArray &json)
     ReportDesign::Catalogue catalogue;
     catalogue.insert(QStringLiteral("Zeilen"), {QStringLiteral("KENNUNG"), QStringLiteral("Text"), QStringLiteral("Bild")});
     catalogue.insert(QStringLiteral("Kopf"), {QStringLiteral("Titel")});
+    catalogue.insert(QStringLiteral("Normale"), {QStringLiteral("ID"), QStringLiteral("Name")});
     QString error;
     const std::optional<ReportDesign> d = ReportDesign::read(json, catalogue, &error);
     if (!d)
@@ -158,6 +161,14 @@ void tst_ReportEngine::designErrors_data()
         << QStringLiteral("Bericht „Probe“: die Schrift „fett“ ist nicht beschrieben");
     QTest::newRow("unknown band") << design(QStringLiteral(R"({"type": "fuss", "height": 5, "items": []})"))
                                   << QStringLiteral("Bericht „Probe“: den Bereich „fuss“ gibt es nicht");
+    QTest::newRow("unknown format") << design(text.arg(QStringLiteral("{KENNUNG|zahl}")))
+                                    << QStringLiteral("Bericht „Probe“: das Format „zahl“ gibt es nicht");
+    QTest::newRow("detail rows of an unknown column")
+        << design(QStringLiteral(R"({"type": "detail", "height": 5, "rowsOf": {"feed": "Normale", "where": "Nummer", "equals": "Bild"}, "items": []})"))
+        << QStringLiteral("Bericht „Probe“: das Feld „Nummer“ gibt es in der Datenquelle Normale nicht");
+    QTest::newRow("condition on an unknown field")
+        << design(QStringLiteral(R"({"type": "detail", "height": 5, "showIf": "{Wert}", "items": []})"))
+        << QStringLiteral("Bericht „Probe“: das Feld „Wert“ gibt es in der Datenquelle Zeilen nicht");
     QTest::newRow("not JSON") << QByteArray("{\"name\": ") << QStringLiteral("Berichtsdatei unlesbar: ");
 }
 
@@ -422,6 +433,51 @@ void tst_ReportEngine::unwritablePdfFails()
     QVERIFY(!document->writePdf(path, QStringLiteral("Kalidor"), &error));
     QVERIFY2(error.startsWith(QStringLiteral("Die PDF-Datei %1 lässt sich nicht schreiben").arg(path)), qPrintable(error));
     QVERIFY(!QFile::exists(path));
+}
+
+// A section per row ("newSection") counts its own pages; a band with "showIf" is left out where
+// its text is empty; a band with "rowsOf" repeats for the matching rows of another feed; "|date"
+// prints the date of a date-and-time text.
+void tst_ReportEngine::sectionsConditionsAndDetailRows()
+{
+    const ReportDesign d = read(design(QStringLiteral(R"(
+        {"type": "detail", "height": 6, "newSection": true, "items": [{"text": "Nr {KENNUNG} vom {Bild|date}", "x": 0, "y": 0, "w": 150, "h": 6}]},
+        {"type": "detail", "height": 5, "showIf": "{Text}", "items": [{"text": "Text: {Text}", "x": 0, "y": 0, "w": 150, "h": 5, "wrap": true}]},
+        {"type": "detail", "height": 5, "rowsOf": {"feed": "Normale", "where": "ID", "equals": "KENNUNG"}, "feed": "Normale",
+         "items": [{"text": "Normal {Name} zu {Zeilen.KENNUNG}", "x": 0, "y": 0, "w": 150, "h": 5}]},
+        {"type": "pageFooter", "height": 6, "items": [{"text": "Teil {#sectionPage}/{#sectionPages} Seite {#page}/{#pages} {KENNUNG}", "x": 0, "y": 0, "w": 180, "h": 6}]})")));
+    QVERIFY(!d.bands.empty());
+    QStandardItemModel model(0, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("Kennung"), QStringLiteral("Text"), QStringLiteral("Bild")});
+    QStringList longText;
+    for (int i = 1; i <= 80; ++i)
+        longText << QStringLiteral("Zeile%1").arg(i);
+    const QStringList texts{QStringLiteral("kurz"), QString(), longText.join(QLatin1Char('\n'))};
+    const QStringList dates{QStringLiteral("2024-01-31 00:00:00"), QStringLiteral("2024-02-01 10:30:00"), QStringLiteral("kein Datum")};
+    for (int i = 0; i < 3; ++i)
+        model.appendRow({new QStandardItem(QStringLiteral("K%1").arg(i + 1)), new QStandardItem(texts[i]), new QStandardItem(dates[i])});
+    QStandardItemModel normals(0, 2);
+    normals.setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Name")});
+    for (const auto &[id, name] : {std::pair{"K1", "Endmaß"}, std::pair{"K3", "Ring"}, std::pair{"K1", "Lehre"}})
+        normals.appendRow({new QStandardItem(QString::fromUtf8(id)), new QStandardItem(QString::fromUtf8(name))});
+    ModelFeed rows(&model, m_catalogue.value(QStringLiteral("Zeilen")));
+    ModelFeed normalRows(&normals, m_catalogue.value(QStringLiteral("Normale")));
+    const auto document = layout(d, {{QStringLiteral("Zeilen"), &rows}, {QStringLiteral("Normale"), &normalRows}},
+                                 ReportPageStore::Kind::TempFile);
+    QVERIFY(document);
+    const QString path = m_dir.filePath(QStringLiteral("abschnitte.pdf"));
+    QString error;
+    QVERIFY2(document->writePdf(path, QStringLiteral("Kalidor"), &error), qPrintable(error));
+    QStringList pages = pdfPages(path);
+    for (QString &p : pages)
+        p = p.simplified();
+    QCOMPARE(pages.size(), 4);
+    QCOMPARE(document->pageCount(), 4);
+    QCOMPARE(pages[0], QStringLiteral("Nr K1 vom 31.01.2024 Text: kurz Normal Endmaß zu K1 Normal Lehre zu K1 Teil 1/1 Seite 1/4 K1"));
+    QCOMPARE(pages[1], QStringLiteral("Nr K2 vom 01.02.2024 Teil 1/1 Seite 2/4 K2"));
+    QVERIFY2(pages[2].startsWith(QStringLiteral("Nr K3 vom kein Datum Text: Zeile1 Zeile2")), qPrintable(pages[2]));
+    QVERIFY2(pages[2].endsWith(QStringLiteral("Teil 1/2 Seite 3/4 K3")), qPrintable(pages[2]));
+    QVERIFY2(pages[3].contains(QStringLiteral("Zeile80 Normal Ring zu K3 Teil 2/2 Seite 4/4 K3")), qPrintable(pages[3]));
 }
 
 QTEST_MAIN(tst_ReportEngine)

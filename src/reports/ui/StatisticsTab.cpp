@@ -1,9 +1,11 @@
 #include "reports/ui/StatisticsTab.h"
 
 #include "reports/StatisticsController.h"
+#include "testmodule/ModuleStatistics.h"
 #include "common/ui/GridKeys.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +30,8 @@ StatisticsTab::StatisticsTab(QWidget *parent) : QWidget(parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
+    // The statistics grid is money green.
+    m_grid->setStyleSheet(QStringLiteral("QTableView { background-color: #C0DCC0; }"));
     left->addWidget(m_grid, 1);
     auto *register_ = new QGroupBox(QStringLiteral("Messmittel - Datenbank"), this);
     auto *registerLayout = new QHBoxLayout(register_);
@@ -39,7 +43,19 @@ StatisticsTab::StatisticsTab(QWidget *parent) : QWidget(parent)
     registerLayout->addWidget(m_countStates);
     left->addWidget(register_);
     auto *module = new QGroupBox(QStringLiteral("Prüfmodul"), this);
-    new QHBoxLayout(module);
+    auto *moduleLayout = new QGridLayout(module);
+    m_moduleKinds = new QPushButton(QStringLiteral("Kalibrierte Messmittel"), module);
+    m_moduleKinds->setObjectName(QStringLiteral("moduleKindsButton"));
+    m_moduleResults = new QPushButton(QStringLiteral("Messmittel Status"), module);
+    m_moduleResults->setObjectName(QStringLiteral("moduleResultsButton"));
+    // The button without caption below them counts the same.
+    m_moduleResultsAgain = new QPushButton(module);
+    m_moduleResultsAgain->setObjectName(QStringLiteral("moduleResultsAgainButton"));
+    m_moduleResultsAgain->setAccessibleName(QStringLiteral("Messmittel Status erneut zählen"));
+    m_moduleResultsAgain->setToolTip(QStringLiteral("Messmittel Status"));
+    moduleLayout->addWidget(m_moduleKinds, 0, 0);
+    moduleLayout->addWidget(m_moduleResults, 0, 1);
+    moduleLayout->addWidget(m_moduleResultsAgain, 1, 0, 1, 2);
     left->addWidget(module);
     layout->addLayout(left, 1);
 
@@ -100,6 +116,13 @@ void StatisticsTab::bind(StatisticsController *controller)
     });
     connect(controller, &StatisticsController::changed, this, &StatisticsTab::refresh);
     refresh();
+}
+
+void StatisticsTab::bindModule(ModuleStatistics *statistics)
+{
+    connect(m_moduleKinds, &QPushButton::clicked, statistics, &ModuleStatistics::countKinds);
+    connect(m_moduleResults, &QPushButton::clicked, statistics, &ModuleStatistics::countResults);
+    connect(m_moduleResultsAgain, &QPushButton::clicked, statistics, &ModuleStatistics::countResults);
 }
 
 void StatisticsTab::refresh()

@@ -6,6 +6,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+class ModuleStatistics;
 class StatisticsController;
 
 // Sub-page "- Statistik -" of "Prüfmodulverwaltung": the statistics grid and the text document.
@@ -15,6 +16,8 @@ public:
     explicit StatisticsTab(QWidget *parent = nullptr);
 
     void bind(StatisticsController *controller);
+    // Group "Prüfmodul": the statistics of the open test module.
+    void bindModule(ModuleStatistics *statistics);
     QTableView *grid() const { return m_grid; }
     QPlainTextEdit *memo() const { return m_memo; }
     QLineEdit *headingField() const { return m_heading; }
@@ -22,6 +25,10 @@ public:
     // Group "Messmittel - Datenbank": "Anzahl der Messmittel" and "Prüfstatus".
     QPushButton *countInstrumentsButton() const { return m_countInstruments; }
     QPushButton *countStatesButton() const { return m_countStates; }
+    // Group "Prüfmodul": "Kalibrierte Messmittel", "Messmittel Status" and the button without caption.
+    QPushButton *moduleKindsButton() const { return m_moduleKinds; }
+    QPushButton *moduleResultsButton() const { return m_moduleResults; }
+    QPushButton *moduleResultsAgainButton() const { return m_moduleResultsAgain; }
     // Under the text document: "Einfügen >", "Alles >> >", "Löschen >".
     QPushButton *insertRowButton() const { return m_insertRow; }
     QPushButton *insertAllButton() const { return m_insertAll; }
@@ -39,6 +46,9 @@ private:
     QLineEdit *m_length;
     QPushButton *m_countInstruments;
     QPushButton *m_countStates;
+    QPushButton *m_moduleKinds;
+    QPushButton *m_moduleResults;
+    QPushButton *m_moduleResultsAgain;
     QPushButton *m_insertRow;
     QPushButton *m_insertAll;
     QPushButton *m_clear;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/ui/ListItems.h"
+#include "testmodule/ModuleReportController.h"
 #include "testmodule/TestModuleController.h"
 #include "common/ui/GridKeys.h"
 
@@ -100,7 +101,12 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *refs = new QWidget(m_tabs);
     auto *refsLayout = new QVBoxLayout(refs);
     m_referencePath = new QLabel(refs);
-    refsLayout->addWidget(m_referencePath);
+    // The list's print button beside its file name: the rows below the list are full.
+    auto *refsTop = new QHBoxLayout;
+    m_printReferences = namedButton(QStringLiteral("Referenzliste - drucken"), QStringLiteral("printReferencesButton"), refs);
+    refsTop->addWidget(m_referencePath, 1);
+    refsTop->addWidget(m_printReferences);
+    refsLayout->addLayout(refsTop);
     m_references = grid(QStringLiteral("Referenzliste"), QStringLiteral("referenceGrid"), refs);
     m_references->setToolTip(QStringLiteral("Auswählen mit Doppelclick zurück zum Prüfmodul"));
     refsLayout->addWidget(m_references, 1);
@@ -203,11 +209,20 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     setupLayout->addLayout(setupRight, 1);
     m_moduleTabs->addTab(setup, QStringLiteral("Prüfmodul einrichten "));
 
-    // Inner tab "Prüfprotokoll und Formulare ": the filters.
+    // Inner tab "Prüfprotokoll und Formulare ": the filters and the module's reports.
     auto *forms = new QWidget(m_moduleTabs);
     auto *formsLayout = new QHBoxLayout(forms);
+    const auto refreshNote = [](QWidget *parent) {
+        auto *label = new QLabel(QStringLiteral("Achtung  Prüfliste vorher immer aktualisieren"), parent);
+        label->setStyleSheet(QStringLiteral("color: red;"));
+        label->setWordWrap(true);
+        return label;
+    };
+    auto *protocolColumn = new QVBoxLayout;
     auto *protocol = new QGroupBox(QStringLiteral("Protokoll"), forms);
-    auto *protocolLayout = new QFormLayout(protocol);
+    auto *protocolLayout = new QGridLayout(protocol);
+    protocolLayout->addWidget(refreshNote(protocol), 0, 0, 1, 2);
+    auto *identifierLabel = new QLabel(QStringLiteral("Filter Kennung"), protocol);
     m_identifierFilter = new QComboBox(protocol);
     m_identifierFilter->setEditable(true);
     m_identifierFilter->setAccessibleName(QStringLiteral("Filter Kennung"));
@@ -215,20 +230,53 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     m_identifierFilter->addItems({QStringLiteral("DS"), QStringLiteral("DM"), QStringLiteral("DZ"), QStringLiteral("TM"),
                                   QStringLiteral("MS"), QStringLiteral("MK"), QString()});
     m_identifierFilter->installEventFilter(this);
-    m_identifierCount = new QLabel(protocol);
-    protocolLayout->addRow(QStringLiteral("Filter Kennung"), m_identifierFilter);
-    protocolLayout->addRow(m_identifierCount);
+    identifierLabel->setBuddy(m_identifierFilter);
+    protocolLayout->addWidget(identifierLabel, 1, 0);
+    protocolLayout->addWidget(m_identifierFilter, 1, 1);
+    m_printProtocol = namedButton(QStringLiteral("Prüfprotokoll drucken"), QStringLiteral("printProtocolButton"), protocol);
+    m_certificate = namedButton(QStringLiteral("TEST"), QStringLiteral("certificateButton"), protocol);
+    m_certificate->setToolTip(QStringLiteral("Kalibrierschein"));
+    protocolLayout->addWidget(m_printProtocol, 2, 0, 1, 2);
+    protocolLayout->addWidget(m_certificate, 3, 0, 1, 2);
+    protocolColumn->addWidget(protocol);
+    m_identifierCount = new QLabel(forms);
+    m_identifierCount->setObjectName(QStringLiteral("identifierCountLabel"));
+    protocolColumn->addWidget(m_identifierCount);
+    protocolColumn->addStretch();
     auto *form = new QGroupBox(QStringLiteral("Formular"), forms);
-    auto *formLayout = new QFormLayout(form);
+    auto *formLayout = new QGridLayout(form);
+    formLayout->addWidget(refreshNote(form), 0, 0, 1, 3);
+    auto *addresseeLabel = new QLabel(QStringLiteral("Defektliste Medeschein übergeben an"), form);
+    m_addressee = new QLineEdit(QStringLiteral("Herr"), form);
+    m_addressee->setAccessibleName(addresseeLabel->text());
+    m_addressee->setObjectName(QStringLiteral("addresseeField"));
+    m_addressee->setMaxLength(25);
+    addresseeLabel->setBuddy(m_addressee);
+    formLayout->addWidget(addresseeLabel, 1, 0, 1, 3);
+    formLayout->addWidget(m_addressee, 2, 0, 1, 3);
+    auto *resultLabel = new QLabel(QStringLiteral("Bitte auswählen"), form);
     m_resultFilter = new QComboBox(form);
     m_resultFilter->setAccessibleName(QStringLiteral("Bitte auswählen"));
     m_resultFilter->setObjectName(QStringLiteral("resultFilter"));
     m_resultFilter->addItems(TestModuleController::resultFilterEntries());
     m_resultFilter->setCurrentIndex(-1);
-    formLayout->addRow(QStringLiteral("Bitte auswählen"), m_resultFilter);
-    formsLayout->addWidget(protocol);
+    resultLabel->setBuddy(m_resultFilter);
+    formLayout->addWidget(resultLabel, 3, 0);
+    formLayout->addWidget(m_resultFilter, 3, 1, 1, 2);
+    m_formPrint = namedButton(QStringLiteral("Drucken"), QStringLiteral("formPrintButton"), form);
+    m_formPrint->setToolTip(QStringLiteral("Achtung vor dem Drucken die Liste im Feld  Filter Kennung Aktuallisieren"));
+    m_defectList = namedButton(QStringLiteral("Defektliste"), QStringLiteral("defectListButton"), form);
+    m_defectNotice = namedButton(QStringLiteral("Meldeschein"), QStringLiteral("defectNoticeButton"), form);
+    formLayout->addWidget(m_formPrint, 4, 0);
+    formLayout->addWidget(m_defectList, 4, 1);
+    formLayout->addWidget(m_defectNotice, 4, 2);
+    formLayout->setRowStretch(5, 1);
+    formsLayout->addLayout(protocolColumn);
     formsLayout->addWidget(form);
     formsLayout->addStretch();
+    auto *formsCaption = new QLabel(QStringLiteral("Prüfprotokoll & Formulare"), forms);
+    formsCaption->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
+    formsLayout->addWidget(formsCaption, 0, Qt::AlignTop | Qt::AlignRight);
     m_moduleTabs->addTab(forms, QStringLiteral("Prüfprotokoll und Formulare "));
 
     // Inner tab "Prüfmodul Tools   ": copies and the record import.
@@ -361,6 +409,18 @@ void TestModulePage::bind(TestModuleController *controller)
         menu.exec(m_updateRegister->mapToGlobal(pos));
     });
     refresh();
+}
+
+void TestModulePage::bindReports(ModuleReportController *reports)
+{
+    connect(m_printProtocol, &QPushButton::clicked, reports, &ModuleReportController::printProtocol);
+    connect(m_formPrint, &QPushButton::clicked, reports, &ModuleReportController::printProtocol);
+    connect(m_certificate, &QPushButton::clicked, reports, &ModuleReportController::printCertificate);
+    connect(m_defectList, &QPushButton::clicked, reports, &ModuleReportController::printDefectList);
+    connect(m_defectNotice, &QPushButton::clicked, reports, &ModuleReportController::printDefectNotice);
+    connect(m_printReferences, &QPushButton::clicked, reports, &ModuleReportController::printReferences);
+    connect(m_addressee, &QLineEdit::textChanged, reports, &ModuleReportController::setAddressee);
+    m_addressee->setText(reports->addressee());
 }
 
 void TestModulePage::showControllerTab(int which)

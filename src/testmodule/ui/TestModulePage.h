@@ -15,6 +15,7 @@ class QPushButton;
 class QSqlQueryModel;
 class QTabWidget;
 class QTableView;
+class ModuleReportController;
 class TestModuleController;
 class Settings;
 
@@ -28,6 +29,8 @@ public:
     // Connects the module tabs to their controller; `addresses` is the register's address list
     // the client address is chosen from.
     void bind(TestModuleController *controller);
+    // Connects the report buttons of the forms tab and the reference tab.
+    void bindReports(ModuleReportController *reports);
     void showControllerTab(int tab);
     // The log of the bulk register update on "Prüfmodul Tools   ".
     QPlainTextEdit *updateLog() const { return m_updateLog; }
@@ -91,7 +94,16 @@ public:
     QPushButton *importReferencesButton() const { return m_importReferences; }
     // "Satz Nr Ordnen" / "Unsortiert".
     QPushButton *orderButton() const { return m_order; }
-    // The row of the register's address list chosen as client address, or -1.
+    // "Prüfprotokoll und Formulare ": group "Protokoll" ("Prüfprotokoll drucken", "TEST") and
+    // group "Formular" (the addressee, "Drucken", "Defektliste", "Meldeschein").
+    QPushButton *printProtocolButton() const { return m_printProtocol; }
+    QPushButton *certificateButton() const { return m_certificate; }
+    QLineEdit *addresseeField() const { return m_addressee; }
+    QPushButton *formPrintButton() const { return m_formPrint; }
+    QPushButton *defectListButton() const { return m_defectList; }
+    QPushButton *defectNoticeButton() const { return m_defectNotice; }
+    // "Referenzliste - drucken" on the reference tab.
+    QPushButton *printReferencesButton() const { return m_printReferences; }
 
 signals:
     void toAddressesRequested();
@@ -142,4 +154,11 @@ private:
     QPushButton *m_takeReference;
     QPushButton *m_importReferences;
     QPushButton *m_order;
+    QPushButton *m_printReferences;
+    QPushButton *m_printProtocol;
+    QPushButton *m_certificate;
+    QLineEdit *m_addressee;
+    QPushButton *m_formPrint;
+    QPushButton *m_defectList;
+    QPushButton *m_defectNotice;
 };
