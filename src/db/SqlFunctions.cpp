@@ -250,12 +250,18 @@ QStringList SqlFunctions::serverDefinitions()
             "  END IF;\n"
             "  RETURN to_char(make_date(y, mo, d), 'YYYY-MM-DD');\n"
             "END $$"),
-        // The same, with the form the program stores (dd.MM.yyyy, a day every month has)
-        // rearranged in place: the server inlines this into a statement, so a list filtered by
-        // date over many instruments does not call the general reading for each of them.
+        // The same, with the form the program stores (dd.MM.yyyy of a day that month always has)
+        // rearranged in place by plain text tests: the server inlines this into a statement, so a
+        // list filtered by date over many instruments calls the general reading only for the
+        // odd value.
         QStringLiteral(
             "CREATE OR REPLACE FUNCTION todate(t text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ "
-            "SELECT CASE WHEN t ~ '^(0[1-9]|1[0-9]|2[0-8])\\.(0[1-9]|1[0-2])\\.[0-9]{4}$' AND substr(t, 7, 4) <> '0000' "
+            "SELECT CASE WHEN length(t) = 10 AND substr(t, 3, 1) = '.' AND substr(t, 6, 1) = '.' "
+            "AND translate(t, '0123456789', '') = '..' AND substr(t, 7, 4) <> '0000' "
+            "AND substr(t, 4, 2) COLLATE \"C\" BETWEEN '01' AND '12' "
+            "AND (substr(t, 1, 2) COLLATE \"C\" BETWEEN '01' AND '28' "
+            "OR (substr(t, 1, 2) IN ('29', '30') AND substr(t, 4, 2) <> '02') "
+            "OR (substr(t, 1, 2) = '31' AND substr(t, 4, 2) IN ('01', '03', '05', '07', '08', '10', '12'))) "
             "THEN substr(t, 7, 4) || '-' || substr(t, 4, 2) || '-' || substr(t, 1, 2) ELSE kalidor_todate_any(t) END $$"),
     };
 }

@@ -139,6 +139,10 @@ void tst_SqlFunctions::todate_data()
     QTest::newRow("no leap day") << "29.02.2025" << QVariant();
     QTest::newRow("31st of a short month") << "31.04.2025" << QVariant();
     QTest::newRow("31st") << "31.12.2025" << QVariant(QStringLiteral("2025-12-31"));
+    QTest::newRow("30th") << "30.04.2025" << QVariant(QStringLiteral("2025-04-30"));
+    QTest::newRow("30th of February") << "30.02.2024" << QVariant();
+    QTest::newRow("letter in the year") << "01.01.20x5" << QVariant();
+    QTest::newRow("other separator") << "01/01/2025" << QVariant(QStringLiteral("2025-01-01"));
     QTest::newRow("month 13") << "01.13.2025" << QVariant();
     QTest::newRow("day 0") << "00.01.2025" << QVariant();
     QTest::newRow("year 0") << "01.01.0000" << QVariant();
