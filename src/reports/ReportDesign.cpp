@@ -312,12 +312,12 @@ std::optional<ReportDesign> ReportDesign::read(const QByteArray &json, const Cat
         }
         if ((band.kind == BandKind::Detail) && design.rowsFeed.isEmpty())
             return failed(QStringLiteral("Zeilen ohne Datenquelle (\u201Erows\u201C fehlt)"));
+        if ((band.kind == BandKind::Detail || band.kind == BandKind::PageFooter) && o.contains(QLatin1String("showIf"))
+            && !reader.parts(o.value(QLatin1String("showIf")).toString(), design.rowsFeed, &band.showIf))
+            return failed({});
         if (band.kind == BandKind::Detail) {
             band.newSection = o.value(QLatin1String("newSection")).toBool(false);
             band.newPage = band.newSection || o.value(QLatin1String("newPage")).toBool(false);
-            if (o.contains(QLatin1String("showIf"))
-                && !reader.parts(o.value(QLatin1String("showIf")).toString(), design.rowsFeed, &band.showIf))
-                return failed({});
             if (o.contains(QLatin1String("rowsOf"))) {
                 const QJsonObject sub = o.value(QLatin1String("rowsOf")).toObject();
                 Part key, match;

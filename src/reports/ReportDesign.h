@@ -30,6 +30,8 @@
 //                                       {#sectionPages} count from here (one document per row)
 //                "rowsOf": {"feed": F, "where": "Key", "equals": "Column"}   the band repeats for
 //                                       every row of feed F whose Key equals the row's Column
+//              A page footer may carry "showIf" too: it is left out of a page whose last row has
+//              the text empty, and of the one page of a report without rows.
 //                                       (a master-detail list; none: the band is left out)
 // Items:
 //   {"text": "…{Column}…", "x", "y", "w", "h", "font", "align": "left"|"center"|"right",

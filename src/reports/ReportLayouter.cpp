@@ -313,7 +313,8 @@ void ReportLayouter::startPage(bool first)
 
 bool ReportLayouter::finishPage(QString *error)
 {
-    if (const ReportDesign::Band *footer = m_design.band(ReportDesign::BandKind::PageFooter))
+    const ReportDesign::Band *footer = m_design.band(ReportDesign::BandKind::PageFooter);
+    if (footer && shown(*footer, m_row))
         append(layoutBand(*footer, m_row), m_footerTop);
     return storePage(std::move(m_page), error);
 }

@@ -399,6 +399,8 @@ void tst_ModuleReports::emptyModule()
     QCOMPARE(read.size(), 1);
     QVERIFY2(identifiersIn(read.first()).isEmpty(), qPrintable(read.first()));
     QVERIFY(!read.first().contains(QStringLiteral("in Ordnung")));
+    // No certificate without a record: no certificate number in the footer either.
+    QVERIFY2(!read.first().contains(QStringLiteral("Kalibrierschein-Nr.")), qPrintable(read.first()));
 }
 
 void tst_ModuleReports::withoutModule_data()
