@@ -132,7 +132,7 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     m_takeOver = new LegacyTakeOver(m_prompter, this);
     m_takeOverProgress = new ProgressBox(this, QStringLiteral("uebernahmeFortschritt"), QStringLiteral("Datei übernehmen"));
     connect(m_takeOver, &LegacyTakeOver::started, m_takeOverProgress, [this](const QString &file) {
-        m_takeOverProgress->start(QStringLiteral("%1 wird in das aktuelle Format übernommen …").arg(file), true);
+        m_takeOverProgress->start(LegacyTakeOver::progressText(file), true);
     });
     connect(m_takeOver, &LegacyTakeOver::progress, m_takeOverProgress, &ProgressBox::show);
     connect(m_takeOver, &LegacyTakeOver::finished, m_takeOverProgress, &ProgressBox::finish);
@@ -477,7 +477,7 @@ void MainWindow::installFileServices()
     m_backup = new BackupController(*m_registerController, *m_registerData, m_session, *m_remembered, m_prompter, this);
     m_backupProgress = new ProgressBox(this, QStringLiteral("kopieFortschritt"), QStringLiteral("Datenbank kopieren"));
     connect(m_backup, &BackupController::copyStarted, m_backupProgress, [this](const QString &target) {
-        m_backupProgress->start(QStringLiteral("Die Datenbank wird nach %1 kopiert …").arg(target), false);
+        m_backupProgress->start(BackupController::progressText(target), false);
     });
     connect(m_backup, &BackupController::copyProgress, m_backupProgress, &ProgressBox::show);
     connect(m_backup, &BackupController::copyFinished, m_backupProgress, &ProgressBox::finish);

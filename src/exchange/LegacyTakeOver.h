@@ -22,6 +22,11 @@ public:
     std::optional<QString> usable(const QString &path, LegacyConverter::Kind kind, const QString &password);
 
     bool running() const { return m_running; }
+    // The progress display's text while `file` is taken over.
+    static QString progressText(const QString &file)
+    {
+        return QStringLiteral("%1 wird in das aktuelle Format übernommen …").arg(file);
+    }
 
 public slots:
     // The progress display's "Abbrechen": the conversion stops at its next report.

@@ -41,6 +41,12 @@ public:
     // automatic copy is on.
     void copyAtShutdown();
 
+    // The progress display's text while the copy to `target` is written.
+    static QString progressText(const QString &target)
+    {
+        return QStringLiteral("Die Datenbank wird nach %1 kopiert …").arg(target);
+    }
+
     // Where the copy of the start database goes now (empty without a backup folder).
     QString targetPath() const;
 

@@ -5,6 +5,7 @@
 #include "common/SettingsStore.h"
 #include "register/RegisterData.h"
 #include "reports/CommandPrompter.h"
+#include "reports/CommandRegister.h"
 #include "reports/CurrentSelection.h"
 #include "reports/LabelController.h"
 #include "reports/PdfReportOutput.h"
@@ -40,15 +41,10 @@ int LabelCommand::run(const QStringList &arguments, const std::function<void(con
         } else if (a == QLatin1String("--filter") && hasValue) {
             filter = arguments.at(++i);
         } else if (a == QLatin1String("--selection") && hasValue) {
-            const QString list = arguments.at(++i);
-            if (list.compare(QStringLiteral("Prüfliste"), Qt::CaseInsensitive) == 0)
-                kind = CurrentSelection::Kind::Pruefliste;
-            else if (list.compare(QStringLiteral("Lagerortliste"), Qt::CaseInsensitive) == 0)
-                kind = CurrentSelection::Kind::Lagerortliste;
-            else {
-                say(QStringLiteral("Unbekannte Auswahl: %1 (Prüfliste oder Lagerortliste)").arg(list));
+            const auto named = CommandRegister::selectionKind(arguments.at(++i), say);
+            if (!named)
                 return 2;
-            }
+            kind = *named;
         } else if (!a.startsWith(QLatin1String("--")) && file.isEmpty()) {
             file = a;
         } else {
@@ -82,17 +78,9 @@ int LabelCommand::run(const QStringList &arguments, const std::function<void(con
     }
     labels.setStart(start);
 
-    const RegisterData::Connect connected = data.connectTo(file, SettingsStore::databasePassword(), Connection::Mode::ReadOnly);
-    if (connected != RegisterData::Connect::Connected) {
-        say(connected == RegisterData::Connect::Missing ? QStringLiteral("Datenbank nicht gefunden: %1").arg(file)
-                                                         : QStringLiteral("Datenbank kann nicht geöffnet werden: %1").arg(file));
+    if (!CommandRegister::connect(data, file, say) || !CommandRegister::openDataSets(data, file, say))
         return 1;
-    }
     QString error;
-    if (!data.openDataSets(&error)) {
-        say(QStringLiteral("Datenbank kann nicht geöffnet werden: %1 (%2)").arg(file, error));
-        return 1;
-    }
     selection.settings().value = filter;
     if (!selection.build(kind))
         return 1;

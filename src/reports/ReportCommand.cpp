@@ -9,6 +9,7 @@
 #include "masterdata/ReferencesController.h"
 #include "register/RegisterData.h"
 #include "reports/CommandPrompter.h"
+#include "reports/CommandRegister.h"
 #include "reports/CurrentSelection.h"
 #include "reports/InfoController.h"
 #include "reports/PdfReportOutput.h"
@@ -47,15 +48,10 @@ int ReportCommand::run(const QStringList &arguments, const std::function<void(co
         } else if (a == QLatin1String("--filter") && hasValue) {
             filter = arguments.at(++i);
         } else if (a == QLatin1String("--selection") && hasValue) {
-            const QString list = arguments.at(++i);
-            if (list.compare(QStringLiteral("Prüfliste"), Qt::CaseInsensitive) == 0)
-                kind = CurrentSelection::Kind::Pruefliste;
-            else if (list.compare(QStringLiteral("Lagerortliste"), Qt::CaseInsensitive) == 0)
-                kind = CurrentSelection::Kind::Lagerortliste;
-            else {
-                say(QStringLiteral("Unbekannte Auswahl: %1 (Prüfliste oder Lagerortliste)").arg(list));
+            const auto named = CommandRegister::selectionKind(arguments.at(++i), say);
+            if (!named)
                 return 2;
-            }
+            kind = *named;
         } else if (a == QLatin1String("--until") && hasValue) {
             const QString text = arguments.at(++i);
             until = DateText::parse(text);
@@ -102,22 +98,15 @@ int ReportCommand::run(const QStringList &arguments, const std::function<void(co
     CommandPrompter prompter(say);
     Session session;
     RegisterData data;
-    const RegisterData::Connect connected = data.connectTo(file, SettingsStore::databasePassword(), Connection::Mode::ReadOnly);
-    if (connected != RegisterData::Connect::Connected) {
-        say(connected == RegisterData::Connect::Missing ? QStringLiteral("Datenbank nicht gefunden: %1").arg(file)
-                                                         : QStringLiteral("Datenbank kann nicht geöffnet werden: %1").arg(file));
+    if (!CommandRegister::connect(data, file, say))
         return 1;
-    }
     CurrentSelection selection(data, prompter);
     InfoController info(data, session, prompter);
     AddressesController addresses(data, prompter);
     ReferencesController references(data, session, prompter);
     StatisticsController statistics(data, info, prompter);
-    QString failed;
-    if (!data.openDataSets(&failed)) {
-        say(QStringLiteral("Datenbank kann nicht geöffnet werden: %1 (%2)").arg(file, failed));
+    if (!CommandRegister::openDataSets(data, file, say))
         return 1;
-    }
     // The print address, as entering page "Druck - Prüfvorlage" shows it.
     addresses.moveToPrintAddress();
 
