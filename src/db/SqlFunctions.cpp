@@ -90,21 +90,32 @@ void todateFunction(sqlite3_context *context, int, sqlite3_value **argv)
     sqlite3_result_text(context, iso, length, SQLITE_TRANSIENT);
 }
 
-// Identifiers are mostly letters, digits and blanks ("MS 0001"). For such texts the German
-// order is simple and is reckoned here without the collator: blank before digits before
-// letters, letters without regard to case; then, at the first difference of case, small before
-// capital. Anything else goes to the collator.
+// Identifiers are mostly printable ASCII ("MS 0001", "MS-12/3"). For such texts the German
+// order is simple and is reckoned here without the collator: every character has its own rank
+// (blank, then punctuation and symbols in the collator's order, digits, letters without regard
+// to case); then, at the first difference of case, small before capital. Anything else goes to
+// the collator.
+constexpr char kPlainOrder[] = " _-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$0123456789abcdefghijklmnopqrstuvwxyz";
+
+struct PlainRanks {
+    signed char rank[256];
+    constexpr PlainRanks() : rank()
+    {
+        for (int c = 0; c < 256; ++c)
+            rank[c] = -1;
+        for (int i = 0; kPlainOrder[i] != 0; ++i) {
+            const auto c = static_cast<unsigned char>(kPlainOrder[i]);
+            rank[c] = static_cast<signed char>(i);
+            if (c >= 'a' && c <= 'z')
+                rank[c - 'a' + 'A'] = static_cast<signed char>(i);
+        }
+    }
+};
+constexpr PlainRanks kPlainRanks;
+
 int plainWeight(unsigned char c)
 {
-    if (c == ' ')
-        return 1;
-    if (c >= '0' && c <= '9')
-        return 10 + (c - '0');
-    if (c >= 'a' && c <= 'z')
-        return 100 + (c - 'a');
-    if (c >= 'A' && c <= 'Z')
-        return 100 + (c - 'A');
-    return -1;
+    return kPlainRanks.rank[c];
 }
 
 bool plainText(const unsigned char *text, int length)
@@ -128,7 +139,7 @@ int comparePlain(const unsigned char *a, int lengthA, const unsigned char *b, in
         return lengthA < lengthB ? -1 : 1;
     for (int i = 0; i < common; ++i) {
         if (a[i] != b[i])
-            return (a[i] >= 'a') ? -1 : 1; // same letter: the small one first
+            return (a[i] >= 'a') ? -1 : 1; // same letter: the small one first (only letters differ here)
     }
     return 0;
 }
@@ -155,16 +166,30 @@ void deleteCollator(void *collator)
 
 } // namespace
 
-int SqlFunctions::compareGerman(const QString &left, const QString &right)
+namespace {
+
+QCollator *germanCollator()
 {
     static QCollator collator = [] {
         QCollator c(QLocale(QLocale::German, QLocale::Germany));
         c.setNumericMode(false);
         return c;
     }();
+    return &collator;
+}
+
+} // namespace
+
+int SqlFunctions::compareGerman(const QString &left, const QString &right)
+{
     const QByteArray a = left.toUtf8();
     const QByteArray b = right.toUtf8();
-    return germanCollation(&collator, int(a.size()), a.constData(), int(b.size()), b.constData());
+    return germanCollation(germanCollator(), int(a.size()), a.constData(), int(b.size()), b.constData());
+}
+
+int SqlFunctions::compareGermanUtf8(const char *left, int leftBytes, const char *right, int rightBytes)
+{
+    return germanCollation(germanCollator(), leftBytes, left, rightBytes, right);
 }
 
 bool SqlFunctions::like(const QString &pattern, const QString &value, QChar escape)

@@ -16,6 +16,8 @@ class SqlFunctions final {
 public:
     // The order of collation "DE" as a file register reckons it (negative, 0, positive).
     static int compareGerman(const QString &left, const QString &right);
+    // The same for texts in UTF-8.
+    static int compareGermanUtf8(const char *left, int leftBytes, const char *right, int rightBytes);
     static bool registerAll(sqlite3 *handle);
     // The same functions for a register on a PostgreSQL server, created with its tables:
     // kalidor_upper() (upper case keeping "µ") and todate(). The server's own lower(), ILIKE and

@@ -1,12 +1,14 @@
 #include "instruments/OverviewModel.h"
 
 #include "db/ConnectionWatch.h"
+#include "db/GermanOrder.h"
 #include "db/PrefixMatch.h"
 #include "db/Sql.h"
 #include "instruments/DueDateRule.h"
 #include "instruments/InstrumentStore.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -28,7 +30,6 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
     m_search = search;
     m_open = false;
     m_ids.clear();
-    m_rowOfId.clear();
     m_pages.clear();
     m_failedPages.clear();
     m_pageOrder.clear();
@@ -36,43 +37,54 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
     if (search.byName && !search.all)
         m_columns.prepend(QStringLiteral("Werkzeugname"));
 
-    QString sql;
     QVariantList values;
-    if (search.all)
-        sql = QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung");
-    else if (search.byName)
-        sql = QStringLiteral("SELECT v.ID_Verwaltung FROM Werkzeug w JOIN Verwaltung v ON v.Typ = w.ID_Werkzeug");
-    else
-        sql = QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung");
     // An empty text selects every record, those with an empty (NULL) text too.
+    QString condition;
     if (!search.all && !search.text.isEmpty())
-        sql += QStringLiteral(" WHERE ")
-               + (search.byName ? PrefixMatch::condition(QStringLiteral("w.Werkzeugname"), search.text, &values)
-                                : PrefixMatch::condition(QStringLiteral("Kennung"), search.text, &values, true));
-    // Sorted: identifiers in German order ("ms 0009" before "XMS 0001"); otherwise, and among
-    // equal identifiers, the order of entry, which every engine gives alike.
-    const QString table = search.byName && !search.all ? QStringLiteral("v.") : QString();
-    if (search.sorted && !search.all)
-        sql += QStringLiteral(" ORDER BY %1Kennung COLLATE DE, %1ID_Verwaltung").arg(table);
-    else
-        sql += QStringLiteral(" ORDER BY %1ID_Verwaltung").arg(table);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    bool ok = !m_columns.isEmpty() && Sql::prepare(q, sql, "Übersicht suchen");
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    ok = ok && Sql::exec(q, "Übersicht suchen");
-    if (ok) {
-        while (q.next()) {
-            const int id = q.value(0).toInt();
-            m_rowOfId.insert(id, static_cast<int>(m_ids.size()));
-            m_ids.append(id);
+        condition = search.byName ? PrefixMatch::condition(QStringLiteral("w.Werkzeugname"), search.text, &values)
+                                  : PrefixMatch::condition(QStringLiteral("Kennung"), search.text, &values, true);
+    QSqlError error;
+    bool ok = !m_columns.isEmpty();
+    if (ok && search.sorted && !search.all && !search.byName) {
+        // Sorted: identifiers in German order ("ms 0009" before "XMS 0001"), equal ones in the
+        // order of entry.
+        GermanOrder::Query order;
+        order.key = QStringLiteral("ID_Verwaltung");
+        order.text = QStringLiteral("Kennung");
+        order.from = QStringLiteral("Verwaltung");
+        order.where = condition;
+        order.values = values;
+        order.operation = "Übersicht suchen";
+        ok = GermanOrder::read(m_db, order, &m_ids, &error);
+    } else if (ok) {
+        QString sql;
+        if (search.byName && !search.all)
+            sql = QStringLiteral("SELECT v.ID_Verwaltung FROM Werkzeug w JOIN Verwaltung v ON v.Typ = w.ID_Werkzeug");
+        else
+            sql = QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung");
+        if (!condition.isEmpty())
+            sql += QStringLiteral(" WHERE ") + condition;
+        // Otherwise, and among equal identifiers, the order of entry, which every engine gives alike.
+        const QString table = search.byName && !search.all ? QStringLiteral("v.") : QString();
+        if (search.sorted && !search.all)
+            sql += QStringLiteral(" ORDER BY %1Kennung COLLATE DE, %1ID_Verwaltung").arg(table);
+        else
+            sql += QStringLiteral(" ORDER BY %1ID_Verwaltung").arg(table);
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        ok = Sql::prepare(q, sql, "Übersicht suchen");
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ok = ok && Sql::exec(q, "Übersicht suchen");
+        if (ok) {
+            while (q.next())
+                m_ids.append(q.value(0).toInt());
+            // A read that stops on an error is no short list: nothing is shown as found.
+            ok = !q.lastError().isValid();
         }
-        // A read that stops on an error is no short list: nothing is shown as found.
-        if (q.lastError().isValid()) {
-            ok = false;
+        if (!ok) {
+            error = q.lastError();
             m_ids.clear();
-            m_rowOfId.clear();
         }
     }
     if (ok) {
@@ -81,8 +93,8 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
         m_columns.clear();
     }
     endResetModel();
-    if (!ok && q.lastError().isValid() && !ConnectionWatch::isServerLoss(m_db.driver(), q.lastError()))
-        emit readFailed(Sql::germanReason(q.lastError()));
+    if (!ok && error.isValid() && !ConnectionWatch::isServerLoss(m_db.driver(), error))
+        emit readFailed(Sql::germanReason(error));
     return ok;
 }
 
@@ -93,7 +105,6 @@ void OverviewModel::clear()
     m_open = false;
     m_columns.clear();
     m_ids.clear();
-    m_rowOfId.clear();
     m_pages.clear();
     m_failedPages.clear();
     m_pageOrder.clear();
@@ -124,7 +135,10 @@ int OverviewModel::idAt(int row) const
 
 int OverviewModel::rowOf(int id) const
 {
-    return m_rowOfId.value(id, -1);
+    // A single look-up now and then (the current record after a change): a walk through the list
+    // costs well under a millisecond even for a million rows, and opening needs no index of it.
+    const auto it = std::find(m_ids.cbegin(), m_ids.cend(), id);
+    return it == m_ids.cend() ? -1 : static_cast<int>(it - m_ids.cbegin());
 }
 
 void OverviewModel::loadPage(int page) const
@@ -158,9 +172,13 @@ void OverviewModel::loadPage(int page) const
         return;
     }
     {
+        QHash<int, int> rowOfId;
+        rowOfId.reserve(last - first);
+        for (int i = first; i < last; ++i)
+            rowOfId.insert(m_ids.at(i), i);
         const int idColumn = m_columns.indexOf(QStringLiteral("ID_Verwaltung"));
         while (q.next()) {
-            const int row = m_rowOfId.value(q.value(idColumn).toInt(), -1);
+            const int row = rowOfId.value(q.value(idColumn).toInt(), -1);
             if (row < first || row >= last)
                 continue;
             QVector<QVariant> values(m_columns.size());

@@ -72,7 +72,6 @@ private:
     bool m_open = false;
     QStringList m_columns;
     QVector<int> m_ids;
-    QHash<int, int> m_rowOfId;
     mutable QHash<int, QVector<QVector<QVariant>>> m_pages;
     mutable QList<int> m_pageOrder; // least recently loaded first
     // Pages whose reading failed (a lost server connection), with the time of the failure: they

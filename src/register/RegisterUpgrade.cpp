@@ -55,7 +55,10 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db, const std::functio
         result.applied << QStringLiteral("Index Kennung");
     }
     if (SqlDialect::engineOf(db) == SqlDialect::Engine::PostgreSQL
-        && !SqlDialect::hasIndex(db, QStringLiteral("Verwaltung_Kennung_DE"))) {
+        && !SqlDialect::hasIndex(db, QStringLiteral("Verwaltung_Kennung_Deutsch"))) {
+        // The first form of this index listed records without an identifier last.
+        if (SqlDialect::hasIndex(db, QStringLiteral("Verwaltung_Kennung_DE")))
+            statements << QStringLiteral("DROP INDEX Verwaltung_Kennung_DE");
         statements << RegisterSchema::germanOrderIndex();
         result.applied << QStringLiteral("Index Kennung DE");
     }

@@ -166,13 +166,13 @@ void tst_SqlFunctions::todate()
     QCOMPARE(scalar(QStringLiteral("SELECT todate('02.01.2013') > todate('31.12.2012')")).toInt(), 1);
 }
 
-// Identifiers of letters, digits and blanks are ordered without the collator, for speed: they
+// Identifiers of printable ASCII characters are ordered without the collator, for speed: they
 // must come out exactly as the collator (and so the server's ICU collation) orders them.
 void tst_SqlFunctions::plainIdentifiersFollowTheCollator()
 {
     QCollator collator(QLocale(QLocale::German, QLocale::Germany));
     collator.setNumericMode(false);
-    const QString alphabet = QStringLiteral(" 0159aAbBlLmMsSxXzZ");
+    const QString alphabet = QStringLiteral(" 0159aAbBlLmMsSxXzZ_-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$");
     QRandomGenerator random(4711);
     auto text = [&] {
         QString t;
@@ -182,7 +182,7 @@ void tst_SqlFunctions::plainIdentifiersFollowTheCollator()
         return t;
     };
     auto sign = [](int v) { return (v > 0) - (v < 0); };
-    for (int n = 0; n < 20000; ++n) {
+    for (int n = 0; n < 50000; ++n) {
         const QString a = text();
         const QString b = n % 5 == 0 ? a.toUpper() : text();
         const int expected = collator.compare(a, b) != 0 ? sign(collator.compare(a, b)) : sign(a.compare(b));
@@ -192,6 +192,7 @@ void tst_SqlFunctions::plainIdentifiersFollowTheCollator()
     // Texts with other characters take the collator's way.
     QCOMPARE(sign(SqlFunctions::compareGerman(QStringLiteral("Öl"), QStringLiteral("Ober"))), sign(collator.compare(QStringLiteral("Öl"), QStringLiteral("Ober"))));
     QCOMPARE(sign(SqlFunctions::compareGerman(QStringLiteral("MS-1"), QStringLiteral("MS 1"))), sign(collator.compare(QStringLiteral("MS-1"), QStringLiteral("MS 1"))));
+    QCOMPARE(sign(SqlFunctions::compareGerman(QStringLiteral("Maß"), QStringLiteral("Mass"))), sign(collator.compare(QStringLiteral("Maß"), QStringLiteral("Mass"))));
 }
 
 void tst_SqlFunctions::germanOrder_data()

@@ -1,12 +1,14 @@
 #include "instruments/DueDateRule.h"
 #include "instruments/OverviewController.h"
 #include "instruments/RangeList.h"
+#include "db/GermanOrder.h"
 #include "db/Sql.h"
 #include "support/OpenRegister.h"
 #include "support/FileConditions.h"
 #include "support/TestRegister.h"
 
 #include <QBuffer>
+#include <QCollator>
 #include <QImage>
 #include <QSqlQuery>
 #include <QSignalSpy>
@@ -30,6 +32,8 @@ private slots:
     void hostileSearchTextIsLiteral();
     void unsortedGivesTheSameRows();
     void sortedIsGermanUnsortedIsEntryOrder();
+    void germanOrderWhateverTheCharacters_data();
+    void germanOrderWhateverTheCharacters();
     void searchList();
     void rowColours();
     void detailsOfTheCurrentRecord();
@@ -255,6 +259,63 @@ void tst_OverviewController::sortedIsGermanUnsortedIsEntryOrder()
     m_overview->setSorted(false);
     m_overview->search();
     QCOMPARE(identifiers().mid(identifiers().size() - 3), (QStringList{"XMS 0001", "ms 0009", "MS 0010"}));
+}
+
+// A file reads the sorted list in its case-free index's order and checks it pair by pair; where
+// that order is not the German one, the engine sorts. Either way the grid shows the collator's
+// order, which an independent sort of every identifier gives here.
+void tst_OverviewController::germanOrderWhateverTheCharacters_data()
+{
+    QTest::addColumn<QStringList>("added"); // in order of entry
+    QTest::addColumn<bool>("caseFreeOrderHolds");
+    QTest::newRow("Bindestrich, Punkt, Schrägstrich") << QStringList{"MS/0001", "MS-0001", "MS.0001", "MS 0003", "MS0001", "ms-0002"} << true;
+    QTest::newRow("gleiche Kennung") << QStringList{"MS 0001", "MS 0001"} << true;
+    QTest::newRow("nur Groß/klein verschieden") << QStringList{"MS 0007", "ms 0007"} << false;
+    QTest::newRow("Unterstrich vor Ziffern") << QStringList{"0815", "_X 1"} << false;
+    QTest::newRow("Umlaut") << QStringList{"Oz 1", "Öl 1", "Ober 1"} << false;
+    QTest::newRow("leer und ohne Kennung") << QStringList{"", QString(), "A 1"} << true;
+}
+
+void tst_OverviewController::germanOrderWhateverTheCharacters()
+{
+    QFETCH(QStringList, added);
+    QFETCH(bool, caseFreeOrderHolds);
+    for (int i = 0; i < added.size(); ++i)
+        addInstrument(500 + i, added.at(i));
+    m_overview->setSearchText(QString());
+    m_overview->setSorted(true);
+    m_overview->search();
+    if (!TestRegister::onServer())
+        QCOMPARE(GermanOrder::lastReadUsedCaseFreeOrder(), caseFreeOrderHolds);
+
+    struct Row {
+        int id;
+        QVariant identifier;
+    };
+    QList<Row> rows;
+    QSqlQuery q(m_reg->data.db());
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT ID_Verwaltung, Kennung FROM Verwaltung"), "Test: Kennungen lesen"));
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1)});
+    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+    std::sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+        if (a.identifier.isNull() != b.identifier.isNull())
+            return a.identifier.isNull();
+        const QString x = a.identifier.toString();
+        const QString y = b.identifier.toString();
+        const int c = collator.compare(x, y) != 0 ? collator.compare(x, y) : x.compare(y);
+        return c != 0 ? c < 0 : a.id < b.id;
+    });
+    OverviewModel *m = m_overview->model();
+    QCOMPARE(m->rowCount(), int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        if (m->idAt(r) != rows.at(r).id)
+            QFAIL(qPrintable(QStringLiteral("Zeile %1: %2 statt %3 (\"%4\")")
+                                 .arg(r).arg(m->idAt(r)).arg(rows.at(r).id).arg(rows.at(r).identifier.toString())));
+    }
+    // The rows are found again by their identifiers.
+    QCOMPARE(m->rowOf(rows.last().id), int(rows.size()) - 1);
+    QCOMPARE(m->rowOf(123456), -1);
 }
 
 void tst_OverviewController::searchList()

@@ -167,7 +167,8 @@ QString RegisterSchema::caseFreeIdentifierIndex()
 
 QString RegisterSchema::germanOrderIndex()
 {
-    return QStringLiteral("CREATE INDEX Verwaltung_Kennung_DE ON Verwaltung (Kennung COLLATE DE, ID_Verwaltung)");
+    // Records without an identifier first, as a file lists them.
+    return QStringLiteral("CREATE INDEX Verwaltung_Kennung_Deutsch ON Verwaltung (Kennung COLLATE DE NULLS FIRST, ID_Verwaltung)");
 }
 
 QStringList RegisterSchema::indexes()

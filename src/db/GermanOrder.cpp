@@ -1,0 +1,153 @@
+#include "db/GermanOrder.h"
+
+#include "db/Sql.h"
+#include "db/SqlDialect.h"
+#include "db/SqlFunctions.h"
+#include "db/SqliteFile.h"
+
+#include <QSqlQuery>
+#include <cstring>
+#include <sqlite3.h>
+#include <string>
+
+namespace {
+
+thread_local bool t_caseFreeOrder = false;
+
+QString whereClause(const GermanOrder::Query &query)
+{
+    return query.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + query.where;
+}
+
+// Binds the values as the Qt driver would: texts as UTF-8, whole numbers, real numbers, NULL.
+bool bindAll(sqlite3_stmt *statement, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(statement, i + 1);
+        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt
+                   || v.typeId() == QMetaType::Bool) {
+            rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
+        } else {
+            const QByteArray utf8 = v.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+QSqlError sqliteError(sqlite3 *handle)
+{
+    return QSqlError(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(handle)),
+                     QSqlError::StatementError, QString::number(sqlite3_extended_errcode(handle)));
+}
+
+enum class CaseFree { German, NotGerman, Failed };
+
+// Reads the rows in the order of the case-free index and checks each neighbouring pair.
+CaseFree readCaseFree(sqlite3 *handle, const GermanOrder::Query &query, QVector<int> *keys, QSqlError *error)
+{
+    const QByteArray sql = QStringLiteral("SELECT %1, %2 FROM %3%4 ORDER BY %2 COLLATE NOCASE, %1")
+                               .arg(query.key, query.text, query.from, whereClause(query))
+                               .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK
+        || !bindAll(statement, query.values)) {
+        *error = sqliteError(handle);
+        sqlite3_finalize(statement);
+        return CaseFree::Failed;
+    }
+    std::string previous;
+    bool previousNull = false;
+    bool first = true;
+    CaseFree result = CaseFree::German;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const bool isNull = sqlite3_column_type(statement, 1) == SQLITE_NULL;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 1));
+        const int bytes = sqlite3_column_bytes(statement, 1);
+        if (!first) {
+            // NULL comes first in both orders, equal texts by key in both; different texts must
+            // follow the German comparison.
+            bool inOrder;
+            if (previousNull || isNull)
+                inOrder = previousNull;
+            else
+                inOrder = SqlFunctions::compareGermanUtf8(previous.data(), int(previous.size()), text, bytes) <= 0;
+            if (!inOrder) {
+                result = CaseFree::NotGerman;
+                break;
+            }
+        }
+        first = false;
+        previousNull = isNull;
+        if (!isNull)
+            previous.assign(text, std::size_t(bytes));
+        keys->append(sqlite3_column_int(statement, 0));
+    }
+    if (result == CaseFree::German && rc != SQLITE_DONE) {
+        *error = sqliteError(handle);
+        result = CaseFree::Failed;
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+} // namespace
+
+bool GermanOrder::read(const QSqlDatabase &db, const Query &query, QVector<int> *keys, QSqlError *error)
+{
+    keys->clear();
+    t_caseFreeOrder = false;
+    sqlite3 *handle = SqlDialect::engineOf(db) == SqlDialect::Engine::SQLite ? SqliteFile::handle(db) : nullptr;
+    if (!handle)
+        return readSorted(db, query, keys, error);
+    switch (readCaseFree(handle, query, keys, error)) {
+    case CaseFree::German:
+        t_caseFreeOrder = true;
+        return true;
+    case CaseFree::Failed:
+        Sql::logFailure(query.operation, *error);
+        keys->clear();
+        return false;
+    case CaseFree::NotGerman:
+        break;
+    }
+    keys->clear();
+    return readSorted(db, query, keys, error);
+}
+
+bool GermanOrder::lastReadUsedCaseFreeOrder()
+{
+    return t_caseFreeOrder;
+}
+
+bool GermanOrder::readSorted(const QSqlDatabase &db, const Query &query, QVector<int> *keys, QSqlError *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // Texts without value first on every engine (a server would put them last).
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 COLLATE DE NULLS FIRST, %1")
+                            .arg(query.key, query.from, whereClause(query), query.text);
+    bool ok = Sql::prepare(q, sql, query.operation);
+    for (const QVariant &v : query.values)
+        q.addBindValue(v);
+    ok = ok && Sql::exec(q, query.operation);
+    if (ok) {
+        while (q.next())
+            keys->append(q.value(0).toInt());
+        // A read that stops on an error is no short list.
+        ok = !q.lastError().isValid();
+    }
+    if (!ok) {
+        *error = q.lastError();
+        keys->clear();
+    }
+    return ok;
+}
