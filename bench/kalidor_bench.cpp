@@ -184,7 +184,7 @@ void OpenRegister_bare(benchmark::State &state)
                 state.SkipWithError("Keine Verbindung");
             bare.run("SELECT \"Salz\", \"Pruefung\" FROM \"KalidorSchutz\"");
             bare.run("SELECT \"ID_Schrott\" FROM \"Schrott\" LIMIT 1");
-            bare.run("SELECT * FROM \"Verwaltung\" ORDER BY \"Kennung\" COLLATE \"de-DE-x-icu\" LIMIT 40");
+            bare.run("SELECT * FROM \"Verwaltung\" ORDER BY \"Kennung\" COLLATE \"de-DE-x-icu\" NULLS FIRST, \"ID_Verwaltung\" LIMIT 40");
         }
         return;
     }
@@ -215,7 +215,7 @@ void SearchIdentifier_bare(benchmark::State &state)
         BarePg bare(g_env->registerPath());
         for (auto _ : state)
             rows = bare.run("SELECT * FROM \"Verwaltung\" WHERE \"Kennung\" ILIKE $1 "
-                            "ORDER BY \"Kennung\" COLLATE \"de-DE-x-icu\"", {"MS 01%"});
+                            "ORDER BY \"Kennung\" COLLATE \"de-DE-x-icu\" NULLS FIRST", {"MS 01%"});
         state.counters["Zeilen"] = double(rows);
         return;
     }
@@ -361,10 +361,15 @@ void ExportPruefliste_bare(benchmark::State &state)
             format_set_num_format_index(f, 49);
         for (int c = 0; c < table.columnCount(); ++c)
             worksheet_write_string(sheet, 1, lxw_col_t(c), table.columns().at(c).toUtf8().constData(), header);
+        // The same cells as the program: the values, and on the shaded rows the empty cells too
+        // (they carry the grey fill).
         for (int r = 0; r < table.rowCount(); ++r)
-            for (int c = 0; c < table.columnCount(); ++c)
+            for (int c = 0; c < table.columnCount(); ++c) {
                 if (*table.cell(r, c))
                     worksheet_write_string(sheet, lxw_row_t(r + 3), lxw_col_t(c), table.cell(r, c), (r + 1) % 2 ? odd : even);
+                else if ((r + 1) % 2 == 0)
+                    worksheet_write_blank(sheet, lxw_row_t(r + 3), lxw_col_t(c), even);
+            }
         workbook_close(book);
     }
     state.counters["Zeilen"] = table.rowCount();

@@ -8,6 +8,10 @@
 #include <QPoint>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QFileInfo>
 #include <QTest>
 
 using Form = WorkbookExport::Form;
@@ -37,6 +41,8 @@ private slots:
     void failureLeavesNothingBehind();
     void independentReaderAgrees_data();
     void independentReaderAgrees();
+    void libreOfficeReadsTheSameCells_data();
+    void libreOfficeReadsTheSameCells();
 
 private:
     XlsxFile write(Form form, const ExportTable &table, const QStringList &kinds);
@@ -479,6 +485,59 @@ void tst_WorkbookExport::independentReaderAgrees()
     }
     const QString header = read.at(0).toObject().value(QLatin1String("header")).toString();
     QCOMPARE(header, form == Form::ExcelSheet ? QStringLiteral("Messmittel   - Seite &P von &N") : QString());
+}
+
+
+void tst_WorkbookExport::libreOfficeReadsTheSameCells_data()
+{
+    independentReaderAgrees_data();
+}
+
+// Where LibreOffice is installed, it opens the workbook headlessly and saves it again: every
+// value it read is still the same text (not a number, date or formula it made of "007",
+// "01.02.2024", "1e5" or "=1+1"), on the same sheet and row.
+void tst_WorkbookExport::libreOfficeReadsTheSameCells()
+{
+    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (office.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    QFETCH(Form, form);
+    QFETCH(QStringList, sheets);
+    QFETCH(int, headerRow);
+    QFETCH(QList<QPoint>, places);
+    const QString path = m_dir.filePath(QStringLiteral("Buero%1.xlsx").arg(++m_files));
+    WorkbookExport::Input input;
+    input.form = form;
+    input.table = &m_table;
+    input.kinds = m_kinds;
+    input.today = m_today;
+    QString error;
+    QVERIFY2(WorkbookExport::write(path, input, nullptr, &error), qPrintable(error));
+
+    QTemporaryDir profile;
+    QTemporaryDir out;
+    QProcess process;
+    process.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                           QStringLiteral("xlsx:Calc MS Excel 2007 XML"), QStringLiteral("--outdir"), out.path(), path});
+    QVERIFY(process.waitForFinished(180000));
+    QCOMPARE(process.exitCode(), 0);
+    XlsxFile saved;
+    QVERIFY2(saved.load(QDir(out.path()).filePath(QFileInfo(path).fileName()), &error), qPrintable(error));
+    QCOMPARE(saved.sheetNames(), sheets);
+    for (int s = 0; s < sheets.size(); ++s)
+        for (int c = 0; c < Columns.size(); ++c)
+            QCOMPARE(saved.sheet(s).cells.value(XlsxFile::reference(headerRow, c)).text, Columns.at(c));
+    for (int r = 0; r < places.size(); ++r) {
+        for (int c = 0; c < Columns.size(); ++c) {
+            const XlsxFile::Cell cell = saved.sheet(places.at(r).x()).cells.value(XlsxFile::reference(places.at(r).y(), c));
+            QCOMPARE(cell.text, m_table.text(r, c));
+            if (!m_table.text(r, c).isEmpty())
+                QCOMPARE(cell.type, QStringLiteral("s"));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_WorkbookExport)
