@@ -20,7 +20,7 @@ const QSet<QString> &keywords()
                               "FROM", "FULL", "GROUP", "HAVING", "IF", "ILIKE", "IMMEDIATE", "IN", "INDEX", "INNER",
                               "INSERT", "INTERSECT", "INTO", "IS", "ISNULL", "ISOLATION", "JOIN", "KEY", "LAST",
                               "LEFT", "LEVEL", "LIKE", "LIMIT", "NOCASE", "NOT", "NOTHING", "NOTNULL", "NULL", "NULLS",
-                              "OFFSET", "ON", "ONLY", "OR", "ORDER", "OUTER", "PRIMARY", "READ", "REFERENCES",
+                              "OFFSET", "ON", "ONLY", "OR", "ORDER", "OUTER", "PRIMARY", "READ", "RECURSIVE", "REFERENCES",
                               "REPEATABLE", "RETURNING", "RIGHT", "ROLLBACK", "SELECT", "SERIALIZABLE", "SET",
                               "SHARE", "TABLE", "TEMP", "TEMPORARY", "THEN", "TRANSACTION", "TRUE", "UNION", "UNIQUE", "UPDATE", "USING",
                               "VALUES", "VIEW", "WHEN", "WHERE", "WITH", "WRITE",

@@ -30,6 +30,15 @@ void ExportTable::add(const char *data, qsizetype size)
     m_text.push_back('\0');
 }
 
+void ExportTable::append(const ExportTable &other)
+{
+    const std::uint32_t base = std::uint32_t(m_text.size());
+    m_text += other.m_text;
+    m_offsets.reserve(m_offsets.size() + other.m_offsets.size());
+    for (const std::uint32_t offset : other.m_offsets)
+        m_offsets.push_back(base + offset);
+}
+
 void ExportTable::addRow(const QStringList &texts)
 {
     for (int c = 0; c < m_columns.size(); ++c) {
@@ -40,6 +49,12 @@ void ExportTable::addRow(const QStringList &texts)
 
 bool ExportTable::read(QSqlQuery &query, QString *error)
 {
+    bool more = true;
+    return readBatch(query, -1, &more, error);
+}
+
+bool ExportTable::readBatch(QSqlQuery &query, int rows, bool *more, QString *error)
+{
     const QSqlRecord record = query.record();
     m_columns.clear();
     for (int c = 0; c < record.count(); ++c)
@@ -47,13 +62,18 @@ bool ExportTable::read(QSqlQuery &query, QString *error)
     m_text.clear();
     m_offsets.clear();
     const int columns = int(m_columns.size());
-    while (query.next()) {
+    *more = false;
+    for (int n = 0; rows < 0 || n < rows; ++n) {
+        if (!query.next())
+            break;
         for (int c = 0; c < columns; ++c) {
             const QByteArray text = cellText(query.value(c));
             add(text.constData(), text.size());
         }
+        *more = n + 1 == rows;
     }
     if (query.lastError().isValid()) {
+        *more = false;
         if (error)
             *error = Sql::germanReason(query.lastError());
         return false;

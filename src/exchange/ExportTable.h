@@ -18,6 +18,11 @@ public:
     // Reads every row of an executed query, its columns named by the query's record.
     // False when the engine reports an error while reading; *error then says why.
     bool read(QSqlQuery &query, QString *error);
+    // Reads at most `rows` further rows of an executed query in place of those held; *more says
+    // whether the query may have more. False on an engine error, *error saying why.
+    bool readBatch(QSqlQuery &query, int rows, bool *more, QString *error);
+    // Adds the rows of another table with the same columns.
+    void append(const ExportTable &other);
 
     const QStringList &columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }

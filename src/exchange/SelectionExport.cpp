@@ -4,7 +4,9 @@
 #include "register/RegisterData.h"
 #include "reports/CurrentSelection.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -144,18 +146,63 @@ bool SelectionExport::readKinds(QSqlDatabase db, QStringList *kinds, QString *er
     return true;
 }
 
+namespace {
+
+constexpr int BatchRows = 2000;
+
+} // namespace
+
+bool SelectionExport::exportRows(QSqlDatabase db, const CurrentSelection &selection, Form form, const QString &path,
+                                 const QString &tmpdir, std::atomic<int> *progress, const std::function<void(bool)> &pump,
+                                 QString *error)
+{
+    WorkbookExport::Input input;
+    input.form = form;
+    if (WorkbookExport::perKind(form) && !readKinds(db, &input.kinds, error))
+        return false;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!Sql::exec(query, selection.statement(), selection.values(), "Auswahl exportieren")) {
+        *error = Sql::germanReason(query.lastError());
+        return false;
+    }
+    // The rows are read here, on the register's connection, a batch at a time; a worker writes
+    // the workbook from the batches meanwhile.
+    RowFeed feed;
+    bool written = false;
+    QString writeError;
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { written = WorkbookExport::write(path, input, feed, progress, &writeError, tmpdir); }));
+    worker->start();
+    QString readError;
+    bool more = true;
+    bool readOk = true;
+    while (more) {
+        ExportTable batch;
+        readOk = batch.readBatch(query, BatchRows, &more, &readError);
+        if (!readOk || !feed.push(std::move(batch)))
+            break;
+        if (pump)
+            pump(true);
+    }
+    feed.finish(readOk);
+    while (!worker->wait(QDeadlineTimer(50))) {
+        if (pump)
+            pump(false);
+    }
+    if (!readOk) {
+        *error = readError;
+        return false;
+    }
+    if (!written)
+        *error = writeError;
+    return written;
+}
+
 bool SelectionExport::writeFile(QSqlDatabase db, const CurrentSelection &selection, Form form, const QString &path,
                                 QString *error)
 {
-    ExportTable table;
-    WorkbookExport::Input input;
-    input.form = form;
-    input.table = &table;
-    if (!readSelection(db, selection, &table, error))
-        return false;
-    if (WorkbookExport::perKind(form) && !readKinds(db, &input.kinds, error))
-        return false;
-    return WorkbookExport::write(path, input, nullptr, error);
+    return exportRows(db, selection, form, path, {}, nullptr, {}, error);
 }
 
 void SelectionExport::setProgress(int value, int maximum)
@@ -190,42 +237,23 @@ QString SelectionExport::newFile(QString *error)
 
 bool SelectionExport::write(Form form, const QString &path, QString *error)
 {
-    // The rows are read here, on the register's connection; the workbook is then written by a
-    // worker while this thread keeps the window going and moves the progress bar.
-    auto table = std::make_shared<ExportTable>();
-    WorkbookExport::Input input;
-    input.form = form;
     if (!m_data.dataSetsOpen()) {
         *error = QStringLiteral("Keine Datenbank geöffnet.");
         return false;
     }
-    if (!readSelection(m_data.db(), m_selection, table.get(), error))
-        return false;
-    if (WorkbookExport::perKind(form) && !readKinds(m_data.db(), &input.kinds, error))
-        return false;
-    input.table = table.get();
-    const int maximum = WorkbookExport::progressMaximum(form, table->rowCount());
+    // The window keeps going while the rows are read and written, and the progress bar follows
+    // the rows written. While the register's rows are still being read, only paint and timer
+    // events are let through (a key or click that closed the register would cut the reading
+    // short); once they are read, the window takes input again while the workbook is finished.
+    const int maximum = WorkbookExport::progressMaximum(form, m_selection.rowCount());
     setProgress(0, maximum);
-
     std::atomic<int> progress{0};
-    bool ok = false;
-    QString workerError;
-    const QString tmpdir = m_folder;
-    QThread *worker = QThread::create([&] { ok = WorkbookExport::write(path, input, &progress, &workerError, tmpdir); });
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(50);
-    connect(&poll, &QTimer::timeout, this, [&] { setProgress(progress.load(std::memory_order_relaxed), maximum); });
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    worker->start();
-    poll.start();
-    loop.exec();
-    // The loop also ends when the program quits; the workbook is finished either way.
-    worker->wait();
-    delete worker;
-    setProgress(progress.load(), maximum);
-    if (!ok)
-        *error = workerError;
+    const auto pump = [&](bool reading) {
+        setProgress(std::min(progress.load(std::memory_order_relaxed), maximum), maximum);
+        QCoreApplication::processEvents(reading ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents, 50);
+    };
+    const bool ok = exportRows(m_data.db(), m_selection, form, path, m_folder, &progress, pump, error);
+    setProgress(std::min(progress.load(), maximum), maximum);
     return ok;
 }
 

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <atomic>
+#include <functional>
 
 class CurrentSelection;
 class RegisterData;
@@ -62,6 +64,12 @@ signals:
     void progressChanged(int value, int maximum);
 
 private:
+    // Reads the selection in batches on `db`'s thread while a worker writes the workbook;
+    // `pump` (if given) runs between the batches (true) and while the worker finishes (false).
+    static bool exportRows(QSqlDatabase db, const CurrentSelection &selection, Form form, const QString &path,
+                           const QString &tmpdir, std::atomic<int> *progress, const std::function<void(bool)> &pump,
+                           QString *error);
+
     bool write(Form form, const QString &path, QString *error);
     QString newFile(QString *error);
     void setProgress(int value, int maximum);

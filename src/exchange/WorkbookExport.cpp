@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -38,9 +39,16 @@ struct Sheet {
     std::vector<double> width; // in characters of the default font
 };
 
+// The rows come in batches from `next` (nullptr at the end): the Excel forms write each batch
+// as it comes; the OpenOffice forms name their row counts above the rows and so gather all rows
+// first.
 class Writer {
 public:
-    Writer(const WorkbookExport::Input &input, std::atomic<int> *progress) : m_in(input), m_t(*input.table), m_progress(progress) {}
+    using Source = std::function<const ExportTable *()>;
+    Writer(const WorkbookExport::Input &input, Source next, std::atomic<int> *progress)
+        : m_in(input), m_next(std::move(next)), m_progress(progress)
+    {
+    }
     bool run(const QString &file, const QString &tmpdir, QString *error);
 
 private:
@@ -53,12 +61,13 @@ private:
     void makeFormats();
     void writeInfoRow(Sheet &s, int rows, bool perKindCount);
     void writeHeader(Sheet &s, int row);
-    bool writeRow(Sheet &s, int sourceRow, int targetRow, int r);
+    bool writeRow(Sheet &s, const ExportTable &t, int sourceRow, int targetRow, int r);
     void fit(Sheet &s, int column, const char *text, double scale);
     void setWidths(Sheet &s);
 
     const WorkbookExport::Input &m_in;
-    const ExportTable &m_t;
+    Source m_next;
+    QStringList m_columns;
     std::atomic<int> *m_progress;
     lxw_workbook *m_book = nullptr;
     lxw_error m_error = LXW_NO_ERROR;
@@ -112,7 +121,7 @@ void Writer::writeInfoRow(Sheet &s, int rows, bool perKindCount)
     check(worksheet_write_string(s.sheet, 0, 1, b.constData(), m_info));
     check(worksheet_write_string(s.sheet, 0, 2, c.constData(), m_info));
     const bool count = perKindCount && rows > 0;
-    const int last = std::max(m_t.columnCount(), count ? 5 : 0);
+    const int last = std::max(int(m_columns.size()), count ? 5 : 0);
     for (int col = 3; col < last; ++col) {
         if (count && col == 3)
             check(worksheet_write_string(s.sheet, 0, 3, "Anzahl = ", m_band));
@@ -128,18 +137,18 @@ void Writer::writeHeader(Sheet &s, int row)
     const bool calc = WorkbookExport::calc(m_in.form);
     if (calc)
         check(worksheet_set_row(s.sheet, lxw_row_t(row), 16.5, nullptr));
-    for (int c = 0; c < m_t.columnCount(); ++c) {
-        const QByteArray name = m_t.columns().at(c).toUtf8();
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const QByteArray name = m_columns.at(c).toUtf8();
         check(worksheet_write_string(s.sheet, lxw_row_t(row), lxw_col_t(c), name.constData(), m_header));
         fit(s, c, name.constData(), calc ? 12.0 / 11.0 : 1.0);
     }
 }
 
-bool Writer::writeRow(Sheet &s, int sourceRow, int targetRow, int r)
+bool Writer::writeRow(Sheet &s, const ExportTable &t, int sourceRow, int targetRow, int r)
 {
     lxw_format *format = r % 2 == 0 ? m_even : m_odd;
-    for (int c = 0; c < m_t.columnCount(); ++c) {
-        const char *text = m_t.cell(sourceRow, c);
+    for (int c = 0; c < t.columnCount(); ++c) {
+        const char *text = t.cell(sourceRow, c);
         lxw_error e;
         if (!*text) {
             e = r % 2 == 0 ? worksheet_write_blank(s.sheet, lxw_row_t(targetRow), lxw_col_t(c), format) : LXW_NO_ERROR;
@@ -158,7 +167,7 @@ bool Writer::writeRow(Sheet &s, int sourceRow, int targetRow, int r)
 
 void Writer::setWidths(Sheet &s)
 {
-    for (int c = 0; c < m_t.columnCount(); ++c) {
+    for (int c = 0; c < m_columns.size(); ++c) {
         // Room for the widest text and a little margin, as a spreadsheet's own fitting gives.
         const double width = std::min(255.0, std::ceil(s.width[size_t(c)] * 1.1) + 2.0);
         check(worksheet_set_column(s.sheet, lxw_col_t(c), lxw_col_t(c), width, m_column));
@@ -170,8 +179,22 @@ bool Writer::run(const QString &file, const QString &tmpdir, QString *error)
     const WorkbookExport::Form form = m_in.form;
     const bool perKind = WorkbookExport::perKind(form);
     const bool calc = WorkbookExport::calc(form);
-    const int rows = m_t.rowCount();
-    const int columns = m_t.columnCount();
+
+    // The first batch names the columns; the OpenOffice forms need every row before the first.
+    const ExportTable *batch = m_next();
+    if (!batch) {
+        *error = QStringLiteral("Keine Daten zum Exportieren.");
+        return false;
+    }
+    m_columns = batch->columns();
+    const int columns = int(m_columns.size());
+    ExportTable gathered;
+    if (calc) {
+        gathered = *batch;
+        while (const ExportTable *more = m_next())
+            gathered.append(*more);
+        batch = &gathered;
+    }
 
     QByteArray tmp = QFile::encodeName(tmpdir);
     lxw_workbook_options options{};
@@ -189,21 +212,23 @@ bool Writer::run(const QString &file, const QString &tmpdir, QString *error)
     check(workbook_set_properties(m_book, &properties));
     makeFormats();
 
-    // The sheets, and the sheet each row goes to.
+    // The sheets, and the sheet a row goes to by its kind.
     std::vector<Sheet> sheets;
-    std::vector<int> sheetOfRow(size_t(rows), 0);
     QStringList names{QStringLiteral("Messmittel")};
+    QHash<QString, int> firstKind;
+    const int kindColumn = int(m_columns.indexOf(QStringLiteral("Werkzeugname")));
     if (perKind) {
         names = WorkbookExport::sheetNames(m_in.kinds);
-        QHash<QString, int> firstKind;
         for (int k = 0; k < m_in.kinds.size(); ++k)
             if (!m_in.kinds.at(k).isEmpty() && !firstKind.contains(m_in.kinds.at(k)))
                 firstKind.insert(m_in.kinds.at(k), k);
-        const int kindColumn = int(m_t.columns().indexOf(QStringLiteral("Werkzeugname")));
-        const int own = int(names.size()) - 1;
-        for (int row = 0; row < rows; ++row)
-            sheetOfRow[size_t(row)] = kindColumn < 0 ? own : firstKind.value(m_t.text(row, kindColumn), own);
     }
+    const int own = int(names.size()) - 1;
+    auto sheetOf = [&](const ExportTable &t, int row) {
+        if (!perKind)
+            return 0;
+        return kindColumn < 0 ? own : firstKind.value(t.text(row, kindColumn), own);
+    };
     sheets.resize(size_t(names.size()));
     for (int i = 0; i < names.size(); ++i) {
         const QByteArray sheetName = names.at(i).toUtf8();
@@ -215,8 +240,12 @@ bool Writer::run(const QString &file, const QString &tmpdir, QString *error)
         }
         sheets[size_t(i)].width.assign(size_t(columns), 0.0);
     }
-    for (int row = 0; row < rows; ++row)
-        ++sheets[size_t(sheetOfRow[size_t(row)])].rows;
+    int rows = 0;
+    if (calc) {
+        rows = batch->rowCount();
+        for (int row = 0; row < rows; ++row)
+            ++sheets[size_t(sheetOf(*batch, row))].rows;
+    }
 
     // Heading rows.
     for (Sheet &s : sheets) {
@@ -229,21 +258,27 @@ bool Writer::run(const QString &file, const QString &tmpdir, QString *error)
 
     // The rows, r counted over the whole export.
     int lastSheet = -1;
-    for (int row = 0; row < rows && m_error == LXW_NO_ERROR; ++row) {
-        const int r = row + 1;
-        Sheet &s = sheets[size_t(sheetOfRow[size_t(row)])];
-        int target = 0;
-        switch (form) {
-        case WorkbookExport::Form::ExcelSheet: target = r + 2; break;
-        case WorkbookExport::Form::CalcSheet: target = r + 3; break;
-        case WorkbookExport::Form::ExcelKinds: target = ++s.counter - 1; break;
-        case WorkbookExport::Form::CalcKinds: target = ++s.counter; break;
+    int r = 0;
+    while (batch && m_error == LXW_NO_ERROR) {
+        for (int row = 0; row < batch->rowCount() && m_error == LXW_NO_ERROR; ++row) {
+            ++r;
+            const int sheet = sheetOf(*batch, row);
+            Sheet &s = sheets[size_t(sheet)];
+            int target = 0;
+            switch (form) {
+            case WorkbookExport::Form::ExcelSheet: target = r + 2; break;
+            case WorkbookExport::Form::CalcSheet: target = r + 3; break;
+            case WorkbookExport::Form::ExcelKinds: target = ++s.counter - 1; break;
+            case WorkbookExport::Form::CalcKinds: target = ++s.counter; break;
+            }
+            writeRow(s, *batch, row, target, r);
+            lastSheet = sheet;
+            if (m_progress)
+                m_progress->store(r, std::memory_order_relaxed);
         }
-        writeRow(s, row, target, r);
-        lastSheet = sheetOfRow[size_t(row)];
-        if (m_progress)
-            m_progress->store(r, std::memory_order_relaxed);
+        batch = calc ? nullptr : m_next();
     }
+    rows = r;
     for (Sheet &s : sheets)
         setWidths(s);
 
@@ -303,16 +338,13 @@ QStringList WorkbookExport::sheetNames(const QStringList &kinds)
     return names;
 }
 
-bool WorkbookExport::write(const QString &path, const Input &input, std::atomic<int> *progress, QString *error,
-                           const QString &tmpdir)
+namespace {
+
+// `incomplete` says, once the rows have ended, why they are not all there (empty when they are).
+bool writeFrom(const QString &path, const WorkbookExport::Input &input, const Writer::Source &next,
+               const std::function<QString()> &incomplete, std::atomic<int> *progress, QString *error,
+               const QString &tmpdir)
 {
-    QString ignored;
-    if (!error)
-        error = &ignored;
-    if (!input.table) {
-        *error = QStringLiteral("Keine Daten zum Exportieren.");
-        return false;
-    }
     // The workbook is written beside the target under a name of its own and takes the target's
     // name only when complete, so a failure never leaves half a file or destroys an older one.
     const QFileInfo target(path);
@@ -324,8 +356,12 @@ bool WorkbookExport::write(const QString &path, const Input &input, std::atomic<
     }
     const QString partName = part.fileName();
     part.close();
-    Writer writer(input, progress);
+    Writer writer(input, next, progress);
     bool ok = writer.run(partName, tmpdir, error);
+    if (ok) {
+        *error = incomplete();
+        ok = error->isEmpty();
+    }
     if (ok) {
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(partName.toStdU16String()),
@@ -337,5 +373,47 @@ bool WorkbookExport::write(const QString &path, const Input &input, std::atomic<
     }
     if (!ok)
         QFile::remove(partName);
+    return ok;
+}
+
+} // namespace
+
+bool WorkbookExport::write(const QString &path, const Input &input, std::atomic<int> *progress, QString *error,
+                           const QString &tmpdir)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    if (!input.table) {
+        *error = QStringLiteral("Keine Daten zum Exportieren.");
+        return false;
+    }
+    bool given = false;
+    const Writer::Source once = [&]() -> const ExportTable * {
+        if (given)
+            return nullptr;
+        given = true;
+        return input.table;
+    };
+    return writeFrom(path, input, once, [] { return QString(); }, progress, error, tmpdir);
+}
+
+bool WorkbookExport::write(const QString &path, const Input &input, RowFeed &feed, std::atomic<int> *progress,
+                           QString *error, const QString &tmpdir)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    ExportTable current;
+    const Writer::Source fromFeed = [&]() -> const ExportTable * { return feed.take(&current) ? &current : nullptr; };
+    // A reading that stopped on an error leaves a workbook without its last rows: not kept.
+    const auto incomplete = [&feed] {
+        return feed.complete() ? QString() : QStringLiteral("Die Auswahl konnte nicht vollständig gelesen werden.");
+    };
+    const bool ok = writeFrom(path, input, fromFeed, incomplete, progress, error, tmpdir);
+    if (!ok && feed.readingFailed())
+        *error = incomplete();
+    if (!ok)
+        feed.stop();
     return ok;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/ExportTable.h"
+#include "exchange/RowFeed.h"
 
 #include <QDate>
 #include <QString>
@@ -43,4 +44,10 @@ public:
     // failure, *error saying why.
     static bool write(const QString &path, const Input &input, std::atomic<int> *progress, QString *error,
                       const QString &tmpdir = {});
+    // The same while the rows are still being read: they come in batches through `feed`
+    // (input.table is not used), and the Excel forms are written as they come. The workbook is
+    // kept only when the feed ended complete; on a failure the feed is stopped, so its reader
+    // stops too.
+    static bool write(const QString &path, const Input &input, RowFeed &feed, std::atomic<int> *progress,
+                      QString *error, const QString &tmpdir = {});
 };

@@ -54,6 +54,8 @@ private slots:
     void exportsTheSelection_data();
     void exportsTheSelection();
     void pictureColumnShowsX();
+    void largeSelectionArrivesWhole_data();
+    void largeSelectionArrivesWhole();
     void progressFollowsTheRows_data();
     void progressFollowsTheRows();
     void failureShowsTheExportsMessage_data();
@@ -283,6 +285,69 @@ void tst_SelectionExport::pictureColumnShowsX()
             QCOMPARE(f.cell(0, XlsxFile::reference(row, 8)).text, QStringLiteral("0070"));
             QCOMPARE(f.cell(0, XlsxFile::reference(row, 8)).type, QStringLiteral("inlineStr"));
         }
+}
+
+void tst_SelectionExport::largeSelectionArrivesWhole_data()
+{
+    QTest::addColumn<Form>("form");
+    QTest::newRow("MS Excel Tabelle") << Form::ExcelSheet;
+    QTest::newRow("MS Excel Tabellen") << Form::ExcelKinds;
+    QTest::newRow("OpenOffice Tabelle") << Form::CalcSheet;
+    QTest::newRow("OpenOffice Tabellen") << Form::CalcKinds;
+}
+
+// A selection of several thousand rows is read in batches while the workbook is written: every
+// row arrives once, in order, on its kind's sheet, shaded by its number over the whole export,
+// and the OpenOffice forms count them all above the rows.
+void tst_SelectionExport::largeSelectionArrivesWhole()
+{
+    QFETCH(Form, form);
+    QVERIFY(m_reg->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4500) "
+                                       "INSERT INTO Verwaltung (ID_Verwaltung, Kennung, Typ, Anwender, Lagerort, Status, "
+                                       "[Prüfschritte], Intervall, [Letzte-Prüfung], [Erste-Prüfung], ID_Adresse, Bemerkung) "
+                                       "SELECT 1000 + i, 'ZZ ' || (10000 + i), 1 + i % 2, 1, 1, 1, 13, 12, "
+                                       "'01.01.2026', '01.01.2020', 0, '0' || i FROM n")));
+    m_selection->settings().sortKennung = true;
+    QVERIFY(m_selection->build(CurrentSelection::Kind::Lagerortliste));
+    const QList<QStringList> rows = selectionRows();
+    QVERIFY(rows.size() > 4500);
+    const int columns = int(rows.first().size());
+    m_reg->prompter.answer(Prompter::Answer::Yes);
+    QVERIFY(m_export->run(form));
+    XlsxFile f;
+    QVERIFY(f.load(m_export->lastFile()));
+    const bool calc = WorkbookExport::calc(form);
+    const int headerRow = form == Form::ExcelSheet ? 2 : 3;
+    const int first = form == Form::ExcelSheet ? 4 : form == Form::CalcKinds ? 6 : 5;
+    // The rows in order per sheet, each with its overall number.
+    QList<QList<std::pair<int, QStringList>>> expected(WorkbookExport::perKind(form) ? f.sheetNames().size() : 1);
+    QStringList kinds;
+    QSqlQuery q(m_reg->data.db());
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT Werkzeugname FROM Werkzeug ORDER BY ID_Werkzeug"), "Test"));
+    while (q.next())
+        kinds << q.value(0).toString();
+    for (int r = 0; r < rows.size(); ++r) {
+        int sheet = 0;
+        if (WorkbookExport::perKind(form)) {
+            const int k = int(kinds.indexOf(rows.at(r).at(1)));
+            sheet = k < 0 ? int(kinds.size()) : k;
+        }
+        expected[sheet].append({r + 1, rows.at(r)});
+    }
+    const QString evenFill = calc ? QStringLiteral("DCDCDC") : QStringLiteral("C0C0C0");
+    for (int s = 0; s < expected.size(); ++s) {
+        for (int i = 0; i < expected.at(s).size(); ++i) {
+            const int row = first + i;
+            if (f.row(s, row, columns) != expected.at(s).at(i).second)
+                QFAIL(qPrintable(QStringLiteral("Blatt %1, Zeile %2: %3").arg(s).arg(row).arg(f.row(s, row, columns).join(u'|'))));
+            const bool even = expected.at(s).at(i).first % 2 == 0;
+            QCOMPARE(f.cellStyle(s, XlsxFile::reference(row, 0)).fill, even ? evenFill : QString());
+        }
+        QCOMPARE(f.sheet(s).lastRow, expected.at(s).isEmpty() ? headerRow : first + int(expected.at(s).size()) - 1);
+        if (calc)
+            QCOMPARE(f.cell(s, QStringLiteral("C1")).text,
+                     QStringLiteral("Datensätze %1").arg(WorkbookExport::perKind(form) ? expected.at(s).size() : rows.size()));
+    }
 }
 
 void tst_SelectionExport::progressFollowsTheRows_data()

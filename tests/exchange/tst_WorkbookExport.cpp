@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QFileInfo>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using Form = WorkbookExport::Form;
 Q_DECLARE_METATYPE(Form)
@@ -39,6 +41,9 @@ private slots:
     void unusualKindNamesStillExport();
     void duplicateKindTakesRowsOnItsFirstSheet();
     void failureLeavesNothingBehind();
+    void fedRowsKeepOrderAndShading();
+    void readingThatFailsLeavesTheOldFile();
+    void writerThatFailsStopsTheReader();
     void independentReaderAgrees_data();
     void independentReaderAgrees();
     void libreOfficeReadsTheSameCells_data();
@@ -538,6 +543,102 @@ void tst_WorkbookExport::libreOfficeReadsTheSameCells()
                 QCOMPARE(cell.type, QStringLiteral("s"));
         }
     }
+}
+
+// Batches fed from another thread make the same workbook as the whole table at once.
+void tst_WorkbookExport::fedRowsKeepOrderAndShading()
+{
+    for (const Form form : {Form::ExcelSheet, Form::ExcelKinds, Form::CalcSheet, Form::CalcKinds}) {
+        const XlsxFile whole = write(form, m_table, m_kinds);
+        const QString path = m_dir.filePath(QStringLiteral("Zufuhr%1.xlsx").arg(++m_files));
+        RowFeed feed(1);
+        std::thread reader([&] {
+            // Batches of two rows, the last one empty.
+            for (int first = 0; first <= m_table.rowCount(); first += 2) {
+                ExportTable batch(Columns);
+                for (int r = first; r < std::min(first + 2, m_table.rowCount()); ++r)
+                    batch.addRow(tableRow(r));
+                if (!feed.push(std::move(batch)))
+                    return;
+            }
+            feed.finish(true);
+        });
+        WorkbookExport::Input input;
+        input.form = form;
+        input.kinds = m_kinds;
+        input.today = m_today;
+        QString error;
+        const bool ok = WorkbookExport::write(path, input, feed, nullptr, &error);
+        reader.join();
+        QVERIFY2(ok, qPrintable(error));
+        XlsxFile fed;
+        QVERIFY(fed.load(path));
+        QCOMPARE(fed.sheetNames(), whole.sheetNames());
+        QCOMPARE(fed.activeSheet(), whole.activeSheet());
+        for (int s = 0; s < whole.sheetNames().size(); ++s) {
+            QCOMPARE(fed.sheet(s).lastRow, whole.sheet(s).lastRow);
+            QCOMPARE(fed.sheet(s).widths, whole.sheet(s).widths);
+            for (int row = 1; row <= whole.sheet(s).lastRow; ++row) {
+                QCOMPARE(fed.row(s, row, int(Columns.size())), whole.row(s, row, int(Columns.size())));
+                for (int c = 0; c < Columns.size(); ++c)
+                    QCOMPARE(fed.cellStyle(s, XlsxFile::reference(row, c)).fill,
+                             whole.cellStyle(s, XlsxFile::reference(row, c)).fill);
+            }
+        }
+    }
+}
+
+// The reading stops on an error after some rows were written: no workbook with rows missing
+// is kept, and a file of the same name stays as it was.
+void tst_WorkbookExport::readingThatFailsLeavesTheOldFile()
+{
+    for (const Form form : {Form::ExcelSheet, Form::CalcSheet}) {
+        const QString path = m_dir.filePath(QStringLiteral("Alt%1.xlsx").arg(++m_files));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("alt");
+        old.close();
+        RowFeed feed;
+        std::thread reader([&] {
+            feed.push(ExportTable(m_table));
+            feed.push(ExportTable(m_table));
+            feed.finish(false);
+        });
+        WorkbookExport::Input input;
+        input.form = form;
+        QString error;
+        QVERIFY(!WorkbookExport::write(path, input, feed, nullptr, &error));
+        reader.join();
+        QCOMPARE(error, QStringLiteral("Die Auswahl konnte nicht vollständig gelesen werden."));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("alt"));
+        old.close();
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".kalidor-*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// A writer that fails lets its reader go instead of leaving it waiting for room.
+void tst_WorkbookExport::writerThatFailsStopsTheReader()
+{
+    RowFeed feed(1);
+    std::atomic<int> pushed{0};
+    bool refused = false;
+    std::thread reader([&] {
+        for (int i = 0; i < 100; ++i) {
+            if (!feed.push(ExportTable(m_table))) {
+                refused = true;
+                break;
+            }
+            ++pushed;
+        }
+        feed.finish(true);
+    });
+    WorkbookExport::Input input;
+    QString error;
+    QVERIFY(!WorkbookExport::write(m_dir.filePath(QStringLiteral("fehlt/Mappe.xlsx")), input, feed, nullptr, &error));
+    reader.join();
+    QVERIFY(refused);
+    QVERIFY(pushed < 100);
 }
 
 QTEST_GUILESS_MAIN(tst_WorkbookExport)
