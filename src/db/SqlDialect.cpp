@@ -124,6 +124,37 @@ qsizetype nextSolid(const QList<Token> &tokens, qsizetype from)
     return -1;
 }
 
+// Whether token `k` stands in an ORDER BY list (of a statement, a sub-select or a window),
+// looking back over whole parentheses to the clause it belongs to.
+bool inOrderBy(const QList<Token> &tokens, qsizetype k)
+{
+    int depth = 0;
+    for (qsizetype j = k - 1; j >= 0; --j) {
+        const Token &t = tokens[j];
+        if (t.kind == Token::Kind::Other && t.text == QLatin1String(")")) {
+            ++depth;
+        } else if (t.kind == Token::Kind::Other && t.text == QLatin1String("(")) {
+            if (depth == 0)
+                return false; // the start of a list of its own (a call, an index's columns)
+            --depth;
+        } else if (depth == 0 && t.kind == Token::Kind::Word) {
+            if (t.text == QLatin1String("BY")) {
+                const qsizetype before = [&] {
+                    qsizetype b = j - 1;
+                    while (b >= 0 && tokens[b].kind == Token::Kind::Space)
+                        --b;
+                    return b;
+                }();
+                return before >= 0 && tokens[before].kind == Token::Kind::Word && tokens[before].text == QLatin1String("ORDER");
+            }
+            for (const char *clause : {"SELECT", "FROM", "WHERE", "HAVING", "ON", "SET", "VALUES", "LIMIT", "OFFSET", "UNION"})
+                if (t.text == QLatin1String(clause))
+                    return false;
+        }
+    }
+    return false;
+}
+
 QString quote(const QString &name)
 {
     QString q = name;
@@ -246,6 +277,19 @@ QString SqlDialect::render(const QString &statement, Engine engine)
         const QString collation = tokens[name].text;
         if (collation == QLatin1String("DE")) {
             out[name] = quote(QString::fromLatin1(GermanCollation));
+            // A file lists texts without value first in a rising order and last in a falling
+            // one; the server does the opposite unless told.
+            if (inOrderBy(tokens, k)) {
+                qsizetype after = nextSolid(tokens, name + 1);
+                const bool falling = after >= 0 && tokens[after].kind == Token::Kind::Word && tokens[after].text == QLatin1String("DESC");
+                const bool rising = after >= 0 && tokens[after].kind == Token::Kind::Word && tokens[after].text == QLatin1String("ASC");
+                const qsizetype last = falling || rising ? after : name;
+                const qsizetype following = nextSolid(tokens, last + 1);
+                const bool placed = following >= 0 && tokens[following].kind == Token::Kind::Word
+                    && tokens[following].text == QLatin1String("NULLS");
+                if (!placed)
+                    out[last] += falling ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+            }
         } else if (collation == QLatin1String("NOCASE")) {
             // "a <op> b COLLATE NOCASE": compare the upper-cased sides.
             const qsizetype rightEnd = [&] {

@@ -31,8 +31,18 @@ void tst_SqlDialect::postgres_data()
         << "SELECT COUNT(*), kalidor_upper(\"Name\"), lower(\"Name\"), todate(\"Letzte-Prüfung\") FROM \"Namen\"";
     QTest::newRow("like without regard to case") << "WHERE Kennung LIKE ? ESCAPE '\\'"
                                                   << "WHERE \"Kennung\" ILIKE ? ESCAPE '\\'";
-    QTest::newRow("German order") << "ORDER BY [Name 2] COLLATE DE, Lagerort COLLATE DE DESC"
-                                  << "ORDER BY \"Name 2\" COLLATE \"de-DE-x-icu\", \"Lagerort\" COLLATE \"de-DE-x-icu\" DESC";
+    QTest::newRow("German order, texts without value as a file places them")
+        << "ORDER BY [Name 2] COLLATE DE, Lagerort COLLATE DE DESC, Ort COLLATE DE ASC, Land COLLATE DE NULLS LAST"
+        << "ORDER BY \"Name 2\" COLLATE \"de-DE-x-icu\" NULLS FIRST, \"Lagerort\" COLLATE \"de-DE-x-icu\" DESC NULLS LAST, "
+           "\"Ort\" COLLATE \"de-DE-x-icu\" ASC NULLS FIRST, \"Land\" COLLATE \"de-DE-x-icu\" NULLS LAST";
+    QTest::newRow("German order in a sub-select")
+        << "SELECT (SELECT MIN(a) FROM t ORDER BY b COLLATE DE LIMIT 1), c FROM u ORDER BY c COLLATE DE"
+        << "SELECT (SELECT MIN(\"a\") FROM \"t\" ORDER BY \"b\" COLLATE \"de-DE-x-icu\" NULLS FIRST LIMIT 1), \"c\" FROM \"u\" "
+           "ORDER BY \"c\" COLLATE \"de-DE-x-icu\" NULLS FIRST";
+    QTest::newRow("German collation outside an order") << "SELECT MIN(Name COLLATE DE) FROM Namen GROUP BY Ort COLLATE DE"
+        << "SELECT MIN(\"Name\" COLLATE \"de-DE-x-icu\") FROM \"Namen\" GROUP BY \"Ort\" COLLATE \"de-DE-x-icu\"";
+    QTest::newRow("German index") << "CREATE INDEX i ON Verwaltung (Kennung COLLATE DE NULLS FIRST, ID_Verwaltung)"
+        << "CREATE INDEX \"i\" ON \"Verwaltung\" (\"Kennung\" COLLATE \"de-DE-x-icu\" NULLS FIRST, \"ID_Verwaltung\")";
     QTest::newRow("nocase comparison") << "SELECT 1 FROM Verwaltung WHERE Kennung = ? COLLATE NOCASE LIMIT 1"
                                        << "SELECT 1 FROM \"Verwaltung\" WHERE kalidor_upper(\"Kennung\") = kalidor_upper(?)   LIMIT 1";
     QTest::newRow("nocase range, qualified")

@@ -205,6 +205,8 @@ void tst_SqlFunctions::germanOrder_data()
     QTest::newRow("case") << QStringList{"Zander", "müller", "Abel"} << QStringList{"Abel", "müller", "Zander"};
     QTest::newRow("identifiers") << QStringList{"XMS 0001", "ms 0009", "MS 0010"}
                                  << QStringList{"ms 0009", "MS 0010", "XMS 0001"};
+    // Without a value ("-" here, stored as NULL): first, as a file orders it, on every engine.
+    QTest::newRow("without value") << QStringList{"Abel", "-", "", "Zander"} << QStringList{"-", "", "Abel", "Zander"};
 }
 
 void tst_SqlFunctions::germanOrder()
@@ -214,11 +216,12 @@ void tst_SqlFunctions::germanOrder()
     QSqlQuery q(m_connection->db());
     QVERIFY(Sql::exec(q, QStringLiteral("CREATE TEMPORARY TABLE n (name VARCHAR(20))"), "Test"));
     for (const QString &name : names)
-        QVERIFY(Sql::exec(q, QStringLiteral("INSERT INTO n VALUES (?)"), {name}, "Test"));
+        QVERIFY(Sql::exec(q, QStringLiteral("INSERT INTO n VALUES (?)"),
+                          {name == QLatin1String("-") ? QVariant() : QVariant(name)}, "Test"));
     QVERIFY(Sql::exec(q, QStringLiteral("SELECT name FROM n ORDER BY name COLLATE DE"), "Test"));
     QStringList order;
     while (q.next())
-        order << q.value(0).toString();
+        order << (q.value(0).isNull() ? QStringLiteral("-") : q.value(0).toString());
     QVERIFY(Sql::exec(q, QStringLiteral("DROP TABLE n"), "Test"));
     QCOMPARE(order, expected);
 }
