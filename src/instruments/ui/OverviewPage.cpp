@@ -1,5 +1,6 @@
 #include "instruments/ui/OverviewPage.h"
 
+#include "common/ui/HelpButton.h"
 #include "common/ui/ListItems.h"
 #include "common/PictureImage.h"
 #include "common/ui/LookupCombo.h"
@@ -289,6 +290,9 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     m_pictureUnlock->setAccessibleName(QStringLiteral("Schreibschutz"));
     choiceRow->addWidget(m_pictureChoice, 1);
     choiceRow->addWidget(m_pictureUnlock);
+    auto *pictureHelp = new HelpButton(QStringLiteral("H"), 143, QStringLiteral("pictureHelpButton"), m_picturePanel);
+    pictureHelp->setFixedWidth(28);
+    choiceRow->addWidget(pictureHelp);
     pictureLayout->addWidget(m_pictureCaption);
     pictureLayout->addWidget(m_picture, 1);
     pictureLayout->addLayout(choiceRow);
@@ -342,6 +346,10 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     legendRow->addStretch();
     layout->addLayout(legendRow);
     bar->addWidget(m_checken);
+    auto *coloursHelp = new HelpButton(QStringLiteral("H"), 170, QStringLiteral("coloursHelpButton"), this);
+    coloursHelp->setFixedWidth(28);
+    bar->addWidget(coloursHelp);
+    bar->addWidget(new HelpButton(QStringLiteral("Hilfe"), 140, QStringLiteral("overviewHelpButton"), this));
     bar->addStretch();
     bar->addWidget(m_pictureButton);
     bar->addWidget(m_scrapButton);
