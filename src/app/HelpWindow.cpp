@@ -53,7 +53,8 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     splitter->addWidget(m_topics);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 560});
+    m_topics->setWordWrap(true);
+    splitter->setSizes({280, 540});
     layout->addWidget(splitter, 1);
 
     connect(m_back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
