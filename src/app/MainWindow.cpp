@@ -1,8 +1,11 @@
 #include "app/MainWindow.h"
 
+#include "app/HelpWindow.h"
 #include "app/SettingsPage.h"
 #include "app/WindowFitting.h"
+#include "common/HelpAccess.h"
 #include "common/ui/Accessibility.h"
+#include "common/ui/HelpButton.h"
 #include "db/QueryModels.h"
 #include "exchange/LegacyTakeOver.h"
 #include "exchange/ScrapListFile.h"
@@ -268,20 +271,17 @@ MainWindow::MainWindow(Session &session, Prompter &prompter, std::optional<QStri
     // The default caption.
     setWindowTitle(defaultCaption());
 
-    // Narrow screens.
+    // Narrow screens: the controls are made smaller before the window takes its size.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1920;
+    if (const auto factor = WindowScaleRule::startScale(screenWidth))
+        WindowFitting::scaleContents(this, *factor);
 
-    // The help file beside the program.
-    const QString helpFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("KalidorHelp.chm"));
-    m_helpAttached = QFileInfo::exists(helpFile);
-    if (!m_helpAttached)
-        m_settings->helpLabel()->setText(QStringLiteral("Die Datei KalidorHelp fehlt"));
+    // The help file beside the program, the help panels of every page.
+    installHelp();
 
     // 900 x 725, centred on the desktop.
     resize(900, 725);
-    if (const auto factor = WindowFitting::startScale(screenWidth))
-        WindowFitting::scale(this, factor->first, factor->second);
     if (screen) {
         const QRect available = screen->availableGeometry();
         move(available.center() - rect().center());
@@ -450,6 +450,68 @@ void MainWindow::refreshFromRegister()
     m_loginBox->setVisible(m_registerController->loginVisible());
 }
 
+void MainWindow::installHelp()
+{
+    m_help = new HelpAccess(m_prompter, QCoreApplication::applicationDirPath(), m_updateController->onlineHelpUrl(), this);
+    const auto showAttached = [this] {
+        m_settings->helpLabel()->setText(m_help->attached() ? QString() : HelpAccess::missingText());
+    };
+    showAttached();
+    connect(m_help, &HelpAccess::attachedChanged, this, showAttached);
+    // Every help panel of the pages asks for its topic.
+    for (HelpButton *button : findChildren<HelpButton *>())
+        connect(button, &QPushButton::clicked, m_help, [this, button] { m_help->requestTopic(button->topic(), button->ownText()); });
+    connect(m_help, &HelpAccess::topicRequested, this, &MainWindow::showHelpTopic);
+    connect(m_help, &HelpAccess::contentsRequested, this, [this] { showHelpTopic(0); });
+    connect(m_settings->wholeHelpButton(), &QPushButton::clicked, m_help, &HelpAccess::openWholeHelp);
+    connect(m_settings->onlineHelpButton(), &QPushButton::clicked, m_help, &HelpAccess::openOnlineHelp);
+
+    // Window size by hand, and once per run to the screen.
+    for (QPushButton *larger : {m_settings->largerButton(), m_testModule->largerButton()})
+        connect(larger, &QPushButton::clicked, this, [this] { scaleWindow(WindowScaleRule::Larger); });
+    for (QPushButton *smaller : {m_settings->smallerButton(), m_testModule->smallerButton()})
+        connect(smaller, &QPushButton::clicked, this, [this] { scaleWindow(WindowScaleRule::Smaller); });
+    for (QPushButton *fit : {m_settings->maxFitButton(), m_testModule->maxFitButton()})
+        connect(fit, &QPushButton::clicked, this, &MainWindow::maxFit);
+}
+
+void MainWindow::showHelpTopic(int topic)
+{
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(this);
+    m_helpWindow->showTopic(topic);
+}
+
+bool MainWindow::helpAttached() const
+{
+    return m_help && m_help->attached();
+}
+
+void MainWindow::scaleWindow(WindowScaleRule::Scale scale)
+{
+    WindowFitting::scale(this, scale);
+}
+
+bool MainWindow::maxFit()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return false;
+    const QList<WindowScaleRule::Scale> steps =
+        WindowScaleRule::maxFitSteps(screen->geometry().width(), qRound(screen->logicalDotsPerInch()), m_firstFit);
+    if (steps.isEmpty())
+        return false;
+    m_firstFit = false;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (i > 0)
+            repaint(); // the window shows each step
+        WindowFitting::scale(this, steps.at(i));
+    }
+    for (QLabel *label : {m_settings->fitLabel(), m_testModule->fitLabel()})
+        label->setText(fittedText());
+    return true;
+}
+
 void MainWindow::buildShutdown()
 {
     m_shutdown.add(ShutdownSequence::Stage::Register, [this] {
@@ -460,6 +522,10 @@ void MainWindow::buildShutdown()
     // The copy is made from the closed file.
     m_shutdown.add(ShutdownSequence::Stage::Backup, [this] { m_backup->copyAtShutdown(); });
     m_shutdown.add(ShutdownSequence::Stage::Settings, [this] { m_remembered->save(); });
+    m_shutdown.add(ShutdownSequence::Stage::Help, [this] {
+        if (m_helpWindow)
+            m_helpWindow->close();
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 #include "common/PageId.h"
 #include "common/Settings.h"
 #include "common/ShutdownSequence.h"
+#include "common/WindowScaleRule.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -10,6 +11,8 @@
 #include <optional>
 
 class AboutBox;
+class HelpAccess;
+class HelpWindow;
 class BackupController;
 class CompactionController;
 class DriverInfoController;
@@ -153,8 +156,19 @@ public:
     static constexpr int AboutOpacity = 210; // of 255, while the About box shows
 
     static QString defaultCaption();
-    bool helpAttached() const { return m_helpAttached; }
+    // Help: the help file, the panels' topics and the program's own help window (made by the
+    // first request).
+    HelpAccess &help() const { return *m_help; }
+    bool helpAttached() const;
+    HelpWindow *helpWindow() const { return m_helpWindow; }
+    void showHelpTopic(int topic);
+
+    // Window size: "< Bild >" and ">Bild<" scale by hand; "Max. Anpassen" (and "<>Bild<>") fits
+    // the window to the screen once per run. maxFit() returns whether it scaled.
+    void scaleWindow(WindowScaleRule::Scale scale);
+    bool maxFit();
     bool firstFitPending() const { return m_firstFit; }
+    static QString fittedText() { return QStringLiteral("Programmoberfläche angepasst Darstellungsfehler möglich"); }
 
 signals:
     // A page was entered through the gate or by a jump.
@@ -251,6 +265,7 @@ private:
     // overview hides its technical columns and is shown.
     void showOverviewFromSettings();
     void buildShutdown();
+    void installHelp();
     void refreshFromRegister();
     void installMasterData();
     void installRanges();
@@ -296,6 +311,7 @@ private:
     ShutdownSequence m_shutdown;
     bool m_jumping = false;
     bool m_firstFit = true;
-    bool m_helpAttached = false;
+    HelpAccess *m_help = nullptr;
+    HelpWindow *m_helpWindow = nullptr;
     bool m_closed = false;
 };

@@ -1,4 +1,5 @@
 #include "app/ScreenshotRunner.h"
+#include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/SettingsPage.h"
 #include "common/PageGate.h"
@@ -46,7 +47,10 @@ QString slug(const QString &caption)
 
 } // namespace
 
-ScreenshotRunner::ScreenshotRunner(MainWindow &window, QString folder) : m_window(window), m_folder(std::move(folder)) {}
+ScreenshotRunner::ScreenshotRunner(MainWindow &window, QString folder, QSize windowSize)
+    : m_window(window), m_folder(std::move(folder)), m_windowSize(windowSize)
+{
+}
 
 bool ScreenshotRunner::shoot(const QString &name, QStringList &written, QString *error, QWidget *widget)
 {
@@ -69,6 +73,8 @@ QStringList ScreenshotRunner::run(QString *error)
             *error = QStringLiteral("Ordner kann nicht angelegt werden: %1").arg(m_folder);
         return written;
     }
+    if (m_windowSize.isValid())
+        m_window.resize(m_windowSize);
     // A file named on the command line opens 20 ms after the window is up.
     QElapsedTimer waited;
     waited.start();
@@ -150,6 +156,10 @@ QStringList ScreenshotRunner::run(QString *error)
     m_window.settingsPage()->toggleSetupGroup();
     if (!setupShot)
         return written;
+    // The help window at the overview's topic.
+    m_window.showHelpTopic(140);
+    shoot(QStringLiteral("Hilfe"), written, error, m_window.helpWindow());
+    m_window.helpWindow()->close();
     // The About box of "Einstellungen".
     m_window.showAboutBox();
     shoot(QStringLiteral("Sarvik - Info + Update"), written, error, m_window.aboutBox());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +11,8 @@ class QWidget;
 // window per page into a folder, and one of the About box.
 class ScreenshotRunner final {
 public:
-    ScreenshotRunner(MainWindow &window, QString folder);
+    // A valid windowSize gives the window that size first (to look at the pages at other sizes).
+    ScreenshotRunner(MainWindow &window, QString folder, QSize windowSize = {});
     // Returns the written files; an error text when the folder cannot be written.
     QStringList run(QString *error = nullptr);
 
@@ -20,5 +22,6 @@ private:
 
     MainWindow &m_window;
     QString m_folder;
+    QSize m_windowSize;
     int m_number = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "common/ui/SettingsBinding.h"
 
+#include "common/ui/HelpButton.h"
 #include "common/ui/PathField.h"
 #include "common/ui/StatusLamp.h"
 #include "masterdata/DriverInfoController.h"
@@ -133,14 +134,44 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     left->addWidget(m_loginArea);
     left->addStretch();
     m_helpLabel = new QLabel(this);
+    m_helpLabel->setObjectName(QStringLiteral("helpFileLabel"));
     left->addWidget(m_helpLabel);
-    m_aboutButton = new QPushButton(QStringLiteral("Sarvik - Info + Update"), this);
-    m_aboutButton->setObjectName(QStringLiteral("aboutButton"));
-    left->addWidget(m_aboutButton, 0, Qt::AlignLeft);
+    auto *helpRow = new QHBoxLayout;
+    m_pageHelp = new HelpButton(QStringLiteral("Hilfe"), 101, QStringLiteral("settingsHelpButton"), this);
+    m_wholeHelp = new QPushButton(QStringLiteral("HTML Hilfe"), this);
+    m_wholeHelp->setObjectName(QStringLiteral("wholeHelpButton"));
+    m_wholeHelp->setToolTip(QStringLiteral("Hilfe Offline"));
+    m_onlineHelp = new QPushButton(QStringLiteral("HTML Onlinehilfe"), this);
+    m_onlineHelp->setObjectName(QStringLiteral("onlineHelpButton"));
+    m_onlineHelp->setToolTip(QStringLiteral("Aktuelle Onlineverson "));
     m_helpUpdate = new QPushButton(QStringLiteral("Hilfe Updaten"), this);
     m_helpUpdate->setObjectName(QStringLiteral("helpUpdateButton"));
     m_helpUpdate->setToolTip(QStringLiteral("Hilfe Download"));
-    left->addWidget(m_helpUpdate, 0, Qt::AlignLeft);
+    for (QPushButton *b : {static_cast<QPushButton *>(m_pageHelp), m_wholeHelp, m_onlineHelp, m_helpUpdate})
+        helpRow->addWidget(b);
+    helpRow->addStretch();
+    left->addLayout(helpRow);
+    auto *aboutRow = new QHBoxLayout;
+    m_aboutButton = new QPushButton(QStringLiteral("Sarvik - Info + Update"), this);
+    m_aboutButton->setObjectName(QStringLiteral("aboutButton"));
+    aboutRow->addWidget(m_aboutButton);
+    aboutRow->addStretch();
+    m_larger = new QPushButton(QStringLiteral("< Bild >"), this);
+    m_larger->setObjectName(QStringLiteral("largerButton"));
+    m_larger->setToolTip(QStringLiteral("Schrift und Bedienelemente vergrößern"));
+    m_smaller = new QPushButton(QStringLiteral(">Bild<"), this);
+    m_smaller->setObjectName(QStringLiteral("smallerButton"));
+    m_smaller->setToolTip(QStringLiteral("Schrift und Bedienelemente verkleinern"));
+    m_maxFit = new QPushButton(QStringLiteral("Max. Anpassen"), this);
+    m_maxFit->setObjectName(QStringLiteral("maxFitButton"));
+    m_maxFit->setToolTip(QStringLiteral("Versucht den Bildschirm kpl. auszufüllen"));
+    for (QPushButton *b : {m_larger, m_smaller, m_maxFit})
+        aboutRow->addWidget(b);
+    left->addLayout(aboutRow);
+    m_fitLabel = new QLabel(this);
+    m_fitLabel->setObjectName(QStringLiteral("fitLabel"));
+    m_fitLabel->setWordWrap(true);
+    left->addWidget(m_fitLabel);
 
     // Right column: group "DATENBANKAUSWAHL ".
     m_selectionGroup = new QGroupBox(QStringLiteral("DATENBANKAUSWAHL "), this);
@@ -149,7 +180,12 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     m_statusLabel->setStyleSheet(QStringLiteral("color: red;"));
     m_engineLabel = new QLabel(m_selectionGroup);
     m_engineLabel->setStyleSheet(QStringLiteral("color: grey;"));
-    selection->addWidget(m_statusLabel);
+    m_selectionHelp = new HelpButton(QStringLiteral("Hilfe"), 102, QStringLiteral("selectionHelpButton"), m_selectionGroup);
+    m_selectionHelp->setOwnText(true);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(m_statusLabel, 1);
+    statusRow->addWidget(m_selectionHelp, 0, Qt::AlignTop);
+    selection->addLayout(statusRow);
     selection->addWidget(m_engineLabel);
 
     auto *direct = new QGroupBox(QStringLiteral("Datenbank - Direktauswahl  "), m_selectionGroup);
@@ -188,6 +224,9 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     startGrid->addWidget(m_close, 1, 1);
     startGrid->addWidget(m_startOpen, 1, 2, 1, 2);
     startGrid->addWidget(m_loadOnStart, 2, 0, 1, 3);
+    m_startHelp = new HelpButton(QStringLiteral("Hilfe"), 103, QStringLiteral("startHelpButton"), start);
+    m_startHelp->setOwnText(true);
+    startGrid->addWidget(m_startHelp, 3, 0);
     startGrid->addWidget(m_toOverview, 3, 2, 1, 2);
     selection->addWidget(start);
 

@@ -13,6 +13,7 @@ class BackupController;
 class CompactionController;
 class DriverInfoController;
 class FileAssociation;
+class HelpButton;
 class PathField;
 class RegisterController;
 class Settings;
@@ -81,6 +82,18 @@ public:
     // "Sarvik - Info + Update": the About box with the update function.
     QPushButton *aboutButton() const { return m_aboutButton; }
     QPushButton *helpUpdateButton() const { return m_helpUpdate; }
+    // Help: the page's panel (topic 101), those of the groups "DATENBANKAUSWAHL " (102) and
+    // "Stammdatenbank" (103), the whole help and the online help.
+    HelpButton *pageHelp() const { return m_pageHelp; }
+    HelpButton *selectionHelp() const { return m_selectionHelp; }
+    HelpButton *startHelp() const { return m_startHelp; }
+    QPushButton *wholeHelpButton() const { return m_wholeHelp; }
+    QPushButton *onlineHelpButton() const { return m_onlineHelp; }
+    // Window size: "< Bild >", ">Bild<", "Max. Anpassen" and the label that says it was fitted.
+    QPushButton *largerButton() const { return m_larger; }
+    QPushButton *smallerButton() const { return m_smaller; }
+    QPushButton *maxFitButton() const { return m_maxFit; }
+    QLabel *fitLabel() const { return m_fitLabel; }
     // Room for the login box; the login code places its box here.
     QWidget *loginArea() const { return m_loginArea; }
 
@@ -124,6 +137,15 @@ private:
     QLabel *m_helpLabel;
     QPushButton *m_aboutButton;
     QPushButton *m_helpUpdate;
+    HelpButton *m_pageHelp;
+    HelpButton *m_selectionHelp;
+    HelpButton *m_startHelp;
+    QPushButton *m_wholeHelp;
+    QPushButton *m_onlineHelp;
+    QPushButton *m_larger;
+    QPushButton *m_smaller;
+    QPushButton *m_maxFit;
+    QLabel *m_fitLabel;
     QWidget *m_loginArea;
     RegisterController *m_controller = nullptr;
     BackupController *m_backup = nullptr;

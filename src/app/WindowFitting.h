@@ -1,21 +1,16 @@
 #pragma once
 
-#include <optional>
-#include <utility>
+#include "common/WindowScaleRule.h"
 
 class QWidget;
 
-// Fits the main window, laid out for a fixed size, to other screens.
+// Fits the main window, laid out for a fixed size, to other screens: scales fonts and the sizes
+// given to controls, so that the layouts lay everything out anew at the new size (no bitmap zoom).
 class WindowFitting final {
 public:
-    // The scale applied at start on a narrow screen, as numerator/denominator:
-    // narrower than 1000 pixels 100/130, narrower than 1050 pixels 100/115, otherwise none.
-    static std::optional<std::pair<int, int>> startScale(int screenWidth);
-
-    // The factor in percent of "Max. Anpassen" for a screen of the given width and pixels per
-    // inch, or nothing for a screen narrower than 1280 pixels.
-    static std::optional<int> maxFitFactor(int screenWidth, int dotsPerInch);
-
-    // Scales the window and every control in it by numerator/denominator.
-    static void scale(QWidget *window, int numerator, int denominator);
+    // Scales the fonts of the window and of every control in it, and every minimum, maximum or
+    // fixed size a control was given, by the scale. The window's own size is left to the caller.
+    static void scaleContents(QWidget *window, WindowScaleRule::Scale scale);
+    // scaleContents(), then the window's size by the same scale, kept within the screen.
+    static void scale(QWidget *window, WindowScaleRule::Scale scale);
 };

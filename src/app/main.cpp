@@ -48,7 +48,7 @@ int usage()
 {
     std::fprintf(stderr, "Aufruf: kalidor [DATEI.czw]\n"
                          "        kalidor --demo                      (die Demo-Datenbank öffnen)\n"
-                         "        kalidor --screenshots ORDNER [DATEI.czw]\n"
+                         "        kalidor --screenshots ORDNER [DATEI.czw] [--size BREITExHÖHE]\n"
                          "        kalidor --new-register DATEI.czw\n"
                          "        kalidor --convert QUELLE ZIEL       (älteres Format übernehmen, Datei <-> Server)\n"
                          "        kalidor --report BERICHT --pdf AUSGABE.pdf [--selection Prüfliste|Lagerortliste]\n"
@@ -271,7 +271,24 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     loadTranslations(app);
 
-    const QStringList args = QApplication::arguments().mid(1);
+    QStringList args = QApplication::arguments().mid(1);
+    // "--screenshots ... --size 1280x800": the window at another size than the designed one.
+    QSize screenshotSize;
+    if (!args.isEmpty() && args.first() == QLatin1String("--screenshots")) {
+        const qsizetype at = args.indexOf(QStringLiteral("--size"));
+        if (at >= 0) {
+            const QStringList parts = args.value(at + 1).split(QLatin1Char('x'));
+            bool okWidth = false;
+            bool okHeight = false;
+            if (parts.size() == 2)
+                screenshotSize = QSize(parts.at(0).toInt(&okWidth), parts.at(1).toInt(&okHeight));
+            if (!okWidth || !okHeight || !screenshotSize.isValid() || screenshotSize.isEmpty()) {
+                std::fprintf(stderr, "Ungültige Größe: %s (Beispiel: 1280x800)\n", qUtf8Printable(args.value(at + 1)));
+                return 1;
+            }
+            args.remove(at, 2);
+        }
+    }
     Session session;
 
     std::optional<QString> demo;
@@ -300,7 +317,7 @@ int main(int argc, char *argv[])
         window.show();
         window.runAutomaticOpening();
         QString error;
-        const QStringList written = ScreenshotRunner(window, folder).run(&error);
+        const QStringList written = ScreenshotRunner(window, folder, screenshotSize).run(&error);
         for (const QString &path : written)
             std::printf("%s\n", qUtf8Printable(path));
         window.close();

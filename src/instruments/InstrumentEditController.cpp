@@ -354,6 +354,14 @@ void InstrumentEditController::cancelChange()
     emit changed();
 }
 
+void InstrumentEditController::showHelpText()
+{
+    if (m_list == List::None)
+        return;
+    m_list = List::None;
+    emit changed();
+}
+
 void InstrumentEditController::changeCurrentRecord()
 {
     cancelChange();

@@ -89,6 +89,8 @@ public:
     void store();
     // "Datensatz ändern" on page "Übersicht": load the overview's current record.
     void changeCurrentRecord();
+    // The "Hilfe" panel beside the steps: the help text takes the grid's place again.
+    void showHelpText();
 
 signals:
     void changed();

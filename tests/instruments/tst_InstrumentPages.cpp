@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "common/WindowScaleRule.h"
 #include "app/SettingsPage.h"
 #include "common/Session.h"
 #include "common/ui/StatusLamp.h"
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -43,6 +45,7 @@ private slots:
     void checkenShowsLegendAndDate();
     void checkenKeepsTheWindowWidth();
     void scrapPanelOpensAtItsSizeInsideTheWindow();
+    void remarkWholeAndGridTakesTheRoom();
     void lockLampOpensTheGroup();
     void createThroughThePage();
     void selectionListHidesTheIdentifier_data();
@@ -234,6 +237,43 @@ void tst_InstrumentPages::checkenKeepsTheWindowWidth()
     page->checkenButton()->click();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(m_window->width(), 900);
+}
+
+// The remark of the current record shows whole at the designed size; a larger window goes to
+// the grid, the detail groups keep their width.
+void tst_InstrumentPages::remarkWholeAndGridTakesTheRoom()
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
+    // The test screen is narrow: the fonts were made smaller at start. Back to the designed ones.
+    const auto start = WindowScaleRule::startScale(m_window->screen()->geometry().width());
+    if (start)
+        m_window->scaleWindow({start->denominator, start->numerator});
+    QCOMPARE(m_window->font().pointSizeF(), QApplication::font().pointSizeF());
+    m_window->resize(900, 725);
+    m_window->selectPage(PageId::Overview);
+    QCoreApplication::sendPostedEvents();
+    OverviewPage *page = m_window->overviewPage();
+    auto *remark = page->findChild<QLineEdit *>(QStringLiteral("overviewRemarkField"));
+    QVERIFY(remark);
+    QVERIFY(page->grid()->model()->rowCount() > 0);
+    page->grid()->setCurrentIndex(page->grid()->model()->index(0, 0));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!remark->text().isEmpty());
+    const int needed = remark->fontMetrics().horizontalAdvance(remark->text());
+    QVERIFY2(remark->width() - 8 >= needed, qPrintable(QStringLiteral("%1 < %2").arg(remark->width()).arg(needed)));
+
+    QWidget *details = page->findChild<QWidget *>(QStringLiteral("detailsPanel"));
+    QVERIFY(details);
+    const int gridBefore = page->grid()->width();
+    const int detailsBefore = details->width();
+    m_window->resize(1920, 1080);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(details->width() <= qMax(detailsBefore, details->maximumWidth()));
+    QVERIFY2(page->grid()->width() - gridBefore >= 1920 - 900 - (details->width() - detailsBefore) - 20,
+             qPrintable(QStringLiteral("%1 -> %2").arg(gridBefore).arg(page->grid()->width())));
+    if (start)
+        m_window->scaleWindow(*start);
+    m_window->resize(900, 725);
 }
 
 // The scrap panel floats over the page: it opens at its own size, inside the window, and its

@@ -1,6 +1,7 @@
 #include "instruments/ui/InstrumentEditPage.h"
 
 #include "common/ui/Accessibility.h"
+#include "common/ui/HelpButton.h"
 #include "common/ui/SettingsBinding.h"
 
 #include "common/ui/StatusLamp.h"
@@ -136,6 +137,9 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     m_storeChange->setEnabled(false);
     for (auto *b : {m_addressButton, m_chooseRecord, m_cancelChange, m_storeNew, m_storeChange})
         steps->addWidget(b);
+    // Beside the steps: the page's help text in place of the grid, and the topic on the steps.
+    m_stepsHelp = new HelpButton(QStringLiteral("Hilfe"), 132, QStringLiteral("stepsHelpButton"), this);
+    steps->addWidget(m_stepsHelp);
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     m_status->setMinimumWidth(150);
@@ -184,6 +188,7 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     kindForm->addWidget(m_number, 1, 1);
     kindForm->addWidget(m_zeroFill, 1, 2);
     kindForm->addWidget(m_checkIdentifier, 1, 3);
+    kindForm->addWidget(new HelpButton(QStringLiteral("Hilfe"), 103, QStringLiteral("identifierHelpButton"), kind), 1, 4);
     kindForm->addWidget(new QLabel(QStringLiteral("Bemerkung"), kind), 2, 0);
     kindForm->addWidget(m_remark, 2, 1, 1, 4);
     draft->addLayout(lampFor(0, kind));
@@ -275,6 +280,7 @@ InstrumentEditPage::InstrumentEditPage(QWidget *parent) : QWidget(parent)
     filterRow->addWidget(m_filterButton);
     filterRow->addWidget(m_autoFilter);
     filterRow->addStretch();
+    filterRow->addWidget(new HelpButton(QStringLiteral("Hilfe"), 133, QStringLiteral("changeHelpButton"), this));
     draft->addLayout(filterRow);
     draft->addStretch();
     columns->addLayout(draft, 2);
@@ -311,6 +317,7 @@ void InstrumentEditPage::bind(InstrumentEditController *controller, RangeList *r
     connect(m_addressButton, &QPushButton::clicked, controller, &InstrumentEditController::chooseAddress);
     connect(m_chooseRecord, &QPushButton::clicked, controller, &InstrumentEditController::chooseInstrument);
     connect(m_cancelChange, &QPushButton::clicked, controller, &InstrumentEditController::cancelChange);
+    connect(m_stepsHelp, &QPushButton::clicked, controller, &InstrumentEditController::showHelpText);
     connect(m_storeNew, &QPushButton::clicked, controller, &InstrumentEditController::store);
     connect(m_storeChange, &QPushButton::clicked, controller, &InstrumentEditController::store);
     // " ?" and Enter in the number field check the identifier.

@@ -12,6 +12,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class HelpButton;
 class QStackedWidget;
 class QTableView;
 class RangeList;
@@ -41,6 +42,7 @@ public:
     QPushButton *addressButton() const { return m_addressButton; }
     QPushButton *chooseRecordButton() const { return m_chooseRecord; }
     QPushButton *cancelChangeButton() const { return m_cancelChange; }
+    HelpButton *stepsHelpButton() const { return m_stepsHelp; }
     QPushButton *checkIdentifierButton() const { return m_checkIdentifier; }
     QPushButton *storeNewButton() const { return m_storeNew; }
     QPushButton *storeChangeButton() const { return m_storeChange; }
@@ -59,6 +61,7 @@ private:
     QPushButton *m_addressButton;
     QPushButton *m_chooseRecord;
     QPushButton *m_cancelChange;
+    HelpButton *m_stepsHelp;
     QPushButton *m_checkIdentifier;
     QLabel *m_status;
     std::array<StatusLamp *, 5> m_lamps{};

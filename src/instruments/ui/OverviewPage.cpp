@@ -1,5 +1,6 @@
 #include "instruments/ui/OverviewPage.h"
 
+#include "common/ui/HelpButton.h"
 #include "common/ui/ListItems.h"
 #include "common/PictureImage.h"
 #include "common/ui/LookupCombo.h"
@@ -140,8 +141,12 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
             [this, tableMenu](const QPoint &pos) { tableMenu->popup(m_grid->viewport()->mapToGlobal(pos)); });
     middle->addWidget(m_grid, 3);
 
-    // The three detail groups.
-    auto *details = new QVBoxLayout;
+    // The three detail groups: a side panel that keeps its width while the grid takes the room.
+    auto *detailsPanel = new QWidget(this);
+    detailsPanel->setObjectName(QStringLiteral("detailsPanel"));
+    detailsPanel->setMaximumWidth(430);
+    auto *details = new QVBoxLayout(detailsPanel);
+    details->setContentsMargins(0, 0, 0, 0);
     const QStringList titles{QStringLiteral("Kennung / Anwender /Rep. Adresse"), QStringLiteral("Gerät / Lagerort"),
                              QStringLiteral("Kalibrier - Messgrößen")};
     std::array<QFormLayout *, 3> forms{};
@@ -172,6 +177,7 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     m_staffNumber = new QLabel(g0);
     m_remark = new QLineEdit(g0);
     m_remark->setAccessibleName(QStringLiteral("Bemerkung"));
+    m_remark->setObjectName(QStringLiteral("overviewRemarkField"));
     m_remark->setMaxLength(200);
     m_address = new LookupCombo(QStringLiteral("Rep. Adr."), g0);
     m_address->setToolTip(QStringLiteral("Die vollständige Adresse finden Sie  > Datenspeicher > Adressen"));
@@ -179,7 +185,9 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     forms[0]->addRow(QStringLiteral("Name 1"), m_holderFirst);
     forms[0]->addRow(QStringLiteral("Name 2"), m_holderSecond);
     forms[0]->addRow(QStringLiteral("Personalnr."), m_staffNumber);
-    forms[0]->addRow(QStringLiteral("Bemerkung"), m_remark);
+    // The remark is long: it takes the group's whole width under its caption.
+    forms[0]->addRow(new QLabel(QStringLiteral("Bemerkung"), g0));
+    forms[0]->addRow(m_remark);
     forms[0]->addRow(QStringLiteral("Rep. Adr."), m_address);
 
     QGroupBox *g1 = m_groups[1];
@@ -265,7 +273,7 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     // The state and its warning stay readable while the group is locked.
     details->addWidget(m_statusPanel);
     details->addStretch();
-    middle->addLayout(details, 2);
+    middle->addWidget(detailsPanel, 2);
 
     // Picture panel.
     m_picturePanel = new QGroupBox(QStringLiteral("Bild"), this);
@@ -289,6 +297,9 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     m_pictureUnlock->setAccessibleName(QStringLiteral("Schreibschutz"));
     choiceRow->addWidget(m_pictureChoice, 1);
     choiceRow->addWidget(m_pictureUnlock);
+    auto *pictureHelp = new HelpButton(QStringLiteral("H"), 143, QStringLiteral("pictureHelpButton"), m_picturePanel);
+    pictureHelp->setFixedWidth(28);
+    choiceRow->addWidget(pictureHelp);
     pictureLayout->addWidget(m_pictureCaption);
     pictureLayout->addWidget(m_picture, 1);
     pictureLayout->addLayout(choiceRow);
@@ -342,6 +353,10 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     legendRow->addStretch();
     layout->addLayout(legendRow);
     bar->addWidget(m_checken);
+    auto *coloursHelp = new HelpButton(QStringLiteral("H"), 170, QStringLiteral("coloursHelpButton"), this);
+    coloursHelp->setFixedWidth(28);
+    bar->addWidget(coloursHelp);
+    bar->addWidget(new HelpButton(QStringLiteral("Hilfe"), 140, QStringLiteral("overviewHelpButton"), this));
     bar->addStretch();
     bar->addWidget(m_pictureButton);
     bar->addWidget(m_scrapButton);

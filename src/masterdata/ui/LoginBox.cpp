@@ -1,5 +1,7 @@
 #include "masterdata/ui/LoginBox.h"
 
+#include "common/ui/HelpButton.h"
+
 #include <QComboBox>
 #include <QCompleter>
 #include <QFormLayout>
@@ -47,6 +49,8 @@ LoginBox::LoginBox(QWidget *parent) : QGroupBox(QStringLiteral("Anmelden"), pare
     m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     m_ok->setObjectName(QStringLiteral("loginOkButton"));
     m_cancel->setObjectName(QStringLiteral("loginCancelButton"));
+    m_help = new HelpButton(QStringLiteral("Hilfe"), 105, QStringLiteral("loginHelpButton"), this);
+    buttons->addWidget(m_help);
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);

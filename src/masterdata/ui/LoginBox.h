@@ -6,6 +6,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class HelpButton;
 
 // The login box "Anmelden" on page "Einstellungen", shown after a register opened.
 class LoginBox final : public QGroupBox {
@@ -18,6 +19,7 @@ public:
     QLabel *fileLabel() const { return m_file; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
+    HelpButton *helpButton() const { return m_help; }
 
     QString loginName() const;
     void setLoginName(const QString &name);
@@ -35,4 +37,5 @@ private:
     QLabel *m_file;
     QPushButton *m_ok;
     QPushButton *m_cancel;
+    HelpButton *m_help;
 };

@@ -1,5 +1,6 @@
 #include "reports/ui/PrintPage.h"
 
+#include "common/ui/HelpButton.h"
 #include "common/ui/SettingsBinding.h"
 
 #include "reports/ui/SelectionPanel.h"
@@ -50,6 +51,8 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
     options->addWidget(m_tempFile);
     options->addWidget(m_ram);
     printLayout->addWidget(m_printList);
+    options->addStretch();
+    options->addWidget(new HelpButton(QStringLiteral("Hilfe"), 162, QStringLiteral("printHelpButton"), printing));
     printLayout->addLayout(options);
     auto *left = new QVBoxLayout;
     left->addWidget(caliper);
@@ -68,6 +71,7 @@ PrintPage::PrintPage(QWidget *parent) : QWidget(parent)
     auto *toBench = new QPushButton(QStringLiteral("Zum Prüfmodul"), this);
     toAddresses->setObjectName(QStringLiteral("toAddressesButton"));
     toBench->setObjectName(QStringLiteral("toBenchButton"));
+    bar->addWidget(new HelpButton(QStringLiteral("Hilfe"), 161, QStringLiteral("listHelpButton"), this));
     bar->addStretch();
     bar->addWidget(toAddresses);
     bar->addWidget(toBench);

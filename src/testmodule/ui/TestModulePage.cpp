@@ -1,11 +1,11 @@
 #include "testmodule/ui/TestModulePage.h"
 
 #include "common/Settings.h"
+#include "common/ui/HelpButton.h"
+#include "common/ui/HelpTextButton.h"
 #include "common/ui/ListItems.h"
 
 #include <memory>
-
-#include "common/ui/ListItems.h"
 #include "testmodule/ModuleReportController.h"
 #include "testmodule/TestModuleController.h"
 #include "common/ui/GridKeys.h"
@@ -33,6 +33,41 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const char *const kReferenceHelp =
+    "Referenzliste\n\n"
+    "ReferenzID: wird automatisch vergeben, in den Kalibrierdatensatz übernommen und im Kalibrierschein gedruckt.\n"
+    "Satz Nr: Nummer des Satzes oder des einzelnen Normals, nur einmal vergeben; die Liste wird danach geordnet. "
+    "Die Teile des Satzes 1 heißen 1.1, 1.2 usw.\n"
+    "Normal Nr: die Nenngrößen der Normale, bei einem Satz alle (z. B. 41,3 + 131,4).\n"
+    "Typ: Art oder Hersteller des Normals (z. B. Endmaß).\n"
+    "Bezeichnung: Name des Normals (z. B. Keramik-Endmaßsatz); wird am Prüfplatz gezeigt.\n"
+    "Werk-Kalibrier Nr: Nummer der Werkskalibrierung.\n"
+    "Nenngröße: Nenngröße mit Einheit (z. B. 41,3 + 131,4 mm); wird am Prüfplatz gezeigt.\n"
+    "KalibrierDatum: letzte Kalibrierung des Normals, freier Text (Jahr oder Monat/Jahr).\n"
+    "Verwaltet: wer für das Normal verantwortlich ist.\n"
+    "Messwerkzeug-Kennungen: die Anfänge der Kennungen der Messmittel, für die das Normal gilt, jeder mit \";\" "
+    "(z. B. TM;MS;). Am Prüfplatz wird das Normal dann von selbst gewählt.\n"
+    "Bemerkung, Zusatz: Anmerkungen.\n\n"
+    "Ein Doppelklick auf eine Zeile oder \"ID übernehmen Prüfmodul\" übernimmt das Normal für den Prüfplatz.";
+
+const char *const kSetupHelp =
+    "Prüfmodul anlegen\n\n"
+    "Ein Prüfmodul nimmt die Ergebnisse einer Kalibrierung auf. Legen Sie am besten eines je Prüftermin oder "
+    "je Art von Messmitteln an, zum Beispiel eines für alle Messschieber eines Jahres.\n\n"
+    "1. Links die Adresse des Auftraggebers markieren. Fehlt sie, legen Sie sie mit \"Neue Adresse anlegen\" an.\n"
+    "2. \"Prüfmodul anlegen\" drücken, den Ordner wählen und den Namen der Datei eingeben.\n"
+    "3. Das neue Modul wird geöffnet; die Messwerte geben Sie auf der Registerkarte \"MESSMITTEL - PRÜFMODUL\" ein.\n\n"
+    "\"Adresse ändern\" ersetzt den Auftraggeber des offenen Moduls durch die markierte Adresse.";
+
+const char *const kToolsHelp =
+    "Prüfmodul Tools\n\n"
+    "Kopie: den Ordner für Kopien wählen (\"...\"), dann \"Prüfmodulkopie  start > \" drücken. "
+    "Das offene Modul wird in diesen Ordner kopiert.\n\n"
+    "\"Kalibrierdaten aus einem anderen Prüfmodul hinzufügen.\" übernimmt die Kalibrierdatensätze eines "
+    "anderen Moduls in das offene.\n\n"
+    "\"Messmitteldatenbank  mit Prüfmodul aktualisieren\" trägt Prüfdatum und Zustand jedes Messmittels der "
+    "Liste in die Messmitteldatenbank ein. Das Übergabeprotokoll rechts zeigt, was aus jedem Datensatz wurde.";
 
 QTableView *grid(const QString &name, const QString &objectName, QWidget *parent)
 {
@@ -109,7 +144,9 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     refsLayout->addLayout(refsTop);
     m_references = grid(QStringLiteral("Referenzliste"), QStringLiteral("referenceGrid"), refs);
     m_references->setToolTip(QStringLiteral("Auswählen mit Doppelclick zurück zum Prüfmodul"));
-    refsLayout->addWidget(m_references, 1);
+    auto *refsMiddle = new QHBoxLayout;
+    refsMiddle->addWidget(m_references, 1);
+    refsLayout->addLayout(refsMiddle, 1);
     auto *navigator = new QHBoxLayout;
     const struct {
         QPushButton **button;
@@ -145,7 +182,12 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     for (auto *b : {m_takeReference, m_importReferences, m_order})
         refButtons->addWidget(b);
     refButtons->addStretch();
+    m_referenceHelp = new HelpTextButton(QString::fromUtf8(kReferenceHelp), QStringLiteral("O. K."),
+                                         QStringLiteral("referenceHelpButton"), refs);
+    refButtons->addWidget(m_referenceHelp);
     refsLayout->addLayout(refButtons);
+    m_referenceHelp->textLabel()->setFixedWidth(300);
+    refsMiddle->addWidget(m_referenceHelp->textLabel());
     m_tabs->addTab(refs, QStringLiteral("-  REFERENZ - VERWALTUNG -"));
 
     // The module management tab: commands and the record list, then the inner tabs.
@@ -206,7 +248,11 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     }
     setupRight->addWidget(m_client);
     setupRight->addStretch();
+    m_setupHelp = new HelpTextButton(QString::fromUtf8(kSetupHelp), QStringLiteral(" O K "), QStringLiteral("setupHelpButton"), setup);
+    setupRight->addWidget(m_setupHelp, 0, Qt::AlignRight);
     setupLayout->addLayout(setupRight, 1);
+    m_setupHelp->textLabel()->setFixedWidth(300);
+    setupLayout->addWidget(m_setupHelp->textLabel());
     m_moduleTabs->addTab(setup, QStringLiteral("Prüfmodul einrichten "));
 
     // Inner tab "Prüfprotokoll und Formulare ": the filters and the module's reports.
@@ -315,11 +361,33 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     m_updateLog->setPlainText(QStringLiteral("Übergabeprotokoll:"));
     toolsLayout->addWidget(m_updateLog, 0, 3, 6, 1);
     toolsLayout->setRowStretch(5, 1);
+    m_toolsHelp = new HelpTextButton(QString::fromUtf8(kToolsHelp), QStringLiteral(" O K "), QStringLiteral("toolsHelpButton"), tools);
+    toolsLayout->addWidget(m_toolsHelp, 6, 3, Qt::AlignRight);
+    m_toolsHelp->textLabel()->setFixedWidth(300);
+    toolsLayout->addWidget(m_toolsHelp->textLabel(), 0, 4, 7, 1);
     m_moduleTabs->addTab(tools, QStringLiteral("Prüfmodul Tools   "));
     moduleLayout->addWidget(m_moduleTabs, 1);
     m_tabs->addTab(module, QStringLiteral(" - PRÜFMODUL - VERWALTUNG  -"));
     m_tabs->addTab(new QWidget(m_tabs), QStringLiteral("- Statistik -"));
     layout->addWidget(m_tabs, 1);
+
+    // Below the tabs: the module's help topic and the window size.
+    auto *bottom = new QHBoxLayout;
+    m_wholeHelp = new HelpButton(QStringLiteral("HTML-Hilfe"), 1001, QStringLiteral("moduleHelpButton"), this);
+    m_larger = namedButton(QStringLiteral("< Bild >"), QStringLiteral("largerButton"), this);
+    m_larger->setToolTip(QStringLiteral("Schrift und Bedienelemente vergrößern"));
+    m_smaller = namedButton(QStringLiteral(">Bild<"), QStringLiteral("smallerButton"), this);
+    m_smaller->setToolTip(QStringLiteral("Schrift und Bedienelemente verkleinern"));
+    m_maxFit = namedButton(QStringLiteral("<>Bild<>"), QStringLiteral("maxFitButton"), this);
+    m_maxFit->setToolTip(QStringLiteral("Versucht den Bildschirm kpl. auszufüllen"));
+    m_fitLabel = new QLabel(this);
+    m_fitLabel->setObjectName(QStringLiteral("fitLabel"));
+    bottom->addWidget(m_wholeHelp);
+    bottom->addWidget(m_fitLabel, 1);
+    bottom->addWidget(m_larger);
+    bottom->addWidget(m_smaller);
+    bottom->addWidget(m_maxFit);
+    layout->addLayout(bottom);
 
     connect(m_newAddress, &QPushButton::clicked, this, &TestModulePage::toAddressesRequested);
 }

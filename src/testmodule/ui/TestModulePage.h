@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class HelpButton;
+class HelpTextButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -105,6 +107,16 @@ public:
     // "Referenzliste - drucken" on the reference tab.
     QPushButton *printReferencesButton() const { return m_printReferences; }
 
+    // The three help texts of the tabs, the module's help topic and the window size.
+    HelpTextButton *referenceHelp() const { return m_referenceHelp; }
+    HelpTextButton *setupHelp() const { return m_setupHelp; }
+    HelpTextButton *toolsHelp() const { return m_toolsHelp; }
+    HelpButton *wholeHelp() const { return m_wholeHelp; }
+    QPushButton *largerButton() const { return m_larger; }
+    QPushButton *smallerButton() const { return m_smaller; }
+    QPushButton *maxFitButton() const { return m_maxFit; }
+    QLabel *fitLabel() const { return m_fitLabel; }
+
 signals:
     void toAddressesRequested();
 
@@ -122,6 +134,14 @@ private:
     QComboBox *m_inspectorName;
     QLineEdit *m_backupFolder;
     QLabel *m_protocol;
+    HelpTextButton *m_referenceHelp;
+    HelpTextButton *m_setupHelp;
+    HelpTextButton *m_toolsHelp;
+    HelpButton *m_wholeHelp;
+    QPushButton *m_larger;
+    QPushButton *m_smaller;
+    QPushButton *m_maxFit;
+    QLabel *m_fitLabel;
     QLabel *m_state;
     QLabel *m_database;
     QLabel *m_referencePath;
