@@ -251,7 +251,9 @@ int main(int argc, char *argv[])
     if (argc > 1 && qstrcmp(argv[1], S::Compact) == 0)
         return compact(argc, argv);
     // A switch the program does not know is answered without a display too.
-    if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0 && !S::command(QString::fromLocal8Bit(argv[1])))
+    if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0
+        && (!S::command(QString::fromLocal8Bit(argv[1])) || std::strcmp(argv[1], S::Help) == 0
+            || std::strcmp(argv[1], S::Version) == 0))
         return usage();
     QApplication app(argc, argv);
     // Title and yellow tool-tips.

@@ -159,9 +159,15 @@ void tst_CommandLineSwitches::programPrintsHelpAndUsage()
     QCOMPARE(help.out, CommandLineSwitches::help());
     QCOMPARE(help.err, QString());
 
-    const Run wrong = kalidor({QStringLiteral("--gibtsnicht")});
-    QCOMPARE(wrong.code, 2);
-    QCOMPARE(wrong.err, CommandLineSwitches::usage());
+    // Wrong calls are answered with the usage text, without a display.
+    for (const QStringList &call : {QStringList{QStringLiteral("--gibtsnicht")},
+                                    QStringList{QStringLiteral("--help"), QStringLiteral("--version")},
+                                    QStringList{QStringLiteral("--version"), QStringLiteral("x.czw")}}) {
+        const Run wrong = kalidor(call);
+        QCOMPARE(wrong.code, 2);
+        QCOMPARE(wrong.err, CommandLineSwitches::usage());
+        QCOMPARE(wrong.out, QString());
+    }
 }
 
 void tst_CommandLineSwitches::programUnderstandsEveryExample_data()
