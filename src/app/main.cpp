@@ -1,6 +1,7 @@
 #include "app/HeadlessPrompter.h"
 #include "app/MainWindow.h"
 #include "app/ScreenshotRunner.h"
+#include "common/CommandLineSwitches.h"
 #include "common/Session.h"
 #include "common/SettingsStore.h"
 #include "common/ui/WidgetPrompter.h"
@@ -46,22 +47,7 @@ void loadTranslations(QApplication &app)
 
 int usage()
 {
-    std::fprintf(stderr, "Aufruf: kalidor [DATEI.czw]\n"
-                         "        kalidor --demo                      (die Demo-Datenbank öffnen)\n"
-                         "        kalidor --screenshots ORDNER [DATEI.czw] [--size BREITExHÖHE]\n"
-                         "        kalidor --new-register DATEI.czw\n"
-                         "        kalidor --convert QUELLE ZIEL       (älteres Format übernehmen, Datei <-> Server)\n"
-                         "        kalidor --report BERICHT --pdf AUSGABE.pdf [--selection Prüfliste|Lagerortliste]\n"
-                         "                [--filter ANFANG] [--until TT.MM.JJJJ] [--tempfile] [DATEI.czw]\n"
-                         "        kalidor --labels AUSGABE.pdf [--format 3x8|4x10|2x7|62mm] [--start N]\n"
-                         "                [--selection Prüfliste|Lagerortliste] [--filter ANFANG] [DATEI.czw]\n"
-                         "        kalidor --report BERICHT --pdf AUSGABE.pdf --module PRÜFMODUL.kbb [--filter ANFANG]\n"
-                         "                [--result Freigegeben|\"Nicht Freigegeben\"] [--tempfile]  (Berichte des Prüfmoduls)\n"
-                         "%s"
-                         "        kalidor --backup DATEI.czw ORDNER [--dated]  (Sicherungskopie, mit --dated als TT.MM.JJJJ_Name.czw)\n"
-                         "        kalidor --compact DATEI.czw         (Datenbank kompaktieren)\n"
-                         "        kalidor --version\n",
-                 qUtf8Printable(ExchangeCommands::usage()));
+    std::fprintf(stderr, "%s", qUtf8Printable(CommandLineSwitches::usage()));
     return 2;
 }
 
@@ -172,7 +158,7 @@ int backup(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     startCore(app);
     QStringList args = QCoreApplication::arguments().mid(2);
-    const bool dated = args.removeAll(QStringLiteral("--dated")) > 0;
+    const bool dated = args.removeAll(QLatin1String(CommandLineSwitches::Dated)) > 0;
     if (args.size() != 2)
         return usage();
     const QString source = args.at(0);
@@ -233,32 +219,42 @@ int compact(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     // Switches without window work answer before Qt starts, so they need no display.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    namespace S = CommandLineSwitches;
+    if (argc == 2 && std::strcmp(argv[1], S::Help) == 0) {
+        std::printf("%s", qUtf8Printable(S::help()));
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], S::Version) == 0) {
         const ProgramVersion version = ProgramVersion::current();
         std::printf("%s %s\n", qUtf8Printable(version.productName), qUtf8Printable(version.fileVersion));
         return 0;
     }
 
-    if (argc > 1 && qstrcmp(argv[1], "--new-register") == 0)
+    if (argc > 1 && qstrcmp(argv[1], S::NewRegister) == 0)
         return newRegister(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--convert") == 0)
+    if (argc > 1 && qstrcmp(argv[1], S::Convert) == 0)
         return convert(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--report") == 0)
+    if (argc > 1 && qstrcmp(argv[1], S::Report) == 0)
         return report(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--labels") == 0)
+    if (argc > 1 && qstrcmp(argv[1], S::Labels) == 0)
         return labels(argc, argv);
-    if (argc > 1 && (qstrcmp(argv[1], "--export") == 0 || qstrcmp(argv[1], "--scrap-list-xls") == 0)) {
+    if (argc > 1 && (qstrcmp(argv[1], S::Export) == 0 || qstrcmp(argv[1], S::ScrapListXls) == 0)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Kalidor"));
         QCoreApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
         const QStringList arguments = QCoreApplication::arguments().mid(2);
-        return qstrcmp(argv[1], "--export") == 0 ? ExchangeCommands::exportSelection(arguments)
+        return qstrcmp(argv[1], S::Export) == 0 ? ExchangeCommands::exportSelection(arguments)
                                                  : ExchangeCommands::scrapList(arguments);
     }
-    if (argc > 1 && qstrcmp(argv[1], "--backup") == 0)
+    if (argc > 1 && qstrcmp(argv[1], S::Backup) == 0)
         return backup(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--compact") == 0)
+    if (argc > 1 && qstrcmp(argv[1], S::Compact) == 0)
         return compact(argc, argv);
+    // A switch the program does not know is answered without a display too.
+    if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0
+        && (!S::command(QString::fromLocal8Bit(argv[1])) || std::strcmp(argv[1], S::Help) == 0
+            || std::strcmp(argv[1], S::Version) == 0))
+        return usage();
     QApplication app(argc, argv);
     // Title and yellow tool-tips.
     QApplication::setApplicationName(QStringLiteral("Kalidor"));
@@ -292,8 +288,8 @@ int main(int argc, char *argv[])
     Session session;
 
     std::optional<QString> demo;
-    if (!args.isEmpty() && (args.first() == QLatin1String("--demo")
-                            || (args.first() == QLatin1String("--screenshots") && args.size() == 2))) {
+    if (!args.isEmpty() && (args.first() == QLatin1String(S::Demo)
+                            || (args.first() == QLatin1String(S::Screenshots) && args.size() == 2))) {
         QString error;
         const QString path = DemoRegister::ensure(SettingsStore::databasePassword(), &error);
         if (path.isEmpty()) {
@@ -303,7 +299,7 @@ int main(int argc, char *argv[])
         demo = path;
     }
 
-    if (!args.isEmpty() && args.first() == QLatin1String("--screenshots")) {
+    if (!args.isEmpty() && args.first() == QLatin1String(S::Screenshots)) {
         if (args.size() < 2)
             return usage();
         const QString folder = args.at(1);
@@ -327,7 +323,7 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
-    if (!args.isEmpty() && args.first().startsWith(QLatin1String("--")) && args.first() != QLatin1String("--demo"))
+    if (!args.isEmpty() && args.first().startsWith(QLatin1String("--")) && args.first() != QLatin1String(S::Demo))
         return usage();
 
     // The main window; a first argument naming an existing file is opened once it is up.

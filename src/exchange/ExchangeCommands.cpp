@@ -1,5 +1,6 @@
 #include "exchange/ExchangeCommands.h"
 
+#include "common/CommandLineSwitches.h"
 #include "common/Prompter.h"
 #include "common/SettingsStore.h"
 #include "db/ConnectionFactory.h"
@@ -78,10 +79,8 @@ std::optional<WorkbookExport::Form> formNamed(const QString &name)
 
 QString ExchangeCommands::usage()
 {
-    return QStringLiteral(
-        "        kalidor --export excel|excel-kinds|calc|calc-kinds ZIEL.xlsx\n"
-        "                [--selection pruefliste|lagerortliste] [--filter KENNUNG] [DATEI.czw]\n"
-        "        kalidor --scrap-list-xls ZIEL.xls [DATEI.czw]\n");
+    return CommandLineSwitches::usage({QLatin1String(CommandLineSwitches::Export),
+                                       QLatin1String(CommandLineSwitches::ScrapListXls)});
 }
 
 int ExchangeCommands::exportSelection(const QStringList &arguments)

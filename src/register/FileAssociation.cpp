@@ -97,14 +97,43 @@ QByteArray withDefault(const QByteArray &content, const QByteArray &group, const
 
 } // namespace
 
+const QString FileAssociation::PackageMimeFile = QStringLiteral("mime/packages/kalidor.xml");
+const QString FileAssociation::PackageDesktopFile =
+    QStringLiteral("applications/") + QLatin1String(KALIDOR_APP_ID) + QStringLiteral(".desktop");
+
 FileAssociation::FileAssociation(Prompter &prompter)
     : m_prompter(prompter), m_program(QCoreApplication::applicationFilePath()),
       m_lookup([](const QString &name) { return QStandardPaths::findExecutable(name); })
 {
+#ifndef Q_OS_WIN
+    // The XDG base directory rules: $XDG_DATA_DIRS, absolute entries only, with its default.
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share/:/usr/share/");
+    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(dir))
+            m_systemFolders << dir;
+#endif
+}
+
+bool FileAssociation::systemWide() const
+{
+    for (const QString &folder : m_systemFolders) {
+        const QDir dir(folder);
+        if (QFileInfo(dir.filePath(PackageMimeFile)).isFile() && QFileInfo(dir.filePath(PackageDesktopFile)).isFile())
+            return true;
+    }
+    return false;
 }
 
 bool FileAssociation::associate()
 {
+    if (systemWide()) {
+        m_prompter.message(Prompter::Kind::Plain,
+                           QStringLiteral("Die Dateiendung czw ist durch das installierte Kalidor-Paket schon für alle "
+                                          "Benutzer mit Kalidor verknüpft."));
+        return true;
+    }
     QString error;
     if (!write(&error)) {
         qCWarning(lcAssociation) << "Dateiendung czw nicht registriert:" << error;

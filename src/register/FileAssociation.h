@@ -3,6 +3,7 @@
 #include "common/Prompter.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // "Programm mit  .czw  verknüpfen  >>": makes the desktop open register files (.czw) with this
@@ -13,10 +14,16 @@
 // $XDG_DATA_HOME/applications/, the desktop's caches updated where their tools are installed,
 // and the program made the type's default (xdg-mime, or the user's mimeapps.list). On Windows
 // the file type "czw-Pelkamo" under the current user's Software\Classes.
+//
+// Where Kalidor's package is installed, the package has made the association for every user
+// (its MIME package and desktop entry in a system data folder): then nothing is written here.
 class FileAssociation final {
 public:
     static inline const QString MimeType = QStringLiteral("application/x-kalidor-register");
     static inline const QString DesktopFile = QStringLiteral("kalidor.desktop");
+    // The package's files, below a system data folder.
+    static const QString PackageMimeFile;    // "mime/packages/kalidor.xml"
+    static const QString PackageDesktopFile; // "applications/<application id>.desktop"
 
     explicit FileAssociation(Prompter &prompter);
 
@@ -26,7 +33,15 @@ public:
     // installed. Searches the PATH unless a test sets another look-up.
     void setToolLookup(std::function<QString(const QString &name)> lookup) { m_lookup = std::move(lookup); }
 
-    // Writes the entries and says whether that worked.
+    // The system data folders searched for the package's association ($XDG_DATA_DIRS, by default
+    // /usr/local/share and /usr/share, unless a test sets others).
+    void setSystemDataFolders(const QStringList &folders) { m_systemFolders = folders; }
+    QStringList systemDataFolders() const { return m_systemFolders; }
+    // True when one of them holds both the package's MIME package and its desktop entry.
+    bool systemWide() const;
+
+    // Writes the entries and says whether that worked; with the package's association in place
+    // it says so and writes nothing.
     bool associate();
     // Writes the entries; false (with the reason) when one cannot be written.
     bool write(QString *error) const;
@@ -37,5 +52,6 @@ public:
 private:
     Prompter &m_prompter;
     QString m_program;
+    QStringList m_systemFolders;
     std::function<QString(const QString &)> m_lookup;
 };

@@ -2,6 +2,7 @@
 
 #include "common/Prompter.h"
 #include "update/HttpFetch.h"
+#include "update/InstallPlace.h"
 #include "update/SignatureCheck.h"
 #include "update/UpdaterLauncher.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrlQuery>
 
 Q_LOGGING_CATEGORY(lcUpdate, "kalidor.update")
@@ -29,6 +31,14 @@ const QString kAskHelp = QStringLiteral(
     "\n\n\nMöchten Sie die Hilfe updaten.");
 const QString kHelpFailed = QStringLiteral("Ein Fehler ?");
 const QString kHelpFile = QStringLiteral("KalidorHelp.chm");
+const QString kUseSystemTool = QStringLiteral(
+    "Kalidor ist als Paket des Systems installiert und wird nicht vom Nachlader ersetzt.\n\n"
+    "Bitte installieren Sie die neue Version mit der Aktualisierungsverwaltung Ihres Systems.");
+const QString kOpeningPackage = QStringLiteral(
+    "Das neue Paket wird jetzt mit der Paketinstallation des Systems geöffnet:\n%1\n\n"
+    "Starten Sie Kalidor nach der Installation bitte neu.");
+const QString kPackageNotOpened = QStringLiteral(
+    "Das neue Paket liegt unter\n%1\n\nBitte installieren Sie es mit der Paketverwaltung Ihres Systems.");
 
 // Writes `data` to `path` in one step: a reader sees the old file or the whole new one.
 bool writeWhole(const QString &path, const QByteArray &data, QFileDevice::Permissions extra = {})
@@ -57,6 +67,14 @@ UpdateController::UpdateController(Prompter &prompter, UpdaterLauncher &launcher
     : QObject(parent), m_prompter(prompter), m_launcher(launcher), m_settings(std::move(settings)),
       m_version(std::move(version)), m_programPath(std::move(programPath)), m_fetch(new HttpFetch(this))
 {
+    m_downloadFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (m_downloadFolder.isEmpty())
+        m_downloadFolder = QDir::tempPath();
+}
+
+bool UpdateController::packageManaged() const
+{
+    return InstallPlace::systemOwned(InstallPlace::resolved(m_programPath));
 }
 
 UpdateController::~UpdateController() = default;
@@ -118,6 +136,16 @@ QString UpdateController::programAddress(const QString &name) const
 QString UpdateController::helpAddress() const
 {
     return m_settings.serverAddress(QStringLiteral("/update/") + kHelpFile);
+}
+
+QString UpdateController::packageFileName()
+{
+    return QStringLiteral("kalidor_") + QLatin1String(KALIDOR_PACKAGE_ARCHITECTURE) + QStringLiteral(".deb");
+}
+
+QString UpdateController::packageAddress() const
+{
+    return m_settings.serverAddress(QStringLiteral("/update/") + packageFileName());
 }
 
 QUrl UpdateController::mailUrl() const
@@ -212,6 +240,10 @@ void UpdateController::checkForUpdate()
         + QStringLiteral("\nMöchten Sie die Neue installieren?");
     if (m_prompter.message(Prompter::Kind::Information, offer, Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
+    if (packageManaged()) {
+        offerPackage();
+        return;
+    }
     if (!QFileInfo::exists(updaterPath()) && !fetchUpdater()) {
         m_prompter.message(Prompter::Kind::Information, kUpdaterFailed);
         return;
@@ -225,8 +257,32 @@ void UpdateController::checkForUpdate()
     emit quitRequested();
 }
 
+void UpdateController::offerPackage()
+{
+    // Only a package signed by the maker is offered; without one the system's tool has to do.
+    const std::optional<QByteArray> package = fetchSigned(packageAddress());
+    if (!package) {
+        m_prompter.message(Prompter::Kind::Information, kUseSystemTool);
+        return;
+    }
+    const QString path = QDir(m_downloadFolder).filePath(packageFileName());
+    if (!QDir().mkpath(m_downloadFolder) || !writeWhole(path, *package)) {
+        m_prompter.message(Prompter::Kind::Information, kUseSystemTool);
+        return;
+    }
+    m_prompter.message(Prompter::Kind::Information, kOpeningPackage.arg(QDir::toNativeSeparators(path)));
+    if (!m_launcher.openWithDesktop(path)) {
+        qCWarning(lcUpdate) << "Paket nicht geöffnet:" << path;
+        m_prompter.message(Prompter::Kind::Information, kPackageNotOpened.arg(QDir::toNativeSeparators(path)));
+    }
+}
+
 void UpdateController::updateWithoutCheck()
 {
+    if (packageManaged()) {
+        m_prompter.message(Prompter::Kind::Information, kUseSystemTool);
+        return;
+    }
     if (!updaterVerified()) {
         m_prompter.message(Prompter::Kind::Information, kUpdaterFailed);
         return;
@@ -237,6 +293,10 @@ void UpdateController::updateWithoutCheck()
 
 void UpdateController::updateHelp()
 {
+    if (packageManaged()) {
+        m_prompter.message(Prompter::Kind::Information, kUseSystemTool);
+        return;
+    }
     if (m_prompter.message(Prompter::Kind::Information, kAskHelp, Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
     const QString help = helpPath();

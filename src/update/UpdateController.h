@@ -31,6 +31,14 @@ public:
     void setTransferTimeout(int ms);
     int transferTimeout() const;
 
+    // The program runs from a folder of the system's package manager (/usr/bin): the update check
+    // still tells of a new version, but offers the new package to the desktop's package
+    // installer instead of starting the updater, and nothing beside the program is written.
+    bool packageManaged() const;
+    // Where a downloaded package is put (the user's download folder unless a test sets another).
+    void setDownloadFolder(const QString &folder) { m_downloadFolder = folder; }
+    QString downloadFolder() const { return m_downloadFolder; }
+
     // "Programm  Updaten ": the update with version check.
     void checkForUpdate();
     // "Updaten ohne Versionskotrolle": starts the updater at once for the new program.
@@ -60,6 +68,9 @@ public:
     QString updaterAddress() const;
     QString programAddress(const QString &name) const;
     QString helpAddress() const;
+    // The newest Debian package of this architecture: "/update/kalidor_<arch>.deb".
+    static QString packageFileName();
+    QString packageAddress() const;
 
 signals:
     // The updater runs (or was meant to): the main window closes through its ordered shutdown.
@@ -71,11 +82,14 @@ private:
     bool fetchUpdater();
     bool updaterVerified() const;
     bool launchUpdater(const QString &target, const QString &address);
+    // The package-managed way of "Programm  Updaten " after the user said yes to the new version.
+    void offerPackage();
 
     Prompter &m_prompter;
     UpdaterLauncher &m_launcher;
     UpdateSettings m_settings;
     ProgramVersion m_version;
     QString m_programPath;
+    QString m_downloadFolder;
     HttpFetch *m_fetch;
 };

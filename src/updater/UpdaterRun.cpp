@@ -2,6 +2,7 @@
 
 #include "common/Prompter.h"
 #include "update/HttpFetch.h"
+#include "update/InstallPlace.h"
 #include "update/SignatureCheck.h"
 #include "updater/UpdaterSeams.h"
 
@@ -22,6 +23,9 @@ const QString kNoConnection = QStringLiteral("Leider \n\nKann keine Verbindung h
                                              "\nVorgang später noch einmal oder als Administrator.");
 const QString kSignatureRefused = QStringLiteral("Fehler - Die neue Datei trägt keine gültige Signatur.\n\n"
                                                  "Sie wurde verworfen, die alte Datei bleibt unverändert.");
+const QString kSystemFolder = QStringLiteral(
+    "Die Datei %1 gehört zu einem Paket des Systems; der Nachlader ersetzt nichts unter /usr.\n\n"
+    "Bitte installieren Sie die neue Version mit der Aktualisierungsverwaltung Ihres Systems.");
 const QString kOldNotMoved = QStringLiteral("Fehler - Kann die alte Datei nicht löschen");
 const QString kNewNotRenamed = QStringLiteral("Fehler - Kann die neu Datei nicht benennen");
 
@@ -79,6 +83,16 @@ void UpdaterRun::work()
 
     const QString target = QFileInfo(m_arguments.at(0)).absoluteFilePath();
     const QString address = m_arguments.at(1);
+    // Files below /usr belong to the system's package manager, also when reached through a link.
+    if (InstallPlace::systemOwned(target) || InstallPlace::systemOwned(InstallPlace::resolved(target))) {
+        qCWarning(lcUpdater) << "Ziel liegt in einem Systemordner, nichts ersetzt:" << target;
+        m_lampOffColour = Qt::red;
+        m_lampOn = false;
+        emit changed();
+        error(kSystemFolder.arg(target));
+        finish(Outcome::SystemFolder);
+        return;
+    }
     m_progressText = QStringLiteral("Updaten von > ") + QFileInfo(target).fileName();
     emit changed();
 

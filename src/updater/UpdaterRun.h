@@ -21,6 +21,7 @@ public:
     enum class Outcome {
         Running,
         MissingArguments, // started without target and address: nothing changed, nothing run
+        SystemFolder,     // the target lies below /usr, the package manager's: nothing fetched, nothing written
         Replaced,         // the new file stands in the target's place
         DownloadFailed,   // no connection, time-out, error answer or file error
         SignatureRefused, // the download was not signed by the maker and was deleted

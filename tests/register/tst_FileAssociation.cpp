@@ -33,11 +33,16 @@ private slots:
     void unwritableFolderIsReported();
     void quotedForDesktopEntry_data();
     void quotedForDesktopEntry();
+    void systemFoldersFromTheEnvironment_data();
+    void systemFoldersFromTheEnvironment();
+    void packageAssociationMakesItUnneeded_data();
+    void packageAssociationMakesItUnneeded();
 
 private:
     QString data(const QString &name) const { return m_data->filePath(name); }
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<QTemporaryDir> m_system;
     ScriptedPrompter m_prompter;
 };
 
@@ -47,6 +52,9 @@ void tst_FileAssociation::init()
     m_config = std::make_unique<QTemporaryDir>();
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    // System data folders without Kalidor's package, whatever this machine has installed.
+    m_system = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(m_system->path()));
     m_prompter.clear();
 }
 
@@ -139,6 +147,73 @@ void tst_FileAssociation::unwritableFolderIsReported()
     QVERIFY(!association.associate());
     QCOMPARE(m_prompter.messages(), QStringList{kFailed});
     QVERIFY(!QFileInfo::exists(m_config->filePath(QStringLiteral("mimeapps.list"))));
+}
+
+void tst_FileAssociation::systemFoldersFromTheEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QStringList>("folders");
+    QTest::newRow("unset") << QByteArray() << QStringList{"/usr/local/share/", "/usr/share/"};
+    QTest::newRow("set") << QByteArray("/usr/share/gnome:/usr/share") << QStringList{"/usr/share/gnome", "/usr/share"};
+    QTest::newRow("relative and empty entries left out") << QByteArray("share::/opt/daten:")
+                                                         << QStringList{"/opt/daten"};
+}
+
+void tst_FileAssociation::systemFoldersFromTheEnvironment()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QStringList, folders);
+    if (variable.isNull())
+        qunsetenv("XDG_DATA_DIRS");
+    else
+        qputenv("XDG_DATA_DIRS", variable);
+    const FileAssociation association(m_prompter);
+    QCOMPARE(association.systemDataFolders(), folders);
+}
+
+void tst_FileAssociation::packageAssociationMakesItUnneeded_data()
+{
+    QTest::addColumn<bool>("mimePackage");
+    QTest::addColumn<bool>("desktopEntry");
+    QTest::newRow("package installed") << true << true;
+    QTest::newRow("only a MIME package") << true << false;
+    QTest::newRow("only a desktop entry") << false << true;
+}
+
+void tst_FileAssociation::packageAssociationMakesItUnneeded()
+{
+    QFETCH(bool, mimePackage);
+    QFETCH(bool, desktopEntry);
+    // The package's files in the second of two system folders.
+    QTemporaryDir other;
+    QStringList wanted;
+    if (mimePackage)
+        wanted << FileAssociation::PackageMimeFile;
+    if (desktopEntry)
+        wanted << FileAssociation::PackageDesktopFile;
+    for (const QString &name : wanted) {
+        const QString path = QDir(m_system->path()).filePath(name);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    FileAssociation association(m_prompter);
+    association.setSystemDataFolders({other.path(), m_system->path()});
+    association.setToolLookup([](const QString &) { return QString(); });
+    QCOMPARE(association.systemWide(), mimePackage && desktopEntry);
+    QVERIFY(association.associate());
+    if (mimePackage && desktopEntry) {
+        QCOMPARE(m_prompter.messages(),
+                 QStringList{QStringLiteral("Die Dateiendung czw ist durch das installierte Kalidor-Paket schon für "
+                                            "alle Benutzer mit Kalidor verknüpft.")});
+        QCOMPARE(m_prompter.records().first().kind, Prompter::Kind::Plain);
+        QVERIFY(QDir(m_data->path()).isEmpty());
+        QVERIFY(QDir(m_config->path()).isEmpty());
+    } else {
+        QCOMPARE(m_prompter.messages(), QStringList{kDone});
+        QVERIFY(QFileInfo::exists(data(QStringLiteral("applications/kalidor.desktop"))));
+        QVERIFY(QFileInfo::exists(m_config->filePath(QStringLiteral("mimeapps.list"))));
+    }
 }
 
 void tst_FileAssociation::quotedForDesktopEntry_data()

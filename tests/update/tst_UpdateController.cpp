@@ -24,6 +24,15 @@ const QString kUpdaterFailed = QStringLiteral(" Updater fehler ");
 const QString kStarting =
     QStringLiteral("Das Updat wird gestartet.\n\nBitte beachten Sie  die Benutzerkontosteuerung in der Taskleiste.\n");
 const QString kHelpFailed = QStringLiteral("Ein Fehler ?");
+const QString kUseSystemTool = QStringLiteral(
+    "Kalidor ist als Paket des Systems installiert und wird nicht vom Nachlader ersetzt.\n\n"
+    "Bitte installieren Sie die neue Version mit der Aktualisierungsverwaltung Ihres Systems.");
+
+QString openingPackage(const QString &path)
+{
+    return QStringLiteral("Das neue Paket wird jetzt mit der Paketinstallation des Systems geöffnet:\n") + path
+        + QStringLiteral("\n\nStarten Sie Kalidor nach der Installation bitte neu.");
+}
 
 QString offer(const QString &serverText)
 {
@@ -39,8 +48,15 @@ public:
         launches.append({program, arguments});
         return succeeds;
     }
+    bool openWithDesktop(const QString &file) override
+    {
+        opened.append(file);
+        return opens;
+    }
     QList<QPair<QString, QStringList>> launches;
+    QStringList opened;
     bool succeeds = true;
+    bool opens = true;
 };
 
 } // namespace
@@ -76,7 +92,19 @@ private slots:
     void helpUpdateDeclined();
     void helpUpdateWithoutUpdater();
 
+    void packagedProgram_data();
+    void packagedProgram();
+    void packagedUpdateOpensSignedPackage();
+    void packagedUpdateWithoutGoodPackage_data();
+    void packagedUpdateWithoutGoodPackage();
+    void packagedPackageNotOpened();
+    void packagedUpdateWithoutCheckAndHelpSayUseTheSystem();
+
 private:
+    // A controller for a program installed from the package (in /usr/bin).
+    void makePackaged();
+    QByteArray packageServerPath() const { return "/update/" + UpdateController::packageFileName().toLatin1(); }
+    QString downloads() const { return m_dir->filePath(QStringLiteral("Downloads")); }
     void serveSigned(const QByteArray &path, const QByteArray &body);
     void placeUpdater(const QByteArray &content, const QByteArray &signature);
     QString programPath() const { return m_dir->filePath(QStringLiteral("kalidor")); }
@@ -465,6 +493,133 @@ void tst_UpdateController::helpUpdateWithoutUpdater()
     QCOMPARE(m_prompter->lastMessage(), kHelpFailed);
     QCOMPARE(m_prompter->records().last().kind, Prompter::Kind::Error);
     QVERIFY(m_launcher->launches.isEmpty());
+    QCOMPARE(m_quit->count(), 0);
+}
+
+void tst_UpdateController::makePackaged()
+{
+    ProgramVersion version = ProgramVersion::current();
+    version.fileVersion = QStringLiteral("3.0.3.1");
+    m_quit.reset();
+    m_controller = std::make_unique<UpdateController>(*m_prompter, *m_launcher, UpdateSettings::load(), version,
+                                                      QStringLiteral("/usr/bin/kalidor"));
+    m_controller->setDownloadFolder(downloads());
+    m_quit = std::make_unique<QSignalSpy>(m_controller.get(), &UpdateController::quitRequested);
+}
+
+void tst_UpdateController::packagedProgram_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("packaged");
+    QTest::newRow("package's place") << "/usr/bin/kalidor" << true;
+    QTest::newRow("local installation below /usr") << "/usr/local/bin/kalidor" << true;
+    QTest::newRow("own folder") << "/opt/kalidor/kalidor" << false;
+    QTest::newRow("build folder") << "/home/werkstatt/kalidor/build/src/kalidor" << false;
+    QTest::newRow("look-alike folder") << "/usrdata/kalidor" << false;
+}
+
+void tst_UpdateController::packagedProgram()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, packaged);
+    const UpdateController controller(*m_prompter, *m_launcher, UpdateSettings::load(), ProgramVersion::current(),
+                                      program);
+    QCOMPARE(controller.packageManaged(), packaged);
+    QVERIFY(!m_controller->packageManaged()); // the tests' own program lies in a temporary folder
+    QVERIFY(UpdateController::packageFileName().startsWith(QLatin1String("kalidor_")));
+    QVERIFY(UpdateController::packageFileName().endsWith(QLatin1String(".deb")));
+    QCOMPARE(controller.packageAddress(),
+             m_server->address() + QStringLiteral("/update/") + UpdateController::packageFileName());
+}
+
+void tst_UpdateController::packagedUpdateOpensSignedPackage()
+{
+    makePackaged();
+    const QByteArray package = QByteArrayLiteral("!<arch>\ndebian-binary   neues Paket");
+    serveSigned("/update/Kalidorversion", "3.0.4.0");
+    serveSigned(packageServerPath(), package);
+    m_prompter->answer(Prompter::Answer::Yes);
+    m_prompter->answer(Prompter::Answer::Yes);
+    m_controller->checkForUpdate();
+
+    const QString path = QDir(downloads()).filePath(UpdateController::packageFileName());
+    QCOMPARE(m_prompter->messages(),
+             (QStringList{kAskCheck, offer(QStringLiteral("3.0.4.0")), openingPackage(QDir::toNativeSeparators(path))}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), package);
+    QCOMPARE(m_launcher->opened, QStringList{path});
+    // No updater is fetched or started, and the program goes on running.
+    QVERIFY(m_launcher->launches.isEmpty());
+    QCOMPARE(m_server->requestedPaths(),
+             (QList<QByteArray>{"/update/Kalidorversion", "/update/Kalidorversion.sig", packageServerPath(),
+                                packageServerPath() + ".sig"}));
+    QCOMPARE(m_quit->count(), 0);
+}
+
+void tst_UpdateController::packagedUpdateWithoutGoodPackage_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("no package on the server") << "404";
+    QTest::newRow("package tampered") << "tampered";
+    QTest::newRow("package signature missing") << "unsigned";
+    QTest::newRow("package signed with another key") << "foreign";
+}
+
+void tst_UpdateController::packagedUpdateWithoutGoodPackage()
+{
+    QFETCH(QString, server);
+    makePackaged();
+    const QByteArray package = QByteArrayLiteral("!<arch>\ndebian-binary   neues Paket");
+    serveSigned("/update/Kalidorversion", "3.0.4.0");
+    if (server == QLatin1String("tampered")) {
+        m_server->serve(packageServerPath(), package + "x");
+        m_server->serve(packageServerPath() + ".sig", m_key.sign(package));
+    } else if (server == QLatin1String("unsigned")) {
+        m_server->serve(packageServerPath(), package);
+    } else if (server == QLatin1String("foreign")) {
+        m_server->serve(packageServerPath(), package);
+        m_server->serve(packageServerPath() + ".sig", m_foreignKey.sign(package));
+    }
+    m_prompter->answer(Prompter::Answer::Yes);
+    m_prompter->answer(Prompter::Answer::Yes);
+    m_controller->checkForUpdate();
+    QCOMPARE(m_prompter->messages(), (QStringList{kAskCheck, offer(QStringLiteral("3.0.4.0")), kUseSystemTool}));
+    QCOMPARE(m_prompter->records().last().kind, Prompter::Kind::Information);
+    QVERIFY(!QFileInfo::exists(QDir(downloads()).filePath(UpdateController::packageFileName())));
+    QVERIFY(m_launcher->opened.isEmpty());
+    QVERIFY(m_launcher->launches.isEmpty());
+    QCOMPARE(m_quit->count(), 0);
+}
+
+void tst_UpdateController::packagedPackageNotOpened()
+{
+    makePackaged();
+    m_launcher->opens = false;
+    const QByteArray package = QByteArrayLiteral("!<arch>\ndebian-binary   neues Paket");
+    serveSigned("/update/Kalidorversion", "3.0.4.0");
+    serveSigned(packageServerPath(), package);
+    m_prompter->answer(Prompter::Answer::Yes);
+    m_prompter->answer(Prompter::Answer::Yes);
+    m_controller->checkForUpdate();
+    const QString path = QDir::toNativeSeparators(QDir(downloads()).filePath(UpdateController::packageFileName()));
+    QCOMPARE(m_prompter->lastMessage(),
+             QStringLiteral("Das neue Paket liegt unter\n") + path
+                 + QStringLiteral("\n\nBitte installieren Sie es mit der Paketverwaltung Ihres Systems."));
+    QCOMPARE(m_launcher->opened.size(), 1);
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(m_quit->count(), 0);
+}
+
+void tst_UpdateController::packagedUpdateWithoutCheckAndHelpSayUseTheSystem()
+{
+    makePackaged();
+    m_controller->updateWithoutCheck();
+    m_controller->updateHelp();
+    QCOMPARE(m_prompter->messages(), (QStringList{kUseSystemTool, kUseSystemTool}));
+    QVERIFY(m_launcher->launches.isEmpty());
+    QVERIFY(m_launcher->opened.isEmpty());
+    QVERIFY(m_server->requests().isEmpty());
     QCOMPARE(m_quit->count(), 0);
 }
 

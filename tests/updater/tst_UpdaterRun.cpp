@@ -5,6 +5,7 @@
 #include "updater/UpdaterRun.h"
 #include "updater/UpdaterSeams.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +75,8 @@ private slots:
     void newFileCannotTakeTheName();
     void restoreFailsTooRestartsOldFileWhereItLies();
     void rightsOfTheTargetFolder();
+    void neverWritesIntoSystemFolders_data();
+    void neverWritesIntoSystemFolders();
 
 private:
     void run(const QStringList &arguments, FileOperations *files = nullptr, UpdaterTimings timings = UpdaterTimings::fast());
@@ -311,3 +314,52 @@ void tst_UpdaterRun::rightsOfTheTargetFolder()
 
 QTEST_GUILESS_MAIN(tst_UpdaterRun)
 #include "tst_UpdaterRun.moc"
+
+void tst_UpdaterRun::neverWritesIntoSystemFolders_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("program in /usr/bin") << "usr-bin";
+    QTest::newRow("path with .. into /usr") << "dotdot";
+    QTest::newRow("folder link into /usr") << "folder-link";
+    QTest::newRow("program link to a file in /usr") << "file-link";
+}
+
+// A target below /usr belongs to the package manager: the updater asks the server nothing and
+// puts no file there, not even its download, whatever rights it has.
+void tst_UpdaterRun::neverWritesIntoSystemFolders()
+{
+    QFETCH(QString, kind);
+    const QString name = QStringLiteral("kalidor-nachlader-test-%1").arg(QCoreApplication::applicationPid());
+    QString given;     // the target as the updater is given it
+    QString written;   // where its download would land
+    if (kind == QLatin1String("usr-bin")) {
+        given = QStringLiteral("/usr/bin/") + name;
+        written = given;
+    } else if (kind == QLatin1String("dotdot")) {
+        given = QStringLiteral("/usr/local/../share/") + name;
+        written = QStringLiteral("/usr/share/") + name;
+    } else if (kind == QLatin1String("folder-link")) {
+        QVERIFY(QFile::link(QStringLiteral("/usr/share"), m_dir->filePath(QStringLiteral("programme"))));
+        given = m_dir->filePath(QStringLiteral("programme/")) + name;
+        written = QStringLiteral("/usr/share/") + name;
+    } else {
+        QVERIFY(QFile::remove(target()));
+        QVERIFY(QFile::link(QStringLiteral("/usr/bin/env"), target()));
+        given = target();
+        written = target();
+    }
+    run({given, address()});
+    QCOMPARE(m_run->outcome(), UpdaterRun::Outcome::SystemFolder);
+    QVERIFY(m_server->requests().isEmpty());
+    QVERIFY(!QFileInfo::exists(written + QStringLiteral("Updat")));
+    QVERIFY(!QFileInfo::exists(written + QStringLiteral("Alt")));
+    QCOMPARE(m_prompter->messages().size(), 1);
+    QCOMPARE(m_prompter->records().first().kind, Prompter::Kind::Error);
+    QCOMPARE(m_prompter->messages().first(),
+             QStringLiteral("Die Datei %1 gehört zu einem Paket des Systems; der Nachlader ersetzt nichts unter /usr.\n\n"
+                            "Bitte installieren Sie die neue Version mit der Aktualisierungsverwaltung Ihres Systems.")
+                 .arg(QFileInfo(given).absoluteFilePath()));
+    QVERIFY(m_restarter->opened.isEmpty());
+    if (kind == QLatin1String("file-link"))
+        QCOMPARE(QFileInfo(target()).symLinkTarget(), QStringLiteral("/usr/bin/env"));
+}
