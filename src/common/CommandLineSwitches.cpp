@@ -51,8 +51,7 @@ const QList<Command> &commands()
          s("kalidor --demo"), s("startet mit der Demo-Datenbank"), true},
         {s(Screenshots), s("ORDNER [DATEI.czw] [--size BREITExHÖHE]"), QString(),
          s("Meldet sich an (Name und Kennwort aus KALIDOR_LOGIN, sonst Admin:lumpi), zeigt jede Seite und "
-           "speichert von jeder ein PNG-Bild in ORDNER; ohne DATEI mit der Demo-Datenbank; mit --size in einem "
-           "Fenster dieser Größe (etwa 1920x1080) statt der vorgesehenen 900 × 725. Ohne Bildschirm mit "
+           "speichert von jeder ein PNG-Bild in ORDNER; ohne DATEI mit der Demo-Datenbank. Ohne Bildschirm mit "
            "QT_QPA_PLATFORM=offscreen aufrufen."),
          s("kalidor --screenshots /tmp/bilder"), s("schreibt die Seitenbilder der Demo-Datenbank nach /tmp/bilder"),
          true},
@@ -114,6 +113,9 @@ const QList<Command> &commands()
 const QList<Option> &options()
 {
     static const QList<Option> list = {
+        {s("--size"), s("BREITExHÖHE"), {s(Screenshots)},
+         s("Die Bilder in einem Fenster dieser Größe statt der vorgesehenen 900 × 725."),
+         s("kalidor --screenshots /tmp/gross --size 1920x1080")},
         {s("--pdf"), s("AUSGABE.pdf"), {s(Report)}, s("Die PDF-Datei, in die der Bericht geschrieben wird."),
          s("kalidor --report Lagerorttabelle --pdf lager.pdf /daten/Lager.czw")},
         {s("--selection"), s("LISTE"), {s(Report), s(Labels), s(Export)},

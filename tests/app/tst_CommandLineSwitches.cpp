@@ -176,8 +176,12 @@ void tst_CommandLineSwitches::programUnderstandsEveryExample_data()
     for (const auto &c : CommandLineSwitches::commands())
         if (!c.window)
             QTest::newRow(qPrintable(c.example)) << c.example;
-    for (const auto &o : CommandLineSwitches::options())
-        QTest::newRow(qPrintable(o.example)) << o.example;
+    // Options of a command that opens the window are run as little as the command itself.
+    for (const auto &o : CommandLineSwitches::options()) {
+        const auto *command = CommandLineSwitches::command(words(o.example).value(1));
+        if (!command || !command->window)
+            QTest::newRow(qPrintable(o.example)) << o.example;
+    }
 }
 
 // Each example runs against files that are not there: the call must be understood (not refused
