@@ -165,12 +165,15 @@ void StartToMainWindow_program(benchmark::State &state)
 void OpenRegister_program(benchmark::State &state)
 {
     for (auto _ : state) {
-        Program program;
-        if (!program.open())
+        auto program = std::make_unique<Program>();
+        if (!program->open())
             state.SkipWithError("Register lässt sich nicht öffnen");
-        program.firstRows();
+        program->firstRows();
+        // Closed and gone outside the measured time: on a server the rest of a long list may
+        // still be coming on a connection of its own, which the program's end waits for.
         state.PauseTiming();
-        program.controller.close();
+        program->controller.close();
+        program.reset();
         state.ResumeTiming();
     }
 }

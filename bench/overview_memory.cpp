@@ -3,6 +3,8 @@
 
 #include "BenchEnvironment.h"
 
+#include <QEventLoop>
+
 #include "common/Session.h"
 #include "common/SettingsStore.h"
 #include "instruments/OverviewController.h"
@@ -49,6 +51,12 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     // Scroll through the whole list, a screenful at a time, as a user dragging the bar would.
     QScrollBar *bar = grid.verticalScrollBar();
+    // On a server the rest of the list follows its first rows from a second connection.
+    if (overview.model()->listPending()) {
+        QEventLoop wait;
+        QObject::connect(overview.model(), &OverviewModel::listCompleted, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
     const int rows = overview.model()->rowCount();
     for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep() * 50)) {
         bar->setValue(value);

@@ -647,11 +647,7 @@ void MainWindow::installBench()
     connect(m_bench, &BenchController::showTab, this, [this](TestModuleController::Tab tab) { m_testModule->showControllerTab(int(tab)); });
     connect(m_bench, &BenchController::printPageRequested, this, [this] { jumpTo(PageId::Print); });
     connect(m_bench, &BenchController::recordStored, m_testModuleController, &TestModuleController::recordsChanged);
-    const auto refreshOverview = [this] {
-        const int row = m_overviewController->currentRow();
-        m_overviewController->search();
-        m_overviewController->setCurrentRow(qMin(row, m_overviewController->model()->rowCount() - 1));
-    };
+    const auto refreshOverview = [this] { m_overviewController->searchKeepingRow(); };
     connect(m_bench, &BenchController::registerUpdated, this, refreshOverview);
     connect(registerUpdate, &RegisterUpdateController::registerUpdated, this, refreshOverview);
     connect(registerUpdate, &RegisterUpdateController::changed, this, [this, registerUpdate] {

@@ -5,7 +5,12 @@
 #include "db/SqlFunctions.h"
 #include "db/SqliteFile.h"
 
+#include <QPointer>
 #include <QSqlQuery>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
@@ -101,12 +106,17 @@ CaseFree readCaseFree(sqlite3 *handle, const GermanOrder::Query &query, QVector<
 
 } // namespace
 
+bool GermanOrder::firstRowsAtOnce(const QSqlDatabase &db)
+{
+    return SqlDialect::engineOf(db) == SqlDialect::Engine::PostgreSQL;
+}
+
 bool GermanOrder::read(const QSqlDatabase &db, const Query &query, QVector<int> *keys, QSqlError *error)
 {
     keys->clear();
     t_caseFreeOrder = false;
     sqlite3 *handle = SqlDialect::engineOf(db) == SqlDialect::Engine::SQLite ? SqliteFile::handle(db) : nullptr;
-    if (!handle)
+    if (!handle || query.limit >= 0)
         return readSorted(db, query, keys, error);
     switch (readCaseFree(handle, query, keys, error)) {
     case CaseFree::German:
@@ -133,8 +143,10 @@ bool GermanOrder::readSorted(const QSqlDatabase &db, const Query &query, QVector
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // Texts without value first on every engine (a server would put them last).
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 COLLATE DE NULLS FIRST, %1")
-                            .arg(query.key, query.from, whereClause(query), query.text);
+    QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 COLLATE DE NULLS FIRST, %1")
+                      .arg(query.key, query.from, whereClause(query), query.text);
+    if (query.limit >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(query.limit);
     bool ok = Sql::prepare(q, sql, query.operation);
     for (const QVariant &v : query.values)
         q.addBindValue(v);
@@ -150,4 +162,120 @@ bool GermanOrder::readSorted(const QSqlDatabase &db, const Query &query, QVector
         keys->clear();
     }
     return ok;
+}
+
+// ---- two steps ----------------------------------------------------------------------------------
+
+struct GermanOrderLoader::Job {
+    std::thread thread;
+    std::atomic<bool> done{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool ok = false;
+    QVector<int> keys;
+    QSqlError error;
+};
+
+GermanOrderLoader::GermanOrderLoader(QObject *parent) : QObject(parent) {}
+
+GermanOrderLoader::~GermanOrderLoader()
+{
+    m_job.reset();
+    reap(true);
+}
+
+bool GermanOrderLoader::start(const QSqlDatabase &db, const GermanOrder::Query &query, int firstRows,
+                              QVector<int> *keys, QSqlError *error)
+{
+    cancel();
+    reap(false);
+    if (!GermanOrder::firstRowsAtOnce(db) || firstRows <= 0)
+        return GermanOrder::read(db, query, keys, error);
+    GermanOrder::Query first = query;
+    first.limit = firstRows;
+    if (!GermanOrder::read(db, first, keys, error))
+        return false;
+    if (keys->size() < firstRows)
+        return true; // that was the whole list
+    auto job = std::make_shared<Job>();
+    static std::atomic<int> counter{0};
+    const QString source = db.connectionName();
+    const QString name = QStringLiteral("kalidor-deutsche-ordnung-%1").arg(++counter);
+    QPointer<GermanOrderLoader> self(this);
+    job->thread = std::thread([job, source, name, query, self] {
+        {
+            QSqlDatabase second = QSqlDatabase::cloneDatabase(source, name);
+            bool ok = second.open();
+            QVector<int> all;
+            QSqlError error = second.lastError();
+            if (ok)
+                ok = GermanOrder::read(second, query, &all, &error);
+            else
+                Sql::logFailure(query.operation, error);
+            second.close();
+            std::lock_guard lock(job->mutex);
+            job->ok = ok;
+            job->keys = std::move(all);
+            job->error = error;
+            job->done = true;
+            job->finished.notify_all();
+        }
+        QSqlDatabase::removeDatabase(name);
+        // Handed over on the loader's thread, unless it was waited for or forgotten meanwhile.
+        QMetaObject::invokeMethod(
+            self.data(), [self, job] {
+                if (self)
+                    self->finished(job);
+            },
+            Qt::QueuedConnection);
+    });
+    m_job = job;
+    m_running.push_back(job);
+    return true;
+}
+
+void GermanOrderLoader::finished(const std::shared_ptr<Job> &job)
+{
+    if (job != m_job)
+        return;
+    m_job.reset();
+    reap(false);
+    if (job->ok)
+        emit completed(job->keys);
+    else
+        emit failed(job->error);
+}
+
+bool GermanOrderLoader::wait(QVector<int> *keys, QSqlError *error)
+{
+    if (!m_job)
+        return false;
+    const std::shared_ptr<Job> job = m_job;
+    m_job.reset();
+    {
+        std::unique_lock lock(job->mutex);
+        job->finished.wait(lock, [&] { return job->done.load(); });
+    }
+    *keys = job->keys;
+    *error = job->error;
+    reap(false);
+    return job->ok;
+}
+
+void GermanOrderLoader::cancel()
+{
+    m_job.reset();
+}
+
+void GermanOrderLoader::reap(bool all)
+{
+    for (auto it = m_running.begin(); it != m_running.end();) {
+        if (all || (*it)->done) {
+            if ((*it)->thread.joinable())
+                (*it)->thread.join();
+            it = m_running.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }

@@ -4,7 +4,10 @@
 #include <QSqlError>
 #include <QString>
 #include <QVariantList>
+#include <QObject>
 #include <QVector>
+#include <memory>
+#include <vector>
 
 // The keys of a table's rows in the German order of a text column ("ms 0009" before
 // "XMS 0001"), equal texts by key: the list behind a grid sorted by identifier.
@@ -25,6 +28,7 @@ public:
         QString where; // condition with ? marks, or empty
         QVariantList values;
         const char *operation = "";
+        int limit = -1; // at most this many keys (the first ones), or all
     };
     // False with the engine's error when the statement fails.
     static bool read(const QSqlDatabase &db, const Query &query, QVector<int> *keys, QSqlError *error);
@@ -33,6 +37,44 @@ public:
     // German order, false when the engine sorted. For tests.
     static bool lastReadUsedCaseFreeOrder();
 
+    // Whether the engine has an index in the German order, so the first keys of a long list come
+    // at once and the whole list can follow from a second connection (a server).
+    static bool firstRowsAtOnce(const QSqlDatabase &db);
+
 private:
     static bool readSorted(const QSqlDatabase &db, const Query &query, QVector<int> *keys, QSqlError *error);
+};
+
+// Reads a long German-ordered list in two steps where the engine allows it (firstRowsAtOnce):
+// the first keys at once, the whole list from a second connection of its own on a worker thread,
+// handed over by `completed`. Elsewhere the whole list is read at once.
+class GermanOrderLoader final : public QObject {
+    Q_OBJECT
+public:
+    explicit GermanOrderLoader(QObject *parent = nullptr);
+    // Waits for a read still running (its result is dropped).
+    ~GermanOrderLoader() override;
+
+    // Reads the keys, or (two steps, more than `firstRows` of them) the first `firstRows`; the
+    // whole list then follows by `completed` or `failed`. False when the statement fails.
+    bool start(const QSqlDatabase &db, const GermanOrder::Query &query, int firstRows, QVector<int> *keys,
+               QSqlError *error);
+    bool pending() const { return m_job != nullptr; }
+    // Waits for the whole list of the pending read, which is then handed over here and not by a
+    // signal. False (with the error) when the read failed.
+    bool wait(QVector<int> *keys, QSqlError *error);
+    // Forgets the pending read: its result is dropped.
+    void cancel();
+
+signals:
+    void completed(const QVector<int> &keys);
+    void failed(const QSqlError &error);
+
+private:
+    struct Job;
+    void finished(const std::shared_ptr<Job> &job);
+    void reap(bool all);
+
+    std::shared_ptr<Job> m_job;
+    std::vector<std::shared_ptr<Job>> m_running;
 };

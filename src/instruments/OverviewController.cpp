@@ -29,6 +29,13 @@ OverviewController::OverviewController(RegisterData &data, RangeList &ranges, Se
         m_model->clear();
     });
     connect(&m_session, &Session::rightsChanged, this, [this] { m_model->setReadOnly(m_data.readOnly()); });
+    // The rest of a long list arrived (or could not be read): the count follows.
+    connect(m_model, &OverviewModel::listCompleted, this, [this] {
+        m_countText = QStringLiteral("Anzahl  %1").arg(m_model->rowCount());
+        if (m_model->rowCount() == 0 || currentRow() >= m_model->rowCount())
+            setCurrentRow(m_model->rowCount() > 0 ? 0 : -1);
+        emit changed();
+    });
     // Failures are said after the statement (or the painting that asked for a page) is over.
     connect(m_model, &OverviewModel::readFailed, this, [this](const QString &reason) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Die Übersicht kann nicht gelesen werden.\n\n") + reason);
@@ -143,6 +150,16 @@ void OverviewController::setWriteProtected(bool on)
 {
     m_model->setWriteProtected(on);
     emit changed();
+}
+
+void OverviewController::searchKeepingRow()
+{
+    const int row = m_currentRow;
+    search();
+    // A row beyond the first rows of a long list that is still coming: wait for the rest.
+    if (row >= m_model->rowCount())
+        m_model->waitForWholeList();
+    setCurrentRow(qMin(row, m_model->rowCount() - 1));
 }
 
 void OverviewController::setCurrentRow(int row)

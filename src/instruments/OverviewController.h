@@ -65,6 +65,8 @@ public:
 
     // The current row of the grid.
     void setCurrentRow(int row);
+    // Runs the search again after a change and keeps the current row where it was (or the last).
+    void searchKeepingRow();
     int currentRow() const { return m_currentRow; }
     const Details &details() const { return m_details; }
     // Clicking the identifier field of the grid.

@@ -21,10 +21,15 @@ constexpr qint64 kRetryPauseMs = 2000;
 
 } // namespace
 
-OverviewModel::OverviewModel(QObject *parent) : QAbstractTableModel(parent) {}
+OverviewModel::OverviewModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    connect(&m_loader, &GermanOrderLoader::completed, this, &OverviewModel::takeWholeList);
+    connect(&m_loader, &GermanOrderLoader::failed, this, &OverviewModel::wholeListFailed);
+}
 
 bool OverviewModel::open(QSqlDatabase db, const Search &search)
 {
+    m_loader.cancel();
     beginResetModel();
     m_db = std::move(db);
     m_search = search;
@@ -55,7 +60,9 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
         order.where = condition;
         order.values = values;
         order.operation = "Übersicht suchen";
-        ok = GermanOrder::read(m_db, order, &m_ids, &error);
+        // A long list on a server comes in two steps: the grid shows its first rows at once.
+        m_order = order;
+        ok = m_loader.start(m_db, order, m_firstRows, &m_ids, &error);
     } else if (ok) {
         QString sql;
         if (search.byName && !search.all)
@@ -100,6 +107,7 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
 
 void OverviewModel::clear()
 {
+    m_loader.cancel();
     beginResetModel();
     m_db = QSqlDatabase();
     m_open = false;
@@ -133,8 +141,65 @@ int OverviewModel::idAt(int row) const
     return row >= 0 && row < m_ids.size() ? m_ids.at(row) : -1;
 }
 
-int OverviewModel::rowOf(int id) const
+void OverviewModel::takeWholeList(const QVector<int> &ids)
 {
+    if (ids.size() >= m_ids.size() && std::equal(m_ids.cbegin(), m_ids.cend(), ids.cbegin())) {
+        // The usual case: the first rows stand, the rest is added below them.
+        if (ids.size() > m_ids.size()) {
+            beginInsertRows({}, int(m_ids.size()), int(ids.size()) - 1);
+            m_ids = ids;
+            endInsertRows();
+        }
+    } else {
+        // Records were added or removed meanwhile: the whole list anew.
+        beginResetModel();
+        m_ids = ids;
+        m_pages.clear();
+        m_pageOrder.clear();
+        m_failedPages.clear();
+        endResetModel();
+    }
+    emit listCompleted();
+}
+
+void OverviewModel::wholeListFailed(const QSqlError &failure)
+{
+    // The second connection could not read the rest (the server refused another connection, say):
+    // the list is read on the register's own connection instead.
+    QVector<int> ids;
+    QSqlError error = failure;
+    if (m_db.isValid() && GermanOrder::read(m_db, m_order, &ids, &error)) {
+        takeWholeList(ids);
+        return;
+    }
+    // No short list is shown as all there is.
+    beginResetModel();
+    m_ids.clear();
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_failedPages.clear();
+    endResetModel();
+    emit listCompleted();
+    if (!ConnectionWatch::isServerLoss(m_db.driver(), error))
+        emit readFailed(Sql::germanReason(error));
+}
+
+void OverviewModel::waitForWholeList()
+{
+    if (!m_loader.pending())
+        return;
+    QVector<int> ids;
+    QSqlError error;
+    if (m_loader.wait(&ids, &error))
+        takeWholeList(ids);
+    else
+        wholeListFailed(error);
+}
+
+int OverviewModel::rowOf(int id)
+{
+    if (m_loader.pending() && std::find(m_ids.cbegin(), m_ids.cend(), id) == m_ids.cend())
+        waitForWholeList();
     // A single look-up now and then (the current record after a change): a walk through the list
     // costs well under a millisecond even for a million rows, and opening needs no index of it.
     const auto it = std::find(m_ids.cbegin(), m_ids.cend(), id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/GermanOrder.h"
+
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QHash>
@@ -42,7 +44,14 @@ public:
     const QStringList &columns() const { return m_columns; }
     int column(const QString &name) const { return m_columns.indexOf(name); }
     int idAt(int row) const;
-    int rowOf(int id) const;
+    // The row of a record; while the rest of a long list is still coming, waits for it.
+    int rowOf(int id);
+    // A long sorted list may come in two steps (where the register's engine allows it): the
+    // first rows at once, the rest a moment later (`listCompleted`). How many come first.
+    void setFirstRows(int rows) { m_firstRows = rows; }
+    bool listPending() const { return m_loader.pending(); }
+    // Waits for the rest of a list that is still coming.
+    void waitForWholeList();
     // The value of a column of a row, by column name.
     QVariant value(int row, const QString &column) const;
     // Reads a row again from the file (after it was changed elsewhere).
@@ -62,8 +71,12 @@ signals:
     // Records could not be read (a search, or a page of rows): said in German with the engine's
     // text. A page that keeps failing is reported once, until it is read again.
     void readFailed(const QString &reason) const;
+    // The rest of a list that came in two steps has arrived: rowCount() is now the whole count.
+    void listCompleted();
 
 private:
+    void takeWholeList(const QVector<int> &ids);
+    void wholeListFailed(const QSqlError &error);
     const QVector<QVariant> *rowValues(int row) const;
     void loadPage(int page) const;
 
@@ -77,6 +90,9 @@ private:
     // Pages whose reading failed (a lost server connection), with the time of the failure: they
     // are read again after a pause, not on every repaint.
     mutable QHash<int, qint64> m_failedPages;
+    GermanOrderLoader m_loader;
+    GermanOrder::Query m_order; // the sorted list's statement, for reading it again
+    int m_firstRows = 1024;
     bool m_writeProtected = true;
     bool m_readOnly = false;
     bool m_colouring = false;

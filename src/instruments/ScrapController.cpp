@@ -109,7 +109,5 @@ void ScrapController::deleteRecord()
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
         return;
     }
-    const int row = m_overview.currentRow();
-    m_overview.search();
-    m_overview.setCurrentRow(qMin(row, m_overview.model()->rowCount() - 1));
+    m_overview.searchKeepingRow();
 }

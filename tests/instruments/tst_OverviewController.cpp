@@ -34,6 +34,7 @@ private slots:
     void sortedIsGermanUnsortedIsEntryOrder();
     void germanOrderWhateverTheCharacters_data();
     void germanOrderWhateverTheCharacters();
+    void longListComesInTwoSteps();
     void searchList();
     void rowColours();
     void detailsOfTheCurrentRecord();
@@ -316,6 +317,65 @@ void tst_OverviewController::germanOrderWhateverTheCharacters()
     // The rows are found again by their identifiers.
     QCOMPARE(m->rowOf(rows.last().id), int(rows.size()) - 1);
     QCOMPARE(m->rowOf(123456), -1);
+}
+
+// On a server a long sorted list comes in two steps: its first rows at once from the German
+// index, the rest from a second connection a moment later. The grid, the count and the row look-up
+// end up as with the whole list read at once.
+void tst_OverviewController::longListComesInTwoSteps()
+{
+    OverviewModel *m = m_overview->model();
+    m->setFirstRows(5);
+    for (int i = 0; i < 30; ++i)
+        addInstrument(600 + i, QStringLiteral("QA %1").arg(i, 3, 10, QLatin1Char('0')));
+    const int total = 8 + 30;
+    QSignalSpy completed(m, &OverviewModel::listCompleted);
+    m_overview->setSearchText(QString());
+    m_overview->setSorted(true);
+    m_overview->search();
+    if (!TestRegister::onServer()) {
+        // A file has no index in the German order: its list is read and checked at once.
+        QCOMPARE(m->rowCount(), total);
+        QVERIFY(!m->listPending());
+        return;
+    }
+    QCOMPARE(m->rowCount(), 5);
+    QVERIFY(m->listPending());
+    QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  5"));
+    QVERIFY(completed.wait(20000));
+    QCOMPARE(m->rowCount(), total);
+    QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  %1").arg(total));
+    QStringList expected{"DM 0001", "DM 0002", "DM L 001", "DS 0001", "DS 0002", "MS 0001", "MS 0002"};
+    for (int i = 0; i < 30; ++i)
+        expected << QStringLiteral("QA %1").arg(i, 3, 10, QLatin1Char('0'));
+    expected << QStringLiteral("TM 0001");
+    QCOMPARE(identifiers(), expected);
+
+    // Looking up a record beyond the first rows waits for the rest.
+    m_overview->search();
+    QCOMPARE(m->rowCount(), 5);
+    QCOMPARE(m->rowOf(629), int(expected.indexOf(QStringLiteral("QA 029"))));
+    QCOMPARE(m->rowCount(), total);
+    QVERIFY(!m->listPending());
+    QCOMPARE(m->value(total - 1, QStringLiteral("Kennung")).toString(), QStringLiteral("TM 0001"));
+
+    // After a change the search runs again and the current record's row stays, though it lies
+    // beyond the first rows.
+    m_overview->setCurrentRow(20);
+    m_overview->searchKeepingRow();
+    QCOMPARE(m_overview->currentRow(), 20);
+    QCOMPARE(m->rowCount(), total);
+    QCOMPARE(m_overview->details().identifier, expected.at(20));
+
+    // A new search before the rest arrived: the old rest is dropped, the new list stands.
+    m_overview->search();
+    m_overview->setSearchText(QStringLiteral("QA 01"));
+    m_overview->search();
+    QCOMPARE(m->rowCount(), 5);
+    QVERIFY(completed.wait(20000));
+    QCOMPARE(identifiers(), expected.mid(expected.indexOf(QStringLiteral("QA 010")), 10));
+    QTest::qWait(200);
+    QCOMPARE(m->rowCount(), 10);
 }
 
 void tst_OverviewController::searchList()
