@@ -35,9 +35,7 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
     m_search = search;
     m_open = false;
     m_ids.clear();
-    m_pages.clear();
-    m_failedPages.clear();
-    m_pageOrder.clear();
+    forgetPages();
     m_columns = InstrumentStore(m_db).columns();
     if (search.byName && !search.all)
         m_columns.prepend(QStringLiteral("Werkzeugname"));
@@ -105,6 +103,13 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
     return ok;
 }
 
+void OverviewModel::forgetPages() const
+{
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_failedPages.clear();
+}
+
 void OverviewModel::clear()
 {
     m_loader.cancel();
@@ -113,9 +118,7 @@ void OverviewModel::clear()
     m_open = false;
     m_columns.clear();
     m_ids.clear();
-    m_pages.clear();
-    m_failedPages.clear();
-    m_pageOrder.clear();
+    forgetPages();
     endResetModel();
 }
 
@@ -154,9 +157,7 @@ void OverviewModel::takeWholeList(const QVector<int> &ids)
         // Records were added or removed meanwhile: the whole list anew.
         beginResetModel();
         m_ids = ids;
-        m_pages.clear();
-        m_pageOrder.clear();
-        m_failedPages.clear();
+        forgetPages();
         endResetModel();
     }
     emit listCompleted();
@@ -175,9 +176,7 @@ void OverviewModel::wholeListFailed(const QSqlError &failure)
     // No short list is shown as all there is.
     beginResetModel();
     m_ids.clear();
-    m_pages.clear();
-    m_pageOrder.clear();
-    m_failedPages.clear();
+    forgetPages();
     endResetModel();
     emit listCompleted();
     if (!ConnectionWatch::isServerLoss(m_db.driver(), error))

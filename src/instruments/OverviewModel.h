@@ -75,6 +75,8 @@ signals:
     void listCompleted();
 
 private:
+    // Drops the rows read so far (the list changed).
+    void forgetPages() const;
     void takeWholeList(const QVector<int> &ids);
     void wholeListFailed(const QSqlError &error);
     const QVector<QVariant> *rowValues(int row) const;

@@ -51,6 +51,8 @@ private slots:
 
 private:
     XlsxFile write(Form form, const ExportTable &table, const QStringList &kinds);
+    // The fixture's table, kinds and date in a form.
+    WorkbookExport::Input fixtureInput(Form form) const;
     QStringList tableRow(int row) const;
 
     QTemporaryDir m_dir;
@@ -71,6 +73,16 @@ void tst_WorkbookExport::init()
     m_table.addRow({"TM 0001", "Bügelmessschraube", "Lager", "", "Eine recht lange Bemerkung mit vierzig Zeichen", ""});
     m_table.addRow({"XX 0001", "", "", "", "ohne Art", "1e5"});
     m_table.addRow({"MS 0003", "Messschieber", "Halle 2", "", "0,50", "=1+1"});
+}
+
+WorkbookExport::Input tst_WorkbookExport::fixtureInput(Form form) const
+{
+    WorkbookExport::Input input;
+    input.form = form;
+    input.table = &m_table;
+    input.kinds = m_kinds;
+    input.today = m_today;
+    return input;
 }
 
 QStringList tst_WorkbookExport::tableRow(int row) const
@@ -444,13 +456,8 @@ void tst_WorkbookExport::independentReaderAgrees()
     QFETCH(QString, evenFill);
     QFETCH(QList<QPoint>, places);
     const QString path = m_dir.filePath(QStringLiteral("Fremd%1.xlsx").arg(++m_files));
-    WorkbookExport::Input input;
-    input.form = form;
-    input.table = &m_table;
-    input.kinds = m_kinds;
-    input.today = m_today;
     QString error;
-    QVERIFY2(WorkbookExport::write(path, input, nullptr, &error), qPrintable(error));
+    QVERIFY2(WorkbookExport::write(path, fixtureInput(form), nullptr, &error), qPrintable(error));
     const QJsonObject book = PythonReader::xlsx(path, &error);
     QVERIFY2(!book.isEmpty(), qPrintable(error));
     QCOMPARE(book.value(QLatin1String("active")).toInt(), active);
@@ -513,13 +520,8 @@ void tst_WorkbookExport::libreOfficeReadsTheSameCells()
     QFETCH(int, headerRow);
     QFETCH(QList<QPoint>, places);
     const QString path = m_dir.filePath(QStringLiteral("Buero%1.xlsx").arg(++m_files));
-    WorkbookExport::Input input;
-    input.form = form;
-    input.table = &m_table;
-    input.kinds = m_kinds;
-    input.today = m_today;
     QString error;
-    QVERIFY2(WorkbookExport::write(path, input, nullptr, &error), qPrintable(error));
+    QVERIFY2(WorkbookExport::write(path, fixtureInput(form), nullptr, &error), qPrintable(error));
 
     QTemporaryDir profile;
     QTemporaryDir out;
