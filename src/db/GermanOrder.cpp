@@ -55,7 +55,14 @@ QSqlError sqliteError(sqlite3 *handle)
 
 enum class CaseFree { German, NotGerman, Failed };
 
-// Reads the rows in the order of the case-free index and checks each neighbouring pair.
+bool sameWithoutCase(const std::string &left, const char *right, int rightBytes)
+{
+    return int(left.size()) == rightBytes && sqlite3_strnicmp(left.data(), right, rightBytes) == 0;
+}
+
+// Reads the rows in the order of the case-free index and checks each neighbouring pair. With a
+// limit, the read goes on past it while the texts equal the last one but for case, so that
+// texts the case-free order takes for equal are all checked against each other.
 CaseFree readCaseFree(sqlite3 *handle, const GermanOrder::Query &query, QVector<int> *keys, QSqlError *error)
 {
     const QByteArray sql = QStringLiteral("SELECT %1, %2 FROM %3%4 ORDER BY %2 COLLATE NOCASE, %1")
@@ -77,6 +84,11 @@ CaseFree readCaseFree(sqlite3 *handle, const GermanOrder::Query &query, QVector<
         const bool isNull = sqlite3_column_type(statement, 1) == SQLITE_NULL;
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 1));
         const int bytes = sqlite3_column_bytes(statement, 1);
+        if (query.limit >= 0 && keys->size() >= query.limit
+            && (previousNull || isNull || !sameWithoutCase(previous, text, bytes))) {
+            rc = SQLITE_DONE;
+            break;
+        }
         if (!first) {
             // NULL comes first in both orders, equal texts by key in both; different texts must
             // follow the German comparison.
@@ -106,9 +118,39 @@ CaseFree readCaseFree(sqlite3 *handle, const GermanOrder::Query &query, QVector<
 
 } // namespace
 
-bool GermanOrder::firstRowsAtOnce(const QSqlDatabase &db)
+bool GermanOrder::firstRowsAtOnce(const QSqlDatabase &db, const Query &query)
 {
-    return SqlDialect::engineOf(db) == SqlDialect::Engine::PostgreSQL;
+    switch (SqlDialect::engineOf(db)) {
+    case SqlDialect::Engine::PostgreSQL:
+        return true;
+    case SqlDialect::Engine::SQLite:
+        return onlyUsualTexts(db, query);
+    }
+    return false;
+}
+
+bool GermanOrder::onlyUsualTexts(const QSqlDatabase &db, const Query &query)
+{
+    sqlite3 *handle = SqliteFile::handle(db);
+    if (!handle || query.unusualTexts.isEmpty() || query.unusualIndex.isEmpty())
+        return false;
+    // Without its index the question would read the whole table; the list is then read at once.
+    if (!SqlDialect::hasIndex(db, query.unusualIndex))
+        return false;
+    // The condition is the index's own, so the engine answers from the (usually empty) index.
+    const QByteArray sql =
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(query.from, query.unusualTexts).toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        Sql::logFailure(query.operation, sqliteError(handle));
+        sqlite3_finalize(statement);
+        return false;
+    }
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        Sql::logFailure(query.operation, sqliteError(handle));
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE;
 }
 
 bool GermanOrder::read(const QSqlDatabase &db, const Query &query, QVector<int> *keys, QSqlError *error)
@@ -116,7 +158,9 @@ bool GermanOrder::read(const QSqlDatabase &db, const Query &query, QVector<int> 
     keys->clear();
     t_caseFreeOrder = false;
     sqlite3 *handle = SqlDialect::engineOf(db) == SqlDialect::Engine::SQLite ? SqliteFile::handle(db) : nullptr;
-    if (!handle || query.limit >= 0)
+    // The first keys alone come from the case-free order only where it is the German one for
+    // them whatever the rest holds; otherwise the engine sorts.
+    if (!handle || (query.limit >= 0 && !onlyUsualTexts(db, query)))
         return readSorted(db, query, keys, error);
     switch (readCaseFree(handle, query, keys, error)) {
     case CaseFree::German:
@@ -189,7 +233,7 @@ bool GermanOrderLoader::start(const QSqlDatabase &db, const GermanOrder::Query &
 {
     cancel();
     reap(false);
-    if (!GermanOrder::firstRowsAtOnce(db) || firstRows <= 0)
+    if (firstRows <= 0 || !GermanOrder::firstRowsAtOnce(db, query))
         return GermanOrder::read(db, query, keys, error);
     GermanOrder::Query first = query;
     first.limit = firstRows;
@@ -208,6 +252,13 @@ bool GermanOrderLoader::start(const QSqlDatabase &db, const GermanOrder::Query &
             bool ok = second.open();
             QVector<int> all;
             QSqlError error = second.lastError();
+            // A file's connection needs the program's collation, should the engine have to sort.
+            if (ok && SqlDialect::engineOf(second) == SqlDialect::Engine::SQLite
+                && !SqlFunctions::registerAll(SqliteFile::handle(second))) {
+                ok = false;
+                error = QSqlError(QStringLiteral("SQL-Funktionen können nicht angemeldet werden"), {},
+                                  QSqlError::ConnectionError);
+            }
             if (ok)
                 ok = GermanOrder::read(second, query, &all, &error);
             else

@@ -19,6 +19,10 @@
 // checked with the German comparison; only when a pair is out of order (a text with characters
 // the two orders rank differently, or two texts differing only in case) is the list sorted by
 // the engine. The result is the German order either way.
+//
+// A long list of a file can also come in two steps, as on a server: where the file keeps the
+// rows with unusual texts (see Query::unusualTexts) in a partial index and that index is empty,
+// the case-free order is the German order for the first keys as for all of them.
 class GermanOrder final {
 public:
     struct Query {
@@ -29,6 +33,12 @@ public:
         QVariantList values;
         const char *operation = "";
         int limit = -1; // at most this many keys (the first ones), or all
+        // On a file: the condition that selects the rows whose text may rank otherwise in the
+        // German order than in the case-free one (a character other than blank, "-", ".", "/",
+        // digits and letters), and the partial index that holds just those rows. Both empty:
+        // the whole list is always read at once.
+        QString unusualTexts;
+        QString unusualIndex;
     };
     // False with the engine's error when the statement fails.
     static bool read(const QSqlDatabase &db, const Query &query, QVector<int> *keys, QSqlError *error);
@@ -37,15 +47,17 @@ public:
     // German order, false when the engine sorted. For tests.
     static bool lastReadUsedCaseFreeOrder();
 
-    // Whether the engine has an index in the German order, so the first keys of a long list come
-    // at once and the whole list can follow from a second connection (a server).
-    static bool firstRowsAtOnce(const QSqlDatabase &db);
+    // Whether the first keys of a long list can be found at once and the whole list follow from a
+    // second connection: on a server (an index in the German order), and on a file whose texts
+    // are all usual ones (the query's partial index is there and empty).
+    static bool firstRowsAtOnce(const QSqlDatabase &db, const Query &query);
 
 private:
+    static bool onlyUsualTexts(const QSqlDatabase &db, const Query &query);
     static bool readSorted(const QSqlDatabase &db, const Query &query, QVector<int> *keys, QSqlError *error);
 };
 
-// Reads a long German-ordered list in two steps where the engine allows it (firstRowsAtOnce):
+// Reads a long German-ordered list in two steps where the register allows it (firstRowsAtOnce):
 // the first keys at once, the whole list from a second connection of its own on a worker thread,
 // handed over by `completed`. Elsewhere the whole list is read at once.
 class GermanOrderLoader final : public QObject {

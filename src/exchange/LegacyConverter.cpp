@@ -351,7 +351,7 @@ private:
 
     bool finishRegister()
     {
-        for (const QString &statement : RegisterSchema::indexes())
+        for (const QString &statement : RegisterSchema::indexes() + RegisterSchema::fileIndexes())
             if (!exec(statement, "Messmittelregister umwandeln"))
                 return false;
         if (!exec(RegisterSchema::pruefdatumView(), "Messmittelregister umwandeln"))

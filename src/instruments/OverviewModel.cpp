@@ -6,6 +6,7 @@
 #include "db/Sql.h"
 #include "instruments/DueDateRule.h"
 #include "instruments/InstrumentStore.h"
+#include "register/template/RegisterSchema.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -58,7 +59,10 @@ bool OverviewModel::open(QSqlDatabase db, const Search &search)
         order.where = condition;
         order.values = values;
         order.operation = "Übersicht suchen";
-        // A long list on a server comes in two steps: the grid shows its first rows at once.
+        order.unusualTexts = RegisterSchema::unusualIdentifiers();
+        order.unusualIndex = RegisterSchema::unusualIdentifierIndexName();
+        // A long list comes in two steps where the register allows it: the grid shows its first
+        // rows at once.
         m_order = order;
         ok = m_loader.start(m_db, order, m_firstRows, &m_ids, &error);
     } else if (ok) {

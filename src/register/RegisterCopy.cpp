@@ -103,6 +103,8 @@ bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error
     QStringList schema = RegisterSchema::all();
     if (server)
         schema << RegisterSchema::germanOrderIndex();
+    else
+        schema << RegisterSchema::fileIndexes();
     for (const QString &statement : schema) {
         QSqlQuery q(target);
         if (!Sql::exec(q, statement, "Tabellen anlegen"))

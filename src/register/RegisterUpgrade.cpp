@@ -2,11 +2,13 @@
 
 #include "db/Sql.h"
 #include "db/SqlDialect.h"
+#include "db/SqliteFile.h"
 #include "db/Transaction.h"
 #include "register/template/RegisterSchema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 bool RegisterUpgrade::hasColumn(QSqlDatabase db, const QString &table, const QString &column)
 {
@@ -53,6 +55,13 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db, const std::functio
     if (!SqlDialect::hasIndex(db, QStringLiteral("Verwaltung_Kennung_nocase"))) {
         statements << RegisterSchema::caseFreeIdentifierIndex();
         result.applied << QStringLiteral("Index Kennung");
+    }
+    // Only for speed: a file that cannot be written opens without it.
+    sqlite3 *file = SqlDialect::engineOf(db) == SqlDialect::Engine::SQLite ? SqliteFile::handle(db) : nullptr;
+    if (file && sqlite3_db_readonly(file, "main") == 0
+        && !SqlDialect::hasIndex(db, RegisterSchema::unusualIdentifierIndexName())) {
+        statements << RegisterSchema::fileIndexes();
+        result.applied << QStringLiteral("Index besondere Kennungen");
     }
     if (SqlDialect::engineOf(db) == SqlDialect::Engine::PostgreSQL
         && !SqlDialect::hasIndex(db, QStringLiteral("Verwaltung_Kennung_Deutsch"))) {

@@ -1,6 +1,7 @@
 #include "db/ConnectionFactory.h"
 #include "db/Sql.h"
 #include "db/SqlFunctions.h"
+#include "register/template/RegisterSchema.h"
 #include "support/TestRegister.h"
 
 #include <QSqlError>
@@ -25,6 +26,7 @@ private slots:
     void todate_data();
     void todate();
     void plainIdentifiersFollowTheCollator();
+    void usualIdentifiersRankAsWithoutCase();
     void germanOrder_data();
     void germanOrder();
     void cleanupTestCase();
@@ -193,6 +195,41 @@ void tst_SqlFunctions::plainIdentifiersFollowTheCollator()
     QCOMPARE(sign(SqlFunctions::compareGerman(QStringLiteral("Öl"), QStringLiteral("Ober"))), sign(collator.compare(QStringLiteral("Öl"), QStringLiteral("Ober"))));
     QCOMPARE(sign(SqlFunctions::compareGerman(QStringLiteral("MS-1"), QStringLiteral("MS 1"))), sign(collator.compare(QStringLiteral("MS-1"), QStringLiteral("MS 1"))));
     QCOMPARE(sign(SqlFunctions::compareGerman(QStringLiteral("Maß"), QStringLiteral("Mass"))), sign(collator.compare(QStringLiteral("Maß"), QStringLiteral("Mass"))));
+}
+
+// A file lists identifiers of the usual characters (blank, "-", ".", "/", digits and letters)
+// in the order of its case-free index: for them the German order must be that order wherever the
+// case-free one tells two texts apart. The index of the unusual ones selects exactly the texts
+// with any other character.
+void tst_SqlFunctions::usualIdentifiersRankAsWithoutCase()
+{
+    const QString usual = QStringLiteral(" -./0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QRandomGenerator random(815);
+    auto text = [&] {
+        QString t;
+        const int length = int(random.bounded(8));
+        for (int i = 0; i < length; ++i)
+            t += usual.at(int(random.bounded(usual.size())));
+        return t;
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (int n = 0; n < 50000; ++n) {
+        const QString a = text();
+        const QString b = n % 3 == 0 && !a.isEmpty() ? a.left(int(random.bounded(a.size()))) + text() : text();
+        // SQLite's NOCASE: ASCII letters folded, then byte by byte.
+        const int withoutCase = sign(a.toLower().compare(b.toLower()));
+        if (withoutCase != 0 && sign(SqlFunctions::compareGerman(a, b)) != withoutCase)
+            QFAIL(qPrintable(QStringLiteral("\"%1\" gegen \"%2\": deutsch %3, ohne Groß/klein %4")
+                                 .arg(a, b).arg(SqlFunctions::compareGerman(a, b)).arg(withoutCase)));
+    }
+    if (TestRegister::onServer())
+        return; // the index is a file's
+    const QString condition = QStringLiteral("SELECT %1").arg(RegisterSchema::unusualIdentifiers()).replace(QStringLiteral("Kennung"), QStringLiteral("?"));
+    for (const QString &plain : {QStringLiteral("MS 0001"), QStringLiteral("ms-01/2.3"), QString(), QStringLiteral("Zz 9")})
+        QVERIFY2(scalar(condition, {plain}).toInt() == 0, qPrintable(plain));
+    for (const QString &other : {QStringLiteral("MS_1"), QStringLiteral("Öl"), QStringLiteral("a,b"), QStringLiteral("x]"),
+                                 QStringLiteral("x^"), QStringLiteral("MS\t1"), QStringLiteral("µm"), QStringLiteral("#1")})
+        QVERIFY2(scalar(condition, {other}).toInt() == 1, qPrintable(other));
 }
 
 void tst_SqlFunctions::germanOrder_data()

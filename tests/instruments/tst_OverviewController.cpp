@@ -35,6 +35,7 @@ private slots:
     void germanOrderWhateverTheCharacters_data();
     void germanOrderWhateverTheCharacters();
     void longListComesInTwoSteps();
+    void fileWithUnusualIdentifierReadsAtOnce();
     void searchList();
     void rowColours();
     void detailsOfTheCurrentRecord();
@@ -275,6 +276,9 @@ void tst_OverviewController::germanOrderWhateverTheCharacters_data()
     QTest::newRow("Unterstrich vor Ziffern") << QStringList{"0815", "_X 1"} << false;
     QTest::newRow("Umlaut") << QStringList{"Oz 1", "Öl 1", "Ober 1"} << false;
     QTest::newRow("leer und ohne Kennung") << QStringList{"", QString(), "A 1"} << true;
+    // The first row of the list has a twin differing only in case, which the case-free order
+    // puts after it.
+    QTest::newRow("Groß/klein an erster Stelle") << QStringList{"dm 0001"} << false;
 }
 
 void tst_OverviewController::germanOrderWhateverTheCharacters()
@@ -308,20 +312,37 @@ void tst_OverviewController::germanOrderWhateverTheCharacters()
         return c != 0 ? c < 0 : a.id < b.id;
     });
     OverviewModel *m = m_overview->model();
+    const auto sameRows = [&](int count) {
+        for (int r = 0; r < count; ++r) {
+            if (m->idAt(r) != rows.at(r).id)
+                return QStringLiteral("Zeile %1: %2 statt %3 (\"%4\")")
+                    .arg(r).arg(m->idAt(r)).arg(rows.at(r).id).arg(rows.at(r).identifier.toString());
+        }
+        return QString();
+    };
     QCOMPARE(m->rowCount(), int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        if (m->idAt(r) != rows.at(r).id)
-            QFAIL(qPrintable(QStringLiteral("Zeile %1: %2 statt %3 (\"%4\")")
-                                 .arg(r).arg(m->idAt(r)).arg(rows.at(r).id).arg(rows.at(r).identifier.toString())));
-    }
+    QCOMPARE(sameRows(m->rowCount()), QString());
     // The rows are found again by their identifiers.
     QCOMPARE(m->rowOf(rows.last().id), int(rows.size()) - 1);
     QCOMPARE(m->rowOf(123456), -1);
+
+    // In two steps, whatever comes first are the first rows of that order, and the whole list
+    // follows.
+    QSignalSpy completed(m, &OverviewModel::listCompleted);
+    m->setFirstRows(1);
+    m_overview->search();
+    QVERIFY(m->rowCount() >= 1);
+    QCOMPARE(sameRows(m->rowCount()), QString());
+    if (m->listPending())
+        QVERIFY(completed.wait(20000));
+    QCOMPARE(m->rowCount(), int(rows.size()));
+    QCOMPARE(sameRows(m->rowCount()), QString());
 }
 
-// On a server a long sorted list comes in two steps: its first rows at once from the German
-// index, the rest from a second connection a moment later. The grid, the count and the row look-up
-// end up as with the whole list read at once.
+// A long sorted list comes in two steps: its first rows at once (on a server from the German
+// index, on a file of usual identifiers from the case-free one), the rest from a second
+// connection a moment later. The grid, the count and the row look-up end up as with the whole
+// list read at once.
 void tst_OverviewController::longListComesInTwoSteps()
 {
     OverviewModel *m = m_overview->model();
@@ -333,12 +354,6 @@ void tst_OverviewController::longListComesInTwoSteps()
     m_overview->setSearchText(QString());
     m_overview->setSorted(true);
     m_overview->search();
-    if (!TestRegister::onServer()) {
-        // A file has no index in the German order: its list is read and checked at once.
-        QCOMPARE(m->rowCount(), total);
-        QVERIFY(!m->listPending());
-        return;
-    }
     QCOMPARE(m->rowCount(), 5);
     QVERIFY(m->listPending());
     QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  5"));
@@ -376,6 +391,33 @@ void tst_OverviewController::longListComesInTwoSteps()
     QCOMPARE(identifiers(), expected.mid(expected.indexOf(QStringLiteral("QA 010")), 10));
     QTest::qWait(200);
     QCOMPARE(m->rowCount(), 10);
+}
+
+// A file lists its first rows at once only while no identifier holds a character that the
+// German and the case-free order rank differently; one such identifier and the list is read
+// whole, in the German order.
+void tst_OverviewController::fileWithUnusualIdentifierReadsAtOnce()
+{
+    if (TestRegister::onServer())
+        QSKIP("Ein Server liest lange Listen immer in zwei Schritten.");
+    OverviewModel *m = m_overview->model();
+    m->setFirstRows(3);
+    m_overview->setSorted(true);
+    m_overview->search();
+    QVERIFY(m->listPending());
+    QSignalSpy completed(m, &OverviewModel::listCompleted);
+    QVERIFY(completed.wait(20000));
+
+    addInstrument(700, QStringLiteral("Öl 1"));
+    m_overview->search();
+    QVERIFY(!m->listPending());
+    QCOMPARE(m->rowCount(), 9);
+    QCOMPARE(identifiers().mid(5, 3), (QStringList{"MS 0001", "MS 0002", "Öl 1"}));
+
+    QSqlQuery q(m_reg->data.db());
+    QVERIFY(Sql::exec(q, QStringLiteral("UPDATE Verwaltung SET Kennung = ? WHERE ID_Verwaltung = 700"), {QStringLiteral("OL 1")}, "Test"));
+    m_overview->search();
+    QVERIFY(m->listPending());
 }
 
 void tst_OverviewController::searchList()

@@ -21,6 +21,7 @@ private slots:
     void onlyTheMissingPieceIsAdded();
     void failureLeavesTheFileAsItWas();
     void readOnlyConnectionChangesNothing();
+    void readOnlyFileOpensWithoutTheSpeedIndex();
 
 private:
     void exec(const QString &sql);
@@ -77,6 +78,8 @@ void tst_RegisterUpgrade::makeOlder(const QStringList &remove)
         exec(QStringLiteral("DELETE FROM Adressen WHERE Adressen_inc = 0"));
     if (remove.contains(QLatin1String("Einstellung")))
         exec(QStringLiteral("DROP TABLE Einstellung"));
+    if (remove.contains(QLatin1String("Index besonders")))
+        exec(QStringLiteral("DROP INDEX Verwaltung_Kennung_besonders"));
 }
 
 void tst_RegisterUpgrade::currentFileNeedsNothing()
@@ -117,6 +120,7 @@ void tst_RegisterUpgrade::onlyTheMissingPieceIsAdded_data()
     QTest::newRow("only the placeholder address") << QStringList{"Adresse 0"} << QStringList{"Adressen 0"};
     QTest::newRow("only Telefon") << QStringList{"Telefon"} << QStringList{"Adressen.Telefon"};
     QTest::newRow("repair addresses") << QStringList{"ID_Adresse"} << QStringList{"Verwaltung.ID_Adresse"};
+    QTest::newRow("index of unusual identifiers") << QStringList{"Index besonders"} << QStringList{"Index besondere Kennungen"};
 }
 
 void tst_RegisterUpgrade::onlyTheMissingPieceIsAdded()
@@ -154,6 +158,20 @@ void tst_RegisterUpgrade::readOnlyConnectionChangesNothing()
     const QByteArray before = digest();
     const auto result = RegisterUpgrade::run(m_connection->db());
     QVERIFY(!result.ok);
+    QCOMPARE(digest(), before);
+}
+
+// The index of unusual identifiers only makes long lists come faster: a file that cannot be
+// written opens without it.
+void tst_RegisterUpgrade::readOnlyFileOpensWithoutTheSpeedIndex()
+{
+    makeOlder({"Index besonders"});
+    m_connection = ConnectionFactory::open(m_file, Connection::Mode::ReadOnly, TestRegister::password());
+    QVERIFY(m_connection);
+    const QByteArray before = digest();
+    const auto result = RegisterUpgrade::run(m_connection->db());
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(result.applied.isEmpty());
     QCOMPARE(digest(), before);
 }
 

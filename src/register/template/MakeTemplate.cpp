@@ -201,7 +201,7 @@ int main(int argc, char *argv[])
     exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     exec(QStringLiteral("PRAGMA user_version = 1"));
     exec(QStringLiteral("BEGIN"));
-    for (const QString &statement : RegisterSchema::all())
+    for (const QString &statement : RegisterSchema::all() + RegisterSchema::fileIndexes())
         exec(statement);
     writeContent();
     exec(QStringLiteral("COMMIT"));

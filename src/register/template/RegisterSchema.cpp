@@ -171,6 +171,27 @@ QString RegisterSchema::germanOrderIndex()
     return QStringLiteral("CREATE INDEX Verwaltung_Kennung_Deutsch ON Verwaltung (Kennung COLLATE DE NULLS FIRST, ID_Verwaltung)");
 }
 
+QString RegisterSchema::unusualIdentifiers()
+{
+    return QStringLiteral("Kennung GLOB '*[^ ./0-9A-Za-z-]*'");
+}
+
+QString RegisterSchema::unusualIdentifierIndexName()
+{
+    return QStringLiteral("Verwaltung_Kennung_besonders");
+}
+
+QString RegisterSchema::unusualIdentifierIndex()
+{
+    return QStringLiteral("CREATE INDEX %1 ON Verwaltung (Kennung) WHERE %2")
+        .arg(unusualIdentifierIndexName(), unusualIdentifiers());
+}
+
+QStringList RegisterSchema::fileIndexes()
+{
+    return {unusualIdentifierIndex()};
+}
+
 QStringList RegisterSchema::indexes()
 {
     // The identifier columns are primary keys already.

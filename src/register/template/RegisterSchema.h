@@ -23,13 +23,23 @@ public:
     // then reads its list from the index instead of sorting every instrument. A file has no such
     // index, since another tool could not write to a table indexed by the program's own collation.
     static QString germanOrderIndex();
+    // Instruments whose identifier holds a character other than blank, "-", ".", "/", digits and
+    // letters: the only ones whose German order the case-free index may not give. A file keeps
+    // them in a partial index of its own (plain SQL, so any tool can write the table), usually
+    // empty; while it is, the overview finds its first rows at once. A server has no use for it.
+    static QString unusualIdentifiers();
+    static QString unusualIdentifierIndexName();
+    static QString unusualIdentifierIndex();
+    // The indexes a register file has beyond indexes().
+    static QStringList fileIndexes();
     // The saved query Prüfdatum as a view (plain SQL only: other tools must be able to read it).
     static QString pruefdatumView();
     // Table Einstellung, created on opening an older file that lacks it.
     static QString einstellungTable();
     // Its two default rows.
     static QStringList einstellungDefaults();
-    // Everything above in order: what a new, empty register consists of.
+    // Everything above but fileIndexes(), in order: what a new, empty register consists of on
+    // either engine.
     static QStringList all();
 
     // The names of the register tables in creation order, each table's identifier column, and
