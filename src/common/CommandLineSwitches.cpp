@@ -102,6 +102,17 @@ const QList<Command> &commands()
         {s(Compact), s("DATEI.czw"), s("Datenbank kompaktieren"),
          s("Kompaktiert eine Verzeichnis-Datei wie \"Datenbank kompaktieren\" im Programm."),
          s("kalidor --compact /daten/Lager.czw"), s("kompaktiert Lager.czw")},
+        {s(ImportHistory), s("PRÜFMODUL.kbb [DATEI.czw]"), s("Kalibrierhistorie übernehmen"),
+         s("Übernimmt jeden Kalibrierbericht des Prüfmoduls in die Kalibrierhistorie des Verzeichnisses und gibt aus, "
+           "wie viele übernommen und wie viele übersprungen wurden (schon vorhanden, Datum unlesbar, Kennung "
+           "unbekannt)."),
+         s("kalidor --import-history /daten/Prüfbericht.kbb /daten/Lager.czw"),
+         s("übernimmt die Kalibrierungen des Prüfmoduls in die Historie von Lager.czw")},
+        {s(IntervalAdvice), s("KENNUNG [DATEI.czw]"), s("Intervallempfehlung"),
+         s("Gibt das empfohlene Prüfintervall eines Messmittels aus seiner Kalibrierhistorie aus, mit den Gründen "
+           "jedes Verfahrens auf den folgenden Zeilen."),
+         s("kalidor --interval-advice \"MS 0001\" /daten/Lager.czw"),
+         s("zeigt die Empfehlung für MS 0001")},
         {s(Version), QString(), QString(), s("Gibt Programmname und Version aus."), s("kalidor --version"),
          s("zeigt zum Beispiel \"Kalidor Prüfmodul 3.0.3.1\"")},
         {s(Help), QString(), QString(), s("Gibt diese Übersicht der Aufrufe und Schalter aus."), s("kalidor --help"),

@@ -29,6 +29,10 @@ public:
     static QString einstellungTable();
     // Its two default rows.
     static QStringList einstellungDefaults();
+    // Table Kalibrierhistorie and its index by identifier and date, created on opening an older
+    // file that lacks them.
+    static QString historyTable();
+    static QString historyIndex();
     // Everything above in order: what a new, empty register consists of.
     static QStringList all();
 

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlQueryModel>
@@ -353,6 +354,15 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *hints = new QLabel(QStringLiteral("Aktualisiert werden i. d. Kalidor\nPrüfdatum:  Datum\nZustand:     In Ordnung oder Defekt\n"
                                             "Verwenden Sie diese Funktion nur im Ausnahmefall"), tools);
     toolsLayout->addWidget(hints, 4, 0, 1, 2);
+    m_takeOverHistory = namedButton(QStringLiteral("Historie übernehmen"), QStringLiteral("takeOverHistoryButton"), tools);
+    m_takeOverHistory->setToolTip(QStringLiteral("Übernimmt jeden Kalibrierbericht eines Prüfmoduls in die Kalibrierhistorie "
+                                                 "der Messmittel-Datenbank"));
+    m_historyProgress = new QProgressBar(tools);
+    m_historyProgress->setObjectName(QStringLiteral("historyProgress"));
+    m_historyProgress->setAccessibleName(QStringLiteral("Fortschritt der Übernahme"));
+    m_historyProgress->setVisible(false);
+    toolsLayout->addWidget(m_takeOverHistory, 5, 0, Qt::AlignTop);
+    toolsLayout->addWidget(m_historyProgress, 5, 1, Qt::AlignTop);
     m_updateLog = new QPlainTextEdit(tools);
     m_updateLog->setReadOnly(true);
     m_updateLog->setAccessibleName(QStringLiteral("Übergabeprotokoll"));
