@@ -81,7 +81,8 @@ void HistoryController::takeOverInterval()
     const int to = *m_advice.months;
     if (from == to) {
         m_prompter.message(Prompter::Kind::Information,
-                           QStringLiteral("Das Prüfintervall von %1 ist schon %2 Monate.").arg(m_history.identifier()).arg(to));
+                           QStringLiteral("Das Prüfintervall von %1 ist schon %2.")
+                               .arg(m_history.identifier(), to == 1 ? QStringLiteral("1 Monat") : QStringLiteral("%1 Monate").arg(to)));
         return;
     }
     if (m_data.readOnly()) {
@@ -89,10 +90,10 @@ void HistoryController::takeOverInterval()
         return;
     }
     if (m_prompter.message(Prompter::Kind::Confirmation,
-                           QStringLiteral("Prüfintervall von %1 von %2 auf %3 Monate ändern?")
+                           QStringLiteral("Prüfintervall von %1 von %2 auf %3 ändern?")
                                .arg(m_history.identifier())
                                .arg(from)
-                               .arg(to),
+                               .arg(to == 1 ? QStringLiteral("1 Monat") : QStringLiteral("%1 Monate").arg(to)),
                            Prompter::Buttons::YesNo)
         != Prompter::Answer::Yes)
         return;

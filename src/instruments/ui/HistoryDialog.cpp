@@ -160,6 +160,8 @@ void HistoryDialog::drawChart()
     for (QAbstractAxis *axis : chart->axes())
         chart->removeAxis(axis);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
     const QList<InstrumentHistory::Series> all = m_controller.history().series();
     const int index = m_point->currentIndex();
     if (index < 0 || index >= all.size()) {
@@ -220,6 +222,7 @@ void HistoryDialog::drawChart()
     auto *yAxis = new QValueAxis;
     yAxis->setTitleText(QStringLiteral("Abweichung"));
     yAxis->setRange(-limit, limit);
+    yAxis->applyNiceNumbers();
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
     for (QAbstractSeries *series : chart->series()) {
