@@ -71,6 +71,11 @@ const QList<Command> &commands()
            "Stammdatenbank der Einstellungen."),
          s("kalidor --report \"10 Prüfwerte\" --selection Prüfliste --pdf liste.pdf /daten/Lager.czw"),
          s("druckt die Prüfliste mit zehn Prüfwerten nach liste.pdf")},
+        {s(Report), s("Verlauf --instrument KENNUNG --pdf AUSGABE.pdf [DATEI.czw]"), s("Verlauf eines Messmittels"),
+         s("Druckt den Verlauf eines Messmittels als PDF-Datei: die Intervallempfehlung, die Tabelle seiner "
+           "Kalibrierungen und das Diagramm jedes Prüfpunkts."),
+         s("kalidor --report Verlauf --instrument \"MS 0001\" --pdf verlauf.pdf /daten/Lager.czw"),
+         s("druckt den Verlauf von MS 0001 nach verlauf.pdf")},
         {s(Labels), s("AUSGABE.pdf [--format 3x8|4x10|2x7|62mm] [--start N]\n"
                       "[--selection Prüfliste|Lagerortliste] [--filter ANFANG] [DATEI.czw]"),
          QString(),
@@ -146,6 +151,9 @@ const QList<Option> &options()
         {s("--module"), s("PRÜFMODUL.kbb"), {s(Report)},
          s("Der Bericht liest dieses Prüfmodul statt des Verzeichnisses."),
          s("kalidor --report Kalibrieschein --module /daten/Prüfbericht.kbb --pdf schein.pdf")},
+        {s("--instrument"), s("KENNUNG"), {s(Report)},
+         s("Das Messmittel, dessen Verlauf der Bericht Verlauf druckt."),
+         s("kalidor --report Verlauf --instrument \"MS 0001\" --pdf verlauf.pdf /daten/Lager.czw")},
         {s("--result"), s("ERGEBNIS"), {s(Report)},
          s("Nur Prüfungen mit diesem Ergebnis: Freigegeben oder \"Nicht Freigegeben\" (nicht zusammen mit "
            "--filter)."),
