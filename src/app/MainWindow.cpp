@@ -29,6 +29,7 @@
 #include "testmodule/BenchController.h"
 #include "testmodule/ModuleRecordsModel.h"
 #include "instruments/HistoryController.h"
+#include "instruments/HistoryReport.h"
 #include "instruments/ui/HistoryDialog.h"
 #include "testmodule/HistoryTakeOverController.h"
 #include "testmodule/RegisterUpdateController.h"
@@ -808,6 +809,16 @@ HistoryDialog *MainWindow::showHistory(bool modal)
         return nullptr;
     delete m_historyDialog;
     m_historyDialog = new HistoryDialog(*m_historyController, m_prompter, this);
+    connect(m_historyDialog, &HistoryDialog::printRequested, this, [this] {
+        if (!m_session.rights().mayPrint()) {
+            m_prompter.message(Prompter::Kind::Plain, Rights::printRefusal());
+            return;
+        }
+        QString error;
+        if (HistoryReport::print(*m_reportOutput, m_historyController->history(), m_historyController->advice(), &error)
+            == ReportRunner::Result::Failed)
+            m_prompter.message(Prompter::Kind::Error, QStringLiteral("Der Verlauf wurde nicht gedruckt:\n") + error);
+    });
     // Within the window's designed size, whatever the screen.
     m_historyDialog->resize(std::min(860, width() - 20), std::min(660, height() - 40));
     if (modal)

@@ -107,9 +107,11 @@ HistoryDialog::HistoryDialog(HistoryController &controller, Prompter &prompter, 
     auto *buttons = new QHBoxLayout;
     m_saveImage = namedButton(QStringLiteral("Bild speichern"), QStringLiteral("historySaveImage"), this);
     m_takeOver = namedButton(QStringLiteral("Intervall übernehmen"), QStringLiteral("takeOverIntervalButton"), this);
+    m_print = namedButton(QStringLiteral("Drucken"), QStringLiteral("historyPrint"), this);
     m_close = namedButton(QStringLiteral("Schließen"), QStringLiteral("historyClose"), this);
     buttons->addWidget(m_saveImage);
     buttons->addWidget(m_takeOver);
+    buttons->addWidget(m_print);
     buttons->addStretch(1);
     buttons->addWidget(m_close);
     layout->addLayout(buttons);
@@ -120,6 +122,7 @@ HistoryDialog::HistoryDialog(HistoryController &controller, Prompter &prompter, 
     connect(m_wholeRange, &QPushButton::clicked, this, &HistoryDialog::drawChart);
     connect(m_saveImage, &QPushButton::clicked, this, &HistoryDialog::saveImage);
     connect(m_takeOver, &QPushButton::clicked, &m_controller, &HistoryController::takeOverInterval);
+    connect(m_print, &QPushButton::clicked, this, &HistoryDialog::printRequested);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(&m_controller, &HistoryController::changed, this, &HistoryDialog::refresh);
     resize(860, 660);

@@ -29,9 +29,14 @@ public:
     QDateEdit *toDate() const { return m_to; }
     QPushButton *saveImageButton() const { return m_saveImage; }
     QPushButton *takeOverButton() const { return m_takeOver; }
+    QPushButton *printButton() const { return m_print; }
 
     // Writes the chart as PNG or (by the suffix) PDF; false with a message on failure.
     bool saveChart(const QString &path);
+
+signals:
+    // "Drucken": the printed Verlauf through the window's report output.
+    void printRequested();
 
 private:
     void refresh();
@@ -51,5 +56,6 @@ private:
     QChartView *m_chartView;
     QPushButton *m_saveImage;
     QPushButton *m_takeOver;
+    QPushButton *m_print;
     QPushButton *m_close;
 };

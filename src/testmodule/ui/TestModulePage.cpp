@@ -68,7 +68,10 @@ const char *const kToolsHelp =
     "\"Kalibrierdaten aus einem anderen Prüfmodul hinzufügen.\" übernimmt die Kalibrierdatensätze eines "
     "anderen Moduls in das offene.\n\n"
     "\"Messmitteldatenbank  mit Prüfmodul aktualisieren\" trägt Prüfdatum und Zustand jedes Messmittels der "
-    "Liste in die Messmitteldatenbank ein. Das Übergabeprotokoll rechts zeigt, was aus jedem Datensatz wurde.";
+    "Liste in die Messmitteldatenbank ein. Das Übergabeprotokoll rechts zeigt, was aus jedem Datensatz wurde.\n\n"
+    "\"Historie übernehmen\" trägt jeden Kalibrierbericht eines gewählten Prüfmoduls in die Kalibrierhistorie der "
+    "Messmitteldatenbank ein (Seite \"Übersicht\", \"Verlauf\"). Was schon dort steht, wird nicht doppelt "
+    "eingetragen; Berichte mit unlesbarem Datum oder unbekannter Kennung werden übersprungen und genannt.";
 
 QTableView *grid(const QString &name, const QString &objectName, QWidget *parent)
 {
