@@ -28,6 +28,10 @@
 #include "instruments/InstrumentLookup.h"
 #include "testmodule/BenchController.h"
 #include "testmodule/ModuleRecordsModel.h"
+#include "instruments/HistoryController.h"
+#include "instruments/HistoryReport.h"
+#include "instruments/ui/HistoryDialog.h"
+#include "testmodule/HistoryTakeOverController.h"
 #include "testmodule/RegisterUpdateController.h"
 #include "testmodule/TestModule.h"
 #include "testmodule/ui/BenchPanel.h"
@@ -94,6 +98,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -660,6 +665,17 @@ void MainWindow::installBench()
     });
     connect(m_testModule->updateRegisterButton(), &QPushButton::clicked, registerUpdate,
             &RegisterUpdateController::updateRegisterFromModule);
+    // "Historie übernehmen": a module file's records into the register's history.
+    auto *historyTakeOver = new HistoryTakeOverController(*m_registerData, m_prompter, this);
+    connect(m_testModule->takeOverHistoryButton(), &QPushButton::clicked, historyTakeOver, &HistoryTakeOverController::takeOver);
+    connect(historyTakeOver, &HistoryTakeOverController::progress, this, [this](int done, int total) {
+        QProgressBar *bar = m_testModule->historyProgress();
+        bar->setVisible(true);
+        bar->setRange(0, total);
+        bar->setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    connect(historyTakeOver, &HistoryTakeOverController::finished, this, [this] { m_testModule->historyProgress()->setVisible(false); });
     // The test date and the inspector live on the bench tab of the page.
     connect(m_testModule->testDate(), &QDateEdit::dateChanged, m_bench, &BenchController::setTestDate);
     m_bench->setTestDate(m_testModule->testDate()->date());
@@ -764,6 +780,7 @@ void MainWindow::installLabels()
         }
         printLabels(count, [this] { m_labels->printSelection(); });
     });
+    connect(m_overview, &OverviewPage::historyRequested, this, [this] { showHistory(); });
     connect(m_overview, &OverviewPage::labelRequested, this, [this] {
         const OverviewController::Details &d = m_overviewController->details();
         const InstrumentLabel label =
@@ -774,6 +791,41 @@ void MainWindow::installLabels()
         }
         printLabels(1, [this, label] { m_labels->printInstrument(label); });
     });
+}
+
+HistoryDialog *MainWindow::showHistory(bool modal)
+{
+    const OverviewController::Details &d = m_overviewController->details();
+    if (d.id < 0 || d.identifier.isEmpty()) {
+        m_prompter.message(Prompter::Kind::Information, QStringLiteral("Bitte wählen Sie zuerst ein Messmittel."));
+        return nullptr;
+    }
+    if (!m_historyController) {
+        m_historyController = new HistoryController(*m_registerData, m_prompter, this);
+        connect(m_historyController, &HistoryController::intervalChanged, this,
+                [this] { m_overviewController->searchKeepingRow(); });
+    }
+    if (!m_historyController->show(d.identifier))
+        return nullptr;
+    delete m_historyDialog;
+    m_historyDialog = new HistoryDialog(*m_historyController, m_prompter, this);
+    connect(m_historyDialog, &HistoryDialog::printRequested, this, [this] {
+        if (!m_session.rights().mayPrint()) {
+            m_prompter.message(Prompter::Kind::Plain, Rights::printRefusal());
+            return;
+        }
+        QString error;
+        if (HistoryReport::print(*m_reportOutput, m_historyController->history(), m_historyController->advice(), &error)
+            == ReportRunner::Result::Failed)
+            m_prompter.message(Prompter::Kind::Error, QStringLiteral("Der Verlauf wurde nicht gedruckt:\n") + error);
+    });
+    // Within the window's designed size, whatever the screen.
+    m_historyDialog->resize(std::min(860, width() - 20), std::min(660, height() - 40));
+    if (modal)
+        m_historyDialog->exec();
+    else
+        m_historyDialog->show();
+    return m_historyDialog;
 }
 
 void MainWindow::printLabels(int count, const std::function<void()> &print)

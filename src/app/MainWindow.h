@@ -11,6 +11,8 @@
 #include <optional>
 
 class AboutBox;
+class HistoryController;
+class HistoryDialog;
 class HelpAccess;
 class HelpWindow;
 class BackupController;
@@ -152,6 +154,9 @@ public:
     // translucent while it shows. The update ends the program through close().
     void showAboutBox();
     AboutBox *aboutBox() const { return m_aboutBox; }
+    // "Verlauf" of the overview's current instrument (nullptr when none is chosen or its history
+    // cannot be read); `modal` waits until it is closed.
+    HistoryDialog *showHistory(bool modal = false);
     UpdateController &updateController() const { return *m_updateController; }
     static constexpr int AboutOpacity = 210; // of 255, while the About box shows
 
@@ -295,6 +300,8 @@ private:
     UsersTab *m_usersTab;
     RangeList *m_rangeList;
     OverviewController *m_overviewController;
+    HistoryController *m_historyController = nullptr;
+    HistoryDialog *m_historyDialog = nullptr;
     InstrumentEditController *m_instrumentEditController;
     MasterData *m_masterDataSets = nullptr;
     PersonsTab *m_personsTab = nullptr;

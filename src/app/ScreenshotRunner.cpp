@@ -4,6 +4,7 @@
 #include "app/SettingsPage.h"
 #include "common/PageGate.h"
 #include "common/Session.h"
+#include "instruments/ui/HistoryDialog.h"
 #include "instruments/ui/OverviewPage.h"
 #include "masterdata/PicturesController.h"
 #include "masterdata/DocumentsController.h"
@@ -148,6 +149,11 @@ QStringList ScreenshotRunner::run(QString *error)
         m_window.overviewPage()->pictureButton()->click();
         shoot(QStringLiteral("Übersicht Bild"), written, error);
         m_window.overviewPage()->pictureButton()->click();
+        // The "Verlauf" of the current instrument.
+        if (QDialog *history = m_window.showHistory()) {
+            shoot(QStringLiteral("Übersicht Verlauf"), written, error, history);
+            history->close();
+        }
     }
     m_window.jumpTo(PageId::Settings);
     // "Einstellungen" with the group "Datenbank einrichten" in place of "Datensicherung".

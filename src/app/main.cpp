@@ -9,6 +9,7 @@
 #include "exchange/ExchangeCommands.h"
 #include "exchange/JetFile.h"
 #include "exchange/LegacyConverter.h"
+#include "instruments/HistoryCommands.h"
 #include "db/SqliteFile.h"
 #include "register/RegisterBackup.h"
 #include "register/RegisterCompaction.h"
@@ -245,6 +246,15 @@ int main(int argc, char *argv[])
         const QStringList arguments = QCoreApplication::arguments().mid(2);
         return qstrcmp(argv[1], S::Export) == 0 ? ExchangeCommands::exportSelection(arguments)
                                                  : ExchangeCommands::scrapList(arguments);
+    }
+    if (argc > 1 && (qstrcmp(argv[1], S::ImportHistory) == 0 || qstrcmp(argv[1], S::IntervalAdvice) == 0)) {
+        QCoreApplication app(argc, argv);
+        startCore(app);
+        const QStringList arguments = QCoreApplication::arguments().mid(2);
+        const HistoryCommands::Line out = [](const QString &line) { std::printf("%s\n", qUtf8Printable(line)); };
+        const HistoryCommands::Line err = [](const QString &line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); };
+        return qstrcmp(argv[1], S::ImportHistory) == 0 ? HistoryCommands::importHistory(arguments, out, err)
+                                                        : HistoryCommands::intervalAdvice(arguments, out, err);
     }
     if (argc > 1 && qstrcmp(argv[1], S::Backup) == 0)
         return backup(argc, argv);

@@ -71,6 +71,11 @@ const QList<Command> &commands()
            "Stammdatenbank der Einstellungen."),
          s("kalidor --report \"10 Prüfwerte\" --selection Prüfliste --pdf liste.pdf /daten/Lager.czw"),
          s("druckt die Prüfliste mit zehn Prüfwerten nach liste.pdf")},
+        {s(Report), s("Verlauf --instrument KENNUNG --pdf AUSGABE.pdf [DATEI.czw]"), s("Verlauf eines Messmittels"),
+         s("Druckt den Verlauf eines Messmittels als PDF-Datei: die Intervallempfehlung, die Tabelle seiner "
+           "Kalibrierungen und das Diagramm jedes Prüfpunkts."),
+         s("kalidor --report Verlauf --instrument \"MS 0001\" --pdf verlauf.pdf /daten/Lager.czw"),
+         s("druckt den Verlauf von MS 0001 nach verlauf.pdf")},
         {s(Labels), s("AUSGABE.pdf [--format 3x8|4x10|2x7|62mm] [--start N]\n"
                       "[--selection Prüfliste|Lagerortliste] [--filter ANFANG] [DATEI.czw]"),
          QString(),
@@ -102,6 +107,17 @@ const QList<Command> &commands()
         {s(Compact), s("DATEI.czw"), s("Datenbank kompaktieren"),
          s("Kompaktiert eine Verzeichnis-Datei wie \"Datenbank kompaktieren\" im Programm."),
          s("kalidor --compact /daten/Lager.czw"), s("kompaktiert Lager.czw")},
+        {s(ImportHistory), s("PRÜFMODUL.kbb [DATEI.czw]"), s("Kalibrierhistorie übernehmen"),
+         s("Übernimmt jeden Kalibrierbericht des Prüfmoduls in die Kalibrierhistorie des Verzeichnisses und gibt aus, "
+           "wie viele übernommen und wie viele übersprungen wurden (schon vorhanden, Datum unlesbar, Kennung "
+           "unbekannt)."),
+         s("kalidor --import-history /daten/Prüfbericht.kbb /daten/Lager.czw"),
+         s("übernimmt die Kalibrierungen des Prüfmoduls in die Historie von Lager.czw")},
+        {s(IntervalAdvice), s("KENNUNG [DATEI.czw]"), s("Intervallempfehlung"),
+         s("Gibt das empfohlene Prüfintervall eines Messmittels aus seiner Kalibrierhistorie aus, mit den Gründen "
+           "jedes Verfahrens auf den folgenden Zeilen."),
+         s("kalidor --interval-advice \"MS 0001\" /daten/Lager.czw"),
+         s("zeigt die Empfehlung für MS 0001")},
         {s(Version), QString(), QString(), s("Gibt Programmname und Version aus."), s("kalidor --version"),
          s("zeigt zum Beispiel \"Kalidor Prüfmodul 3.0.3.1\"")},
         {s(Help), QString(), QString(), s("Gibt diese Übersicht der Aufrufe und Schalter aus."), s("kalidor --help"),
@@ -135,6 +151,9 @@ const QList<Option> &options()
         {s("--module"), s("PRÜFMODUL.kbb"), {s(Report)},
          s("Der Bericht liest dieses Prüfmodul statt des Verzeichnisses."),
          s("kalidor --report Kalibrieschein --module /daten/Prüfbericht.kbb --pdf schein.pdf")},
+        {s("--instrument"), s("KENNUNG"), {s(Report)},
+         s("Das Messmittel, dessen Verlauf der Bericht Verlauf druckt."),
+         s("kalidor --report Verlauf --instrument \"MS 0001\" --pdf verlauf.pdf /daten/Lager.czw")},
         {s("--result"), s("ERGEBNIS"), {s(Report)},
          s("Nur Prüfungen mit diesem Ergebnis: Freigegeben oder \"Nicht Freigegeben\" (nicht zusammen mit "
            "--filter)."),

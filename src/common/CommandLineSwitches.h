@@ -22,6 +22,8 @@ inline constexpr const char *Export = "--export";
 inline constexpr const char *ScrapListXls = "--scrap-list-xls";
 inline constexpr const char *Backup = "--backup";
 inline constexpr const char *Compact = "--compact";
+inline constexpr const char *ImportHistory = "--import-history";
+inline constexpr const char *IntervalAdvice = "--interval-advice";
 // Options read after a command.
 inline constexpr const char *Dated = "--dated";
 

@@ -110,7 +110,10 @@ bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error
         if (!Sql::exec(q, statement, "Tabellen anlegen"))
             return fail(error, Sql::germanReason(q.lastError()));
     }
-    const QStringList tables = RegisterSchema::tableNames();
+    // A source the upgrade has not completed yet lacks the history: the target's stays empty.
+    QStringList tables = RegisterSchema::tableNames();
+    if (!SqlDialect::hasTable(source, QStringLiteral("Kalibrierhistorie")))
+        tables.removeAll(QStringLiteral("Kalibrierhistorie"));
     qint64 total = 0;
     for (const QString &table : tables) {
         QSqlQuery count(source);

@@ -52,6 +52,10 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db, const std::functio
         statements << RegisterSchema::einstellungTable() << RegisterSchema::einstellungDefaults();
         result.applied << QStringLiteral("Einstellung");
     }
+    if (!hasTable(db, QStringLiteral("Kalibrierhistorie"))) {
+        statements << RegisterSchema::historyTable() << RegisterSchema::historyIndex();
+        result.applied << QStringLiteral("Kalibrierhistorie");
+    }
     if (!SqlDialect::hasIndex(db, QStringLiteral("Verwaltung_Kennung_nocase"))) {
         statements << RegisterSchema::caseFreeIdentifierIndex();
         result.applied << QStringLiteral("Index Kennung");

@@ -5,6 +5,7 @@
 #include "common/Session.h"
 #include "common/Settings.h"
 #include "common/SettingsStore.h"
+#include "instruments/HistoryReport.h"
 #include "masterdata/AddressesController.h"
 #include "masterdata/ReferencesController.h"
 #include "register/RegisterData.h"
@@ -35,6 +36,9 @@ int ReportCommand::run(const QStringList &arguments, const std::function<void(co
     // The test module's reports read a module file, not the register.
     if (ModuleReportCommand::wanted(arguments))
         return ModuleReportCommand::run(arguments, say);
+    // The history of one instrument.
+    if (HistoryReport::wanted(arguments))
+        return HistoryReport::run(arguments, say);
     const QString report = arguments.first();
     QString pdf, file, filter;
     CurrentSelection::Kind kind = CurrentSelection::Kind::Pruefliste;

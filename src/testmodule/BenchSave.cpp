@@ -5,6 +5,8 @@
 #include "reports/CurrentSelection.h"
 #include "testmodule/BenchLists.h"
 #include "testmodule/BenchStore.h"
+#include "testmodule/CalibrationHistory.h"
+#include "testmodule/HistoryStore.h"
 #include "testmodule/TestModule.h"
 
 #include <QFileInfo>
@@ -147,7 +149,8 @@ void BenchSave::saveNow()
     // The calibration record.
     const CalibrationRecord calibration = record();
     QString error;
-    if (!BenchStore::appendRecord(m_module.db(), calibration.columns(), &error)) {
+    qint64 number = 0;
+    if (!BenchStore::appendRecord(m_module.db(), calibration.columns(), &error, &number)) {
         // Nothing stored, the register untouched.
         s.released = false;
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Abspeichern.\n"));
@@ -166,8 +169,18 @@ void BenchSave::saveNow()
 
     // The register: last test date and state together, or neither.
     const CalibrationRecord::InstrumentUpdate instrument = calibration.instrumentUpdate();
-    const BenchStore::UpdateResult update =
-        BenchStore::updateInstrument(m_data.db(), instrument.identifier, instrument.testDate, instrument.state);
+    // The record as stored goes into the register's history in the same transaction.
+    const auto stored = BenchStore::record(m_module.db(), number);
+    const auto history = stored ? CalibrationHistory::rowsOf(*stored, CalibrationHistory::sourceOf(m_module.db(), m_module.path(), number))
+                                : std::nullopt;
+    const BenchStore::UpdateResult update = BenchStore::updateInstrument(
+        m_data.db(), instrument.identifier, instrument.testDate, instrument.state, [&](int instrumentId, QString *reason) {
+            if (!history) {
+                *reason = QStringLiteral("Der gespeicherte Kalibrierbericht kann nicht gelesen werden.");
+                return false;
+            }
+            return HistoryStore::appendForInstrument(m_data.db(), instrumentId, *history, reason);
+        });
     switch (update.outcome) {
     case BenchStore::Update::Updated: {
         const QString status = QStringLiteral("Daten gespeichert und die Messmittel - Datenbank mit Kalibrierdatum und Zustand "

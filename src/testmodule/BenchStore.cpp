@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -30,7 +31,7 @@ std::optional<int> BenchStore::countRecords(QSqlDatabase module, const QString &
     return q.value(0).toInt();
 }
 
-bool BenchStore::appendRecord(QSqlDatabase module, const QVariantMap &values, QString *error)
+bool BenchStore::appendRecord(QSqlDatabase module, const QVariantMap &values, QString *error, qint64 *number)
 {
     const QString table = QStringLiteral("Kalibrierliste");
     const QStringList known = TestModuleSchema::recordColumns();
@@ -64,18 +65,44 @@ bool BenchStore::appendRecord(QSqlDatabase module, const QVariantMap &values, QS
             *error = Sql::germanReason(q.lastError());
         return false;
     }
+    if (number)
+        *number = q.lastInsertId().toLongLong();
     return true;
+}
+
+namespace {
+
+QVariantMap columnsOf(const QSqlRecord &record)
+{
+    QVariantMap map;
+    for (int i = 0; i < record.count(); ++i)
+        map.insert(record.fieldName(i), record.value(i));
+    return map;
+}
+
+} // namespace
+
+std::optional<QVariantMap> BenchStore::record(QSqlDatabase module, qint64 number)
+{
+    QSqlQuery q(module);
+    if (!Sql::exec(q, QStringLiteral("SELECT * FROM Kalibrierliste WHERE IDKB = ?"), {number}, "Kalibrierbericht lesen")
+        || !q.next())
+        return std::nullopt;
+    return columnsOf(q.record());
 }
 
 QList<BenchStore::RecordResult> BenchStore::recordResults(QSqlDatabase module)
 {
     QList<RecordResult> results;
     QSqlQuery q(module);
-    if (!Sql::exec(q, QStringLiteral("SELECT Kennung, Datum, Ergebnis FROM Kalibrierliste ORDER BY IDKB"),
-                   "Ergebnisse der Kalibrierberichte lesen"))
+    q.setForwardOnly(true);
+    if (!Sql::exec(q, QStringLiteral("SELECT * FROM Kalibrierliste ORDER BY IDKB"), "Ergebnisse der Kalibrierberichte lesen"))
         return results;
-    while (q.next())
-        results.append({q.value(0).toString(), q.value(1), q.value(2).toString()});
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        results.append({r.value(QStringLiteral("Kennung")).toString(), r.value(QStringLiteral("Datum")),
+                        r.value(QStringLiteral("Ergebnis")).toString(), columnsOf(r)});
+    }
     return results;
 }
 
@@ -118,7 +145,7 @@ std::optional<QList<int>> BenchStore::matchingInstruments(QSqlDatabase registerD
 }
 
 BenchStore::UpdateResult BenchStore::updateInstrument(QSqlDatabase registerDb, const QString &identifier,
-                                                      const QDate &testDate, int status)
+                                                      const QDate &testDate, int status, const AlsoWrite &alsoWrite)
 {
     UpdateResult result;
     if (!registerDb.isOpen()) {
@@ -152,6 +179,8 @@ BenchStore::UpdateResult BenchStore::updateInstrument(QSqlDatabase registerDb, c
         return result;
     }
     q.finish();
+    if (alsoWrite && !alsoWrite(ids->first(), &result.error))
+        return result;
     if (!transaction.commit()) {
         result.error = transaction.error();
         return result;

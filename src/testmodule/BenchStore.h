@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 // What the calibration bench reads and writes: the calibration records and the reference list
@@ -20,13 +21,18 @@ public:
 
     // Appends one calibration record. Keys are column names of Kalibrierliste; texts are cut to
     // their column's width and written even when empty; columns not named stay NULL.
-    static bool appendRecord(QSqlDatabase module, const QVariantMap &values, QString *error = nullptr);
+    // *number receives the record's IDKB.
+    static bool appendRecord(QSqlDatabase module, const QVariantMap &values, QString *error = nullptr,
+                             qint64 *number = nullptr);
+    // One calibration record as stored (column name -> value); nothing when it cannot be read.
+    static std::optional<QVariantMap> record(QSqlDatabase module, qint64 number);
 
     // Identifier, date and result of a calibration record.
     struct RecordResult {
         QString identifier;
         QVariant date;
         QString result;
+        QVariantMap columns; // the whole record
     };
     // Those of every calibration record of the module, in the order they were stored; an
     // unreadable module lists none.
@@ -56,8 +62,11 @@ public:
         int matches = 0;
         QString error;
     };
+    // Runs in the same transaction after the update, with the instrument record's ID_Verwaltung;
+    // false (with a reason) rolls the update back.
+    using AlsoWrite = std::function<bool(int instrumentId, QString *error)>;
     static UpdateResult updateInstrument(QSqlDatabase registerDb, const QString &identifier, const QDate &testDate,
-                                         int status);
+                                         int status, const AlsoWrite &alsoWrite = {});
 
     // State values of the register: 1 "In Ordnung", 2 "Defekt".
     static constexpr int StateInOrder = 1;

@@ -3,7 +3,9 @@
 #include "common/DateText.h"
 #include "register/RegisterData.h"
 #include "testmodule/BenchStore.h"
+#include "testmodule/CalibrationHistory.h"
 #include "testmodule/CalibrationRecord.h"
+#include "testmodule/HistoryStore.h"
 #include "testmodule/ModuleRecordsModel.h"
 #include "testmodule/TestModule.h"
 
@@ -14,6 +16,20 @@ RegisterUpdateController::RegisterUpdateController(TestModule &module, RegisterD
     : QObject(parent), m_module(module), m_data(data), m_prompter(prompter),
       m_openModule([this] { return m_module.isOpen(); })
 {
+}
+
+BenchStore::AlsoWrite RegisterUpdateController::historyWriter(const QVariantMap &record) const
+{
+    // The record goes into the register's history with the update (unless it is there already).
+    const qint64 number = record.value(QStringLiteral("IDKB")).toLongLong();
+    const auto rows = CalibrationHistory::rowsOf(record, CalibrationHistory::sourceOf(m_module.db(), m_module.path(), number));
+    return [rows, this](int instrumentId, QString *reason) {
+        if (!rows) {
+            *reason = QStringLiteral("Datum unlesbar");
+            return false;
+        }
+        return HistoryStore::appendForInstrument(m_data.db(), instrumentId, *rows, reason);
+    };
 }
 
 void RegisterUpdateController::updateRegisterFromModule()
@@ -36,8 +52,11 @@ void RegisterUpdateController::updateRegisterFromModule()
             m_records->fetchMore();
         for (int i = 0; i < m_records->rowCount(); ++i) {
             const QSqlRecord r = m_records->record(i);
+            QVariantMap columns;
+            for (int c = 0; c < r.count(); ++c)
+                columns.insert(r.fieldName(c), r.value(c));
             entries.append({r.value(QStringLiteral("Kennung")).toString(), r.value(QStringLiteral("Datum")),
-                            r.value(QStringLiteral("Ergebnis")).toString()});
+                            r.value(QStringLiteral("Ergebnis")).toString(), columns});
         }
     } else {
         entries = BenchStore::recordResults(m_module.db());
@@ -57,7 +76,8 @@ void RegisterUpdateController::updateRegisterFromModule()
         }
         const QString date = DateText::format(dateTime->date());
         const int state = CalibrationRecord::stateOf(e.result);
-        const BenchStore::UpdateResult update = BenchStore::updateInstrument(m_data.db(), e.identifier, dateTime->date(), state);
+        const BenchStore::UpdateResult update =
+            BenchStore::updateInstrument(m_data.db(), e.identifier, dateTime->date(), state, historyWriter(e.columns));
         switch (update.outcome) {
         case BenchStore::Update::Updated:
             updated = true;

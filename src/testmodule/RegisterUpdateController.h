@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Prompter.h"
+#include "testmodule/BenchStore.h"
 
 #include <QObject>
 #include <QStringList>
@@ -35,6 +36,9 @@ signals:
     void registerUpdated();
 
 private:
+    // Writes a record's rows into the register's history, in the update's transaction.
+    BenchStore::AlsoWrite historyWriter(const QVariantMap &record) const;
+
     TestModule &m_module;
     RegisterData &m_data;
     Prompter &m_prompter;

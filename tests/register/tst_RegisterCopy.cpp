@@ -55,6 +55,20 @@ void tst_RegisterCopy::initTestCase()
                                           "VALUES (3, 'Leer', 'leer.txt', ?)")));
     q.addBindValue(QByteArray(""));
     QVERIFY_SQL(q, exec());
+    // The history's numbers travel as numbers, to the last bit; NULL stays NULL.
+    QVERIFY_SQL(q, prepare(QStringLiteral("INSERT INTO Kalibrierhistorie (Kennung, Datum, Modul, Satznummer, Zeile, [Prüfpunkt], "
+                                          "Sollwert, Messwert, [Zulässige Abweichung], Abweichung, Prozent, Urteil, Ergebnis) "
+                                          "VALUES (?, ?, 'Prüfbericht.kbb', ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Freigegeben')")));
+    const QList<QVariantList> history{
+        {QStringLiteral("MS 0001"), QStringLiteral("2024-03-05 10:30:00"), 1, 1, QStringLiteral("1.1"), 131.4, 131.43, 0.02,
+         0.1 + 0.2, QStringLiteral("0,02 %  v.M."), QStringLiteral("in Ordnung")},
+        {QStringLiteral("MS 0001"), QStringLiteral("2025-03-05 00:00:00"), 2, QVariant(QMetaType::fromType<int>()), QVariant(QMetaType::fromType<QString>()),
+         QVariant(QMetaType::fromType<double>()), -0.001, 1e-7, -12345.678901234567, QString(), QStringLiteral("Abweichung")}};
+    for (const QVariantList &values : history) {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        QVERIFY_SQL(q, exec());
+    }
 }
 
 QList<QVariantList> tst_RegisterCopy::dump(const QString &location, const QString &table)
@@ -80,6 +94,8 @@ QList<QVariantList> tst_RegisterCopy::dump(const QString &location, const QStrin
                 row << QVariant();
             else if (v.typeId() == QMetaType::QByteArray)
                 row << v.toByteArray();
+            else if (v.typeId() == QMetaType::Double)
+                row << v.toDouble();
             else if (v.typeId() == QMetaType::QString)
                 row << v.toString();
             else

@@ -1,4 +1,5 @@
 #include "db/ConnectionFactory.h"
+#include "db/SqlDialect.h"
 #include "register/RegisterUpgrade.h"
 #include "support/TestRegister.h"
 
@@ -80,6 +81,8 @@ void tst_RegisterUpgrade::makeOlder(const QStringList &remove)
         exec(QStringLiteral("DROP TABLE Einstellung"));
     if (remove.contains(QLatin1String("Index besonders")))
         exec(QStringLiteral("DROP INDEX Verwaltung_Kennung_besonders"));
+    if (remove.contains(QLatin1String("Kalibrierhistorie")))
+        exec(QStringLiteral("DROP TABLE Kalibrierhistorie"));
 }
 
 void tst_RegisterUpgrade::currentFileNeedsNothing()
@@ -93,10 +96,14 @@ void tst_RegisterUpgrade::currentFileNeedsNothing()
 
 void tst_RegisterUpgrade::olderFileGetsEveryPiece()
 {
-    makeOlder({"ID_Adresse", "Telefon", "Adresse 0", "Einstellung"});
+    makeOlder({"ID_Adresse", "Telefon", "Adresse 0", "Einstellung", "Kalibrierhistorie"});
     const auto result = RegisterUpgrade::run(m_connection->db());
     QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(result.applied, (QStringList{"Verwaltung.ID_Adresse", "Adressen.Telefon", "Adressen 0", "Einstellung"}));
+    QCOMPARE(result.applied,
+             (QStringList{"Verwaltung.ID_Adresse", "Adressen.Telefon", "Adressen 0", "Einstellung", "Kalibrierhistorie"}));
+    // The history with its index for the read of one instrument.
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Kalibrierhistorie")).toInt(), 0);
+    QVERIFY(SqlDialect::hasIndex(m_connection->db(), QStringLiteral("Kalibrierhistorie_Kennung_Datum")));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE ID_Adresse = 0")).toInt(), 8);
     QCOMPARE(scalar(QStringLiteral("SELECT Anrede || '|' || Vorname || '|' || Name || '|' || Ort || '|' || Strasse || '|' || Telefon "
                                    "FROM Adressen WHERE Adressen_inc = 0")).toString(),
@@ -121,6 +128,7 @@ void tst_RegisterUpgrade::onlyTheMissingPieceIsAdded_data()
     QTest::newRow("only Telefon") << QStringList{"Telefon"} << QStringList{"Adressen.Telefon"};
     QTest::newRow("repair addresses") << QStringList{"ID_Adresse"} << QStringList{"Verwaltung.ID_Adresse"};
     QTest::newRow("index of unusual identifiers") << QStringList{"Index besonders"} << QStringList{"Index besondere Kennungen"};
+    QTest::newRow("only the history") << QStringList{"Kalibrierhistorie"} << QStringList{"Kalibrierhistorie"};
 }
 
 void tst_RegisterUpgrade::onlyTheMissingPieceIsAdded()

@@ -1,5 +1,7 @@
 #include "BenchFixture.h"
 
+#include "testmodule/HistoryStore.h"
+
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -30,6 +32,7 @@ private slots:
     void unknownIdentifier_data();
     void unknownIdentifier();
     void registerCannotBeWritten();
+    void historyCannotBeWritten();
     void recordCannotBeStored();
 };
 
@@ -130,6 +133,24 @@ void tst_BenchSaving::savesRecordAndRegister()
     // The register, and what the bench says.
     QCOMPARE(registerValue(QStringLiteral("TM 0001"), QStringLiteral("Letzte-Prüfung")).toString(), QStringLiteral("31.01.2013"));
     QCOMPARE(registerValue(QStringLiteral("TM 0001"), QStringLiteral("Status")).toInt(), 1);
+    // The record went into the register's history with the update: one row per reading, as numbers.
+    const auto history = HistoryStore::rowsOf(m_reg->data.db(), QStringLiteral("TM 0001"));
+    QVERIFY(history);
+    QCOMPARE(history->size(), 3);
+    QCOMPARE(history->at(0).line, 1);
+    QCOMPARE(history->at(0).reading, std::optional<double>(0.01));
+    QCOMPARE(history->at(2).line, 5);
+    QCOMPARE(history->at(2).point, QStringLiteral("3.1"));
+    QCOMPARE(history->at(2).reading, std::optional<double>(131.45));
+    QCOMPARE(history->at(2).nominal, std::optional<double>(131.4));
+    QCOMPARE(history->at(2).permitted, std::optional<double>(0.05));
+    QCOMPARE(history->at(2).deviation, std::optional<double>(0.05));
+    QCOMPARE(history->at(2).percent, QStringLiteral("0,04 %  v.M."));
+    QCOMPARE(history->at(2).verdict, QStringLiteral("in Ordnung"));
+    QCOMPARE(history->at(2).result, QStringLiteral("Freigegeben"));
+    QCOMPARE(history->at(2).module, QStringLiteral("Prüfbericht.kbb"));
+    QCOMPARE(history->at(2).recordNumber, 1);
+    QCOMPARE(history->at(2).dateTime, QDateTime(QDate(2013, 1, 31), QTime(0, 0)));
     QCOMPARE(m_bench->statusLine(), QStringLiteral("Daten gespeichert und die Messmittel - Datenbank mit Kalibrierdatum und "
                                                    "Zustand aktualisiert"));
     QCOMPARE(prompter().messages(), QStringList{QStringLiteral("Daten gespeichert und die Messmittel-Datenbank aktualisiert\n"
@@ -365,6 +386,26 @@ void tst_BenchSaving::registerCannotBeWritten()
     QCOMPARE(registerValue(QStringLiteral("TM 0001"), QStringLiteral("Letzte-Prüfung")).toString(), QStringLiteral("13.11.2012"));
     QCOMPARE(registerValue(QStringLiteral("TM 0001"), QStringLiteral("Status")).toInt(), 1);
     QVERIFY(m_bench->identifier().text.isEmpty());
+}
+
+void tst_BenchSaving::historyCannotBeWritten()
+{
+    // The history goes with the register update: when it cannot be written, neither is.
+    QVERIFY(m_reg->refuse(QStringLiteral("Kalibrierhistorie"), QStringLiteral("INSERT")));
+    openModule(makeModule());
+    buildPruefliste();
+    m_bench->setSummaryBeforeSave(false);
+    m_bench->setTestDate(QDate(2013, 1, 31));
+    select(QStringLiteral("TM 0001"));
+    m_bench->setReleased(true);
+    prompter().clear();
+    m_bench->save();
+    QCOMPARE(m_module->recordCount(), 1);
+    const QString failure = QStringLiteral("Daten gespeichert: Datenbank nicht Aktualisiert");
+    QCOMPARE(m_bench->statusLine(), failure);
+    QCOMPARE(prompter().messages(), QStringList{failure});
+    QCOMPARE(registerValue(QStringLiteral("TM 0001"), QStringLiteral("Letzte-Prüfung")).toString(), QStringLiteral("13.11.2012"));
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Kalibrierhistorie")).toInt(), 0);
 }
 
 void tst_BenchSaving::recordCannotBeStored()

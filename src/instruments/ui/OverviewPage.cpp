@@ -114,6 +114,10 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     m_labelButton->setObjectName(QStringLiteral("labelButton"));
     m_labelButton->setToolTip(QStringLiteral("Etikett mit QR-Code für das gewählte Messmittel drucken"));
     searchBar->addWidget(m_labelButton);
+    m_historyButton = new QPushButton(QStringLiteral("Verlauf"), this);
+    m_historyButton->setObjectName(QStringLiteral("historyButton"));
+    m_historyButton->setToolTip(QStringLiteral("Kalibrierungen, Driftdiagramm und Intervallempfehlung des gewählten Messmittels"));
+    searchBar->addWidget(m_historyButton);
     layout->addLayout(searchBar);
     auto *searchKey = new QShortcut(searchShortcut(), this);
     searchKey->setContext(Qt::WidgetWithChildrenShortcut);
@@ -374,6 +378,7 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     // field let pass back to the field, and a scan would be looked up twice.
     m_search->lineEdit()->installEventFilter(this);
     connect(m_labelButton, &QPushButton::clicked, this, &OverviewPage::labelRequested);
+    connect(m_historyButton, &QPushButton::clicked, this, &OverviewPage::historyRequested);
     connect(m_storeLast, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->storeLastInspection(m_lastPicker->date());

@@ -37,6 +37,7 @@ public:
     QPushButton *findButton() const { return m_find; }
     // "Etikett drucken": the label of the current instrument.
     QPushButton *labelButton() const { return m_labelButton; }
+    QPushButton *historyButton() const { return m_historyButton; }
     // Ctrl+F anywhere on the page: the search field gets the focus with its text selected, so a
     // scanned identifier replaces it.
     static QKeySequence searchShortcut() { return QKeySequence(Qt::CTRL | Qt::Key_F); }
@@ -69,6 +70,7 @@ public:
 signals:
     void changeRecordRequested(); // "Datensatz ändern"
     void labelRequested();        // "Etikett drucken"
+    void historyRequested();      // "Verlauf"
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,6 +87,7 @@ private:
     QComboBox *m_search;
     QPushButton *m_find;
     QPushButton *m_labelButton;
+    QPushButton *m_historyButton;
     QCheckBox *m_sorted;
     QCheckBox *m_byName;
     QLabel *m_count;

@@ -96,6 +96,18 @@ const Table kTables[] = {
       {"6p6", "CHAR(10)", 10}, {"Innen", "CHAR(10)", 10}, {"Tief", "CHAR(10)", 10}, {"Re1", "CHAR(30)", 30},
       {"Re2", "CHAR(30)", 30}, {"Re3", "CHAR(30)", 30}, {"Re4", "CHAR(30)", 30}},
      "Daten_ID", true},
+    // One row per calibration record and test point (a record without readings keeps one row
+    // without a point): the instrument's history across the campaigns' module files. Numbers are
+    // numbers here; the date and time is ISO text "yyyy-MM-dd HH:mm:ss", so it sorts as it reads.
+    {"Kalibrierhistorie",
+     {{"ID_Historie", "INTEGER", 0}, {"Kennung", "VARCHAR(20)", 20}, {"Datum", "VARCHAR(19)", 19},
+      {"Modul", "VARCHAR(255)", 255}, {"Kunde", "VARCHAR(80)", 80}, {"Satznummer", "INTEGER", 0},
+      {"Prüfer", "VARCHAR(30)", 30}, {"PrüfKlasse", "VARCHAR(40)", 40}, {"Zeile", "SMALLINT", 0},
+      {"Prüfpunkt", "VARCHAR(10)", 10}, {"Sollwert", "DOUBLE PRECISION", 0}, {"Messwert", "DOUBLE PRECISION", 0},
+      {"Referenz", "VARCHAR(12)", 12}, {"Zulässige Abweichung", "DOUBLE PRECISION", 0},
+      {"Abweichung", "DOUBLE PRECISION", 0}, {"Prozent", "VARCHAR(40)", 40}, {"Urteil", "VARCHAR(10)", 10},
+      {"Ergebnis", "VARCHAR(30)", 30}, {"Befund", "VARCHAR(160)", 160}},
+     "ID_Historie", true},
 };
 
 QString createStatement(const Table &t, const QStringList &leaveOut = {})
@@ -165,6 +177,16 @@ QString RegisterSchema::caseFreeIdentifierIndex()
     return QStringLiteral("CREATE INDEX Verwaltung_Kennung_nocase ON Verwaltung (Kennung COLLATE NOCASE)");
 }
 
+QString RegisterSchema::historyTable()
+{
+    return createStatement(*findTable(QStringLiteral("Kalibrierhistorie")));
+}
+
+QString RegisterSchema::historyIndex()
+{
+    return QStringLiteral("CREATE INDEX Kalibrierhistorie_Kennung_Datum ON Kalibrierhistorie (Kennung, Datum)");
+}
+
 QString RegisterSchema::germanOrderIndex()
 {
     // Records without an identifier first, as a file lists them.
@@ -210,6 +232,7 @@ QStringList RegisterSchema::indexes()
         QStringLiteral("CREATE INDEX FILTERTA_LAGERORT ON FILTERTA (LAGERORT)"),
         QStringLiteral("CREATE INDEX FILTERTA_NAME2 ON FILTERTA ([NAME 2])"),
         QStringLiteral("CREATE INDEX FILTERTA_WERKZEUGNAME ON FILTERTA (WERKZEUGNAME)"),
+        historyIndex(),
     };
 }
 

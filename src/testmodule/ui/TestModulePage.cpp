@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlQueryModel>
@@ -67,7 +68,10 @@ const char *const kToolsHelp =
     "\"Kalibrierdaten aus einem anderen Prüfmodul hinzufügen.\" übernimmt die Kalibrierdatensätze eines "
     "anderen Moduls in das offene.\n\n"
     "\"Messmitteldatenbank  mit Prüfmodul aktualisieren\" trägt Prüfdatum und Zustand jedes Messmittels der "
-    "Liste in die Messmitteldatenbank ein. Das Übergabeprotokoll rechts zeigt, was aus jedem Datensatz wurde.";
+    "Liste in die Messmitteldatenbank ein. Das Übergabeprotokoll rechts zeigt, was aus jedem Datensatz wurde.\n\n"
+    "\"Historie übernehmen\" trägt jeden Kalibrierbericht eines gewählten Prüfmoduls in die Kalibrierhistorie der "
+    "Messmitteldatenbank ein (Seite \"Übersicht\", \"Verlauf\"). Was schon dort steht, wird nicht doppelt "
+    "eingetragen; Berichte mit unlesbarem Datum oder unbekannter Kennung werden übersprungen und genannt.";
 
 QTableView *grid(const QString &name, const QString &objectName, QWidget *parent)
 {
@@ -353,6 +357,15 @@ TestModulePage::TestModulePage(QWidget *parent) : QWidget(parent)
     auto *hints = new QLabel(QStringLiteral("Aktualisiert werden i. d. Kalidor\nPrüfdatum:  Datum\nZustand:     In Ordnung oder Defekt\n"
                                             "Verwenden Sie diese Funktion nur im Ausnahmefall"), tools);
     toolsLayout->addWidget(hints, 4, 0, 1, 2);
+    m_takeOverHistory = namedButton(QStringLiteral("Historie übernehmen"), QStringLiteral("takeOverHistoryButton"), tools);
+    m_takeOverHistory->setToolTip(QStringLiteral("Übernimmt jeden Kalibrierbericht eines Prüfmoduls in die Kalibrierhistorie "
+                                                 "der Messmittel-Datenbank"));
+    m_historyProgress = new QProgressBar(tools);
+    m_historyProgress->setObjectName(QStringLiteral("historyProgress"));
+    m_historyProgress->setAccessibleName(QStringLiteral("Fortschritt der Übernahme"));
+    m_historyProgress->setVisible(false);
+    toolsLayout->addWidget(m_takeOverHistory, 5, 0, Qt::AlignTop);
+    toolsLayout->addWidget(m_historyProgress, 5, 1, Qt::AlignTop);
     m_updateLog = new QPlainTextEdit(tools);
     m_updateLog->setReadOnly(true);
     m_updateLog->setAccessibleName(QStringLiteral("Übergabeprotokoll"));

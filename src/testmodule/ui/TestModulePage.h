@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QSqlQueryModel;
 class QTabWidget;
@@ -79,6 +80,8 @@ public:
     QPushButton *copyModuleButton() const { return m_copyModule; }
     QPushButton *importRecordsButton() const { return m_importRecords; }
     QPushButton *updateRegisterButton() const { return m_updateRegister; }
+    QPushButton *takeOverHistoryButton() const { return m_takeOverHistory; }
+    QProgressBar *historyProgress() const { return m_historyProgress; }
     // The reference list: its record navigator and the buttons under it.
     struct ReferenceNavigator {
         QPushButton *first = nullptr;    // "|<"
@@ -170,6 +173,8 @@ private:
     QPushButton *m_copyModule;
     QPushButton *m_importRecords;
     QPushButton *m_updateRegister;
+    QPushButton *m_takeOverHistory;
+    QProgressBar *m_historyProgress;
     ReferenceNavigator m_navigator;
     QPushButton *m_takeReference;
     QPushButton *m_importReferences;
