@@ -38,16 +38,12 @@ public:
     static QString einstellungTable();
     // Its two default rows.
     static QStringList einstellungDefaults();
-<<<<<<< HEAD
-    // Everything above but fileIndexes(), in order: what a new, empty register consists of on
-    // either engine.
-=======
     // Table Kalibrierhistorie and its index by identifier and date, created on opening an older
     // file that lacks them.
     static QString historyTable();
     static QString historyIndex();
-    // Everything above in order: what a new, empty register consists of.
->>>>>>> history
+    // Everything above but fileIndexes(), in order: what a new, empty register consists of on
+    // either engine.
     static QStringList all();
 
     // The names of the register tables in creation order, each table's identifier column, and
