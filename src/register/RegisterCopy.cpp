@@ -108,7 +108,10 @@ bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error
         if (!Sql::exec(q, statement, "Tabellen anlegen"))
             return fail(error, Sql::germanReason(q.lastError()));
     }
-    const QStringList tables = RegisterSchema::tableNames();
+    QStringList tables = RegisterSchema::tableNames();
+    // A register of an older layout has no change log yet: the target starts an empty one.
+    if (!SqlDialect::hasTable(source, QStringLiteral("Änderungsprotokoll")))
+        tables.removeAll(QStringLiteral("Änderungsprotokoll"));
     qint64 total = 0;
     for (const QString &table : tables) {
         QSqlQuery count(source);

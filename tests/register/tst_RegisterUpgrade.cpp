@@ -77,6 +77,10 @@ void tst_RegisterUpgrade::makeOlder(const QStringList &remove)
         exec(QStringLiteral("DELETE FROM Adressen WHERE Adressen_inc = 0"));
     if (remove.contains(QLatin1String("Einstellung")))
         exec(QStringLiteral("DROP TABLE Einstellung"));
+    if (remove.contains(QStringLiteral("Änderungsprotokoll"))) {
+        exec(QStringLiteral("DROP TABLE [Änderungsprotokoll]"));
+        exec(QStringLiteral("ALTER TABLE Inc DROP COLUMN [ÄnderungsprotokollInc]"));
+    }
 }
 
 void tst_RegisterUpgrade::currentFileNeedsNothing()
@@ -90,10 +94,13 @@ void tst_RegisterUpgrade::currentFileNeedsNothing()
 
 void tst_RegisterUpgrade::olderFileGetsEveryPiece()
 {
-    makeOlder({"ID_Adresse", "Telefon", "Adresse 0", "Einstellung"});
+    makeOlder({"ID_Adresse", "Telefon", "Adresse 0", "Einstellung", "Änderungsprotokoll"});
     const auto result = RegisterUpgrade::run(m_connection->db());
     QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(result.applied, (QStringList{"Verwaltung.ID_Adresse", "Adressen.Telefon", "Adressen 0", "Einstellung"}));
+    QCOMPARE(result.applied, (QStringList{"Verwaltung.ID_Adresse", "Adressen.Telefon", "Adressen 0", "Einstellung",
+                                          "Änderungsprotokoll", "Inc.ÄnderungsprotokollInc"}));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT [ÄnderungsprotokollInc] FROM Inc")).toInt(), 0);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE ID_Adresse = 0")).toInt(), 8);
     QCOMPARE(scalar(QStringLiteral("SELECT Anrede || '|' || Vorname || '|' || Name || '|' || Ort || '|' || Strasse || '|' || Telefon "
                                    "FROM Adressen WHERE Adressen_inc = 0")).toString(),
@@ -117,6 +124,8 @@ void tst_RegisterUpgrade::onlyTheMissingPieceIsAdded_data()
     QTest::newRow("only the placeholder address") << QStringList{"Adresse 0"} << QStringList{"Adressen 0"};
     QTest::newRow("only Telefon") << QStringList{"Telefon"} << QStringList{"Adressen.Telefon"};
     QTest::newRow("repair addresses") << QStringList{"ID_Adresse"} << QStringList{"Verwaltung.ID_Adresse"};
+    QTest::newRow("change log") << QStringList{"Änderungsprotokoll"}
+                                << QStringList{"Änderungsprotokoll", "Inc.ÄnderungsprotokollInc"};
 }
 
 void tst_RegisterUpgrade::onlyTheMissingPieceIsAdded()

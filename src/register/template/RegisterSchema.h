@@ -23,6 +23,8 @@ public:
     // then reads its list from the index instead of sorting every instrument. A file has no such
     // index, since another tool could not write to a table indexed by the program's own collation.
     static QString germanOrderIndex();
+    // The index that finds one row's entries in the change log (added with the table to older files).
+    static QString changeLogIndex();
     // The saved query Prüfdatum as a view (plain SQL only: other tools must be able to read it).
     static QString pruefdatumView();
     // Table Einstellung, created on opening an older file that lacks it.
