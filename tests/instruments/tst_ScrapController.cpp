@@ -84,6 +84,21 @@ void tst_ScrapController::scrapTwiceGivesTwoEntries()
     QCOMPARE(q.value(8).toString(), QStringLiteral("Werkzeug  ersetzt."));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 2);
+    // Each scrapping has its entry in the change log, with the reason.
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT Vorgang, Tabelle, Zeile, Kennung, Feld, Neu, Grund, Benutzer FROM [Änderungsprotokoll] "
+                                        "ORDER BY ID_Protokoll"), "Teststatement"));
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("verschrottet"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Verwaltung"));
+        QCOMPARE(q.value(2).toInt(), 3);
+        QCOMPARE(q.value(3).toString(), QStringLiteral("DS 0001"));
+        QVERIFY(q.isNull(4));
+        QCOMPARE(q.value(5).toString(), QStringLiteral("Werkzeug  ersetzt."));
+        QCOMPARE(q.value(6).toString(), m_scrap->reason());
+        QCOMPARE(q.value(7).toString(), QStringLiteral("Admin"));
+    }
+    QVERIFY(!q.next());
     // The record itself is unchanged.
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE Kennung = 'DS 0001'")).toInt(), 1);
 }
@@ -109,9 +124,13 @@ void tst_ScrapController::deleteAsksAndDeletes()
     QCOMPARE(m_reg->prompter.lastMessage(),
              QStringLiteral("   -  ACHTUNG -\n\nMöchten Sie den Datensatz\nMusterdatensatz  -  MUSTER LÖSCHEN\n\nwirklich löschen \n"));
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung")).toInt(), 8);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")).toInt(), 0);
     m_reg->prompter.answer(Prompter::Answer::Ok);
     m_reg->prompter.answer(Prompter::Answer::Yes);
     m_scrap->deleteRecord();
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Vorgang || '|' || Tabelle || '|' || Zeile || '|' || Kennung || '|' || Benutzer "
+                                          "FROM [Änderungsprotokoll]")).toString(),
+             QStringLiteral("gelöscht|Verwaltung|5|MS 0002|Admin"));
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE Kennung = 'MS 0002'")).toInt(), 0);
     QCOMPARE(m_overview->model()->rowCount(), 7);
     QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  7"));
