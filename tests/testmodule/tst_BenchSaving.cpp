@@ -130,6 +130,11 @@ void tst_BenchSaving::savesRecordAndRegister()
     // The register, and what the bench says.
     QCOMPARE(registerValue(QStringLiteral("TM 0001"), QStringLiteral("Letzte-Prüfung")).toString(), QStringLiteral("31.01.2013"));
     QCOMPARE(registerValue(QStringLiteral("TM 0001"), QStringLiteral("Status")).toInt(), 1);
+    // The date taken over has its entry in the change log; the unchanged state has none.
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")).toInt(), 1);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Vorgang || '|' || Kennung || '|' || Feld || '|' || Alt || '|' || Neu "
+                                          "FROM [Änderungsprotokoll]")).toString(),
+             QStringLiteral("Prüfung übernommen|TM 0001|Letzte-Prüfung|13.11.2012|31.01.2013"));
     QCOMPARE(m_bench->statusLine(), QStringLiteral("Daten gespeichert und die Messmittel - Datenbank mit Kalibrierdatum und "
                                                    "Zustand aktualisiert"));
     QCOMPARE(prompter().messages(), QStringList{QStringLiteral("Daten gespeichert und die Messmittel-Datenbank aktualisiert\n"
