@@ -503,7 +503,10 @@ void tst_LegacyConverter::upgradedAndSealed()
 void tst_LegacyConverter::countersFollowTheHighestIdentifiers()
 {
     const QVariantList inc = rows(m_register, QStringLiteral("SELECT * FROM Inc")).value(0);
-    QCOMPARE(inc, (QVariantList{1, 27, 4, 8, 41, 7, 22, 7, 2, 2, 1, 3, 2, 21}));
+    QCOMPARE(inc.mid(0, 14), (QVariantList{1, 27, 4, 8, 41, 7, 22, 7, 2, 2, 1, 3, 2, 21}));
+    // The change log's counter, unknown to the older format: empty, counted from 0.
+    QCOMPARE(inc.size(), 15);
+    QVERIFY(inc.at(14).isNull());
     // The next instrument follows the highest identifier.
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("Kopie.czw"));
