@@ -1,6 +1,7 @@
 #include "instruments/ScrapController.h"
 
 #include "common/DateText.h"
+#include "common/Settings.h"
 #include "db/Sql.h"
 #include "instruments/OverviewController.h"
 #include "db/Transaction.h"
@@ -107,6 +108,15 @@ void ScrapController::deleteRecord()
                                            Prompter::Buttons::YesNo);
     if (second != Prompter::Answer::Yes)
         return;
+    // The reason goes into the change log; an empty one is allowed, "Abbrechen" keeps the record.
+    QString reason;
+    if (m_settings && m_settings->askDeletionReason()) {
+        const std::optional<QString> answer =
+            m_prompter.inputText(QStringLiteral("Datensatz löschen"), QStringLiteral("Grund für das Löschen (freiwillig):"));
+        if (!answer)
+            return;
+        reason = answer->trimmed();
+    }
     // The record and its entry in the change log go together.
     Transaction transaction(m_data.db());
     QSqlQuery q(m_data.db());
@@ -114,7 +124,7 @@ void ScrapController::deleteRecord()
         && Sql::exec(q, QStringLiteral("DELETE FROM Verwaltung WHERE ID_Verwaltung = ?"), {details.id}, "Datensatz löschen")
         && q.numRowsAffected() == 1
         && ChangeLog::append(m_data.db(), ChangeEntry{QStringLiteral("gelöscht"), QStringLiteral("Verwaltung"), details.id,
-                                                      details.identifier, {}, {}, {}, {}})
+                                                      details.identifier, {}, {}, {}, reason})
         && transaction.commit();
     if (!deleted) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));

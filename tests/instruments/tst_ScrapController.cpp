@@ -1,5 +1,6 @@
-#include "instruments/OverviewController.h"
+#include "common/Settings.h"
 #include "db/Sql.h"
+#include "instruments/OverviewController.h"
 #include "instruments/RangeList.h"
 #include "instruments/ScrapController.h"
 #include "support/OpenRegister.h"
@@ -16,6 +17,8 @@ private slots:
     void scrapTwiceGivesTwoEntries();
     void deleteAfterCancelOpensThePanel();
     void deleteAsksAndDeletes();
+    void deletionReason_data();
+    void deletionReason();
     void readOnlyDoesNothing();
     void counterFailure();
 
@@ -136,6 +139,49 @@ void tst_ScrapController::deleteAsksAndDeletes()
     QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  7"));
     // Nothing else is deleted.
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Namen")).toInt(), 6);
+}
+
+void tst_ScrapController::deletionReason_data()
+{
+    QTest::addColumn<bool>("ask");                   // the setting
+    QTest::addColumn<std::optional<QString>>("text"); // typed into the input box; none: "Abbrechen"
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<QVariant>("logged"); // Grund of the entry
+    QTest::newRow("not asked") << false << std::optional<QString>() << true << QVariant();
+    QTest::newRow("reason given") << true << std::optional<QString>(QStringLiteral(" Doppelt angelegt ")) << true
+                                  << QVariant(QStringLiteral("Doppelt angelegt"));
+    QTest::newRow("no reason given") << true << std::optional<QString>(QString()) << true << QVariant();
+    QTest::newRow("cancelled") << true << std::optional<QString>() << false << QVariant();
+}
+
+void tst_ScrapController::deletionReason()
+{
+    QFETCH(bool, ask);
+    QFETCH(std::optional<QString>, text);
+    QFETCH(bool, deleted);
+    QFETCH(QVariant, logged);
+    Settings settings;
+    settings.setAskDeletionReason(ask);
+    m_scrap->setSettings(&settings);
+    select(QStringLiteral("MS 0002"));
+    m_reg->prompter.answer(Prompter::Answer::Ok);
+    m_reg->prompter.answer(Prompter::Answer::Yes);
+    if (ask)
+        m_reg->prompter.answerText(text);
+    m_scrap->deleteRecord();
+    QCOMPARE(m_reg->prompter.records().size(), ask ? 3 : 2);
+    if (ask) {
+        QCOMPARE(m_reg->prompter.records().last().call, ScriptedPrompter::Call::InputText);
+        QCOMPARE(m_reg->prompter.records().last().text, QStringLiteral("Datensatz löschen"));
+        QCOMPARE(m_reg->prompter.records().last().detail, QStringLiteral("Grund für das Löschen (freiwillig):"));
+    }
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE Kennung = 'MS 0002'")).toInt(), deleted ? 0 : 1);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")).toInt(), deleted ? 1 : 0);
+    if (deleted) {
+        const QVariant reason = m_reg->scalar(QStringLiteral("SELECT Grund FROM [Änderungsprotokoll]"));
+        QCOMPARE(reason.isNull(), logged.isNull());
+        QCOMPARE(reason.toString(), logged.toString());
+    }
 }
 
 void tst_ScrapController::readOnlyDoesNothing()
