@@ -573,6 +573,7 @@ void MainWindow::installLists()
     m_testModule->setTabContent(TestModuleTab::Statistics, m_statisticsTab);
     m_statisticsTab->bind(m_statisticsController);
     m_scrapController = new ScrapController(*m_registerData, *m_overviewController, m_session, m_prompter, this);
+    m_scrapController->setSettings(m_remembered);
     m_overview->bindScrapping(m_scrapController);
 }
 

@@ -107,6 +107,11 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     setup->addWidget(programs, 4, 0, 1, 2);
     m_setupGroup->hide();
     left->addWidget(m_setupGroup);
+    // Below both groups, so that either stands at the top of the column.
+    m_askDeletionReason = new QCheckBox(QStringLiteral("Beim Löschen eines Messmittels nach dem Grund fragen"), this);
+    m_askDeletionReason->setObjectName(QStringLiteral("askDeletionReason"));
+    m_askDeletionReason->setToolTip(QStringLiteral("Der Grund steht im Änderungsprotokoll beim Eintrag des gelöschten Messmittels."));
+    left->addWidget(m_askDeletionReason);
 
     auto *buttons = new QGridLayout;
     m_setupToggle = new QPushButton(QStringLiteral("Zusatz   +"), this);
@@ -265,6 +270,7 @@ void SettingsPage::bindSettings(Settings &settings)
     SettingsBinding::bindText(m_backupFolder, settings, &Settings::backupFolder, &Settings::setBackupFolder);
     SettingsBinding::bindSwitch(m_autoBackup, settings, &Settings::automaticBackup, &Settings::setAutomaticBackup);
     SettingsBinding::bindSwitch(m_dateInName, settings, &Settings::dateInBackupName, &Settings::setDateInBackupName);
+    SettingsBinding::bindSwitch(m_askDeletionReason, settings, &Settings::askDeletionReason, &Settings::setAskDeletionReason);
 }
 
 void SettingsPage::bindFileServices(BackupController *backup, CompactionController *compaction,

@@ -63,6 +63,7 @@ public:
     QPushButton *copyButton() const { return m_copy; }
     QCheckBox *autoBackup() const { return m_autoBackup; }
     QCheckBox *dateInName() const { return m_dateInName; }
+    QCheckBox *askDeletionReason() const { return m_askDeletionReason; }
 
     // Group "Datenbank einrichten" and the buttons that switch and serve it.
     QGroupBox *setupGroup() const { return m_setupGroup; }
@@ -122,6 +123,7 @@ private:
     QPushButton *m_copy;
     QCheckBox *m_autoBackup;
     QCheckBox *m_dateInName;
+    QCheckBox *m_askDeletionReason;
     QGroupBox *m_setupGroup;
     QPushButton *m_setupToggle;
     QAction *m_testAction;

@@ -14,6 +14,7 @@
 #include "register/RegisterBackup.h"
 #include "register/RegisterCompaction.h"
 #include "register/RegisterCopy.h"
+#include "register/ChangeLogCommand.h"
 #include "register/DemoRegister.h"
 #include "register/NewRegister.h"
 #include "reports/LabelCommand.h"
@@ -260,6 +261,15 @@ int main(int argc, char *argv[])
         return backup(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], S::Compact) == 0)
         return compact(argc, argv);
+    if (argc > 1 && (qstrcmp(argv[1], S::AuditVerify) == 0 || qstrcmp(argv[1], S::AuditExport) == 0)) {
+        QCoreApplication app(argc, argv);
+        startCore(app);
+        const QStringList arguments = QCoreApplication::arguments().mid(2);
+        const auto say = [](const QString &line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); };
+        return qstrcmp(argv[1], S::AuditVerify) == 0
+                   ? ChangeLogCommand::verify(arguments, SettingsStore::databasePassword(), say)
+                   : ChangeLogCommand::exportCsv(arguments, SettingsStore::databasePassword(), say);
+    }
     // A switch the program does not know is answered without a display too.
     if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0
         && (!S::command(QString::fromLocal8Bit(argv[1])) || std::strcmp(argv[1], S::Help) == 0

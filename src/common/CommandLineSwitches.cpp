@@ -118,6 +118,16 @@ const QList<Command> &commands()
            "jedes Verfahrens auf den folgenden Zeilen."),
          s("kalidor --interval-advice \"MS 0001\" /daten/Lager.czw"),
          s("zeigt die Empfehlung für MS 0001")},
+        {s(AuditVerify), s("DATEI.czw"), s("Änderungsprotokoll prüfen"),
+         s("Prüft die Kette des Änderungsprotokolls und die aktuellen Werte der Messmittel gegen ihre zuletzt "
+           "protokollierten Werte. Endet mit 0, wenn alles passt, sonst mit 1 und nennt den ersten Eintrag, der "
+           "nicht passt."),
+         s("kalidor --audit-verify /daten/Lager.czw"), s("prüft das Änderungsprotokoll von Lager.czw")},
+        {s(AuditExport), s("AUSGABE.csv [--since TT.MM.JJJJ] DATEI.czw"), QString(),
+         s("Schreibt das Änderungsprotokoll als CSV-Datei (UTF-8 mit BOM, Semikolon, deutsche Spaltennamen, "
+           "Zeiten in Ortszeit) für die Tabellenkalkulation eines Prüfers."),
+         s("kalidor --audit-export protokoll.csv --since 01.01.2026 /daten/Lager.czw"),
+         s("schreibt die Einträge seit dem 1. Januar 2026 nach protokoll.csv")},
         {s(Version), QString(), QString(), s("Gibt Programmname und Version aus."), s("kalidor --version"),
          s("zeigt zum Beispiel \"Kalidor Prüfmodul 3.0.3.1\"")},
         {s(Help), QString(), QString(), s("Gibt diese Übersicht der Aufrufe und Schalter aus."), s("kalidor --help"),
@@ -168,6 +178,9 @@ const QList<Option> &options()
         {s(Dated), QString(), {s(Backup)},
          s("Die Kopie heißt TT.MM.JJJJ_Name.czw, mit dem heutigen Datum."),
          s("kalidor --backup /daten/Lager.czw /sicherung --dated")},
+        {s(Since), s("TT.MM.JJJJ"), {s(AuditExport)},
+         s("Nur die Einträge ab diesem Tag (Ortszeit)."),
+         s("kalidor --audit-export protokoll.csv --since 01.12.2026 /daten/Lager.czw")},
     };
     return list;
 }

@@ -24,8 +24,11 @@ inline constexpr const char *Backup = "--backup";
 inline constexpr const char *Compact = "--compact";
 inline constexpr const char *ImportHistory = "--import-history";
 inline constexpr const char *IntervalAdvice = "--interval-advice";
+inline constexpr const char *AuditVerify = "--audit-verify";
+inline constexpr const char *AuditExport = "--audit-export";
 // Options read after a command.
 inline constexpr const char *Dated = "--dated";
+inline constexpr const char *Since = "--since";
 
 // A way of calling the program: its usage line, what it does and an example.
 struct Command {

@@ -50,6 +50,9 @@ public:
     void setInspectorField(const QString &text) { set(m_values.inspectorField, text); }
     bool automaticRanges() const { return m_values.autoFilter; }                // "AutoFilter"
     void setAutomaticRanges(bool on) { set(m_values.autoFilter, on); }
+    // Deleting an instrument asks for a reason for the change log.
+    bool askDeletionReason() const { return m_values.askReason; }               // "GrundFragen"
+    void setAskDeletionReason(bool on) { set(m_values.askReason, on); }
 
 signals:
     // A value changed (by a page, by the program or by loading).

@@ -70,6 +70,7 @@ StoredSettings SettingsStore::load(QSettings &store)
     if (store.contains(kLastInspector))
         s.inspectors << store.value(kLastInspector).toString();
     flag(QStringLiteral("AutoFilter"), s.autoFilter);
+    flag(QStringLiteral("GrundFragen"), s.askReason);
     s.inspectors = tidyInspectors(s.inspectors);
     return s;
 }
@@ -89,6 +90,7 @@ void SettingsStore::save(QSettings &store, const StoredSettings &settings)
     store.setValue(QStringLiteral("MSTIEF"), settings.msTief);
     store.setValue(QStringLiteral("MSINNEN"), settings.msInnen);
     store.setValue(QStringLiteral("AutoFilter"), settings.autoFilter ? 1 : 0);
+    store.setValue(QStringLiteral("GrundFragen"), settings.askReason ? 1 : 0);
     if (!settings.inspectorField.isEmpty())
         store.setValue(kLastInspector, settings.inspectorField);
     if (inspectors.size() > 2)

@@ -19,6 +19,7 @@ struct StoredSettings {
     QStringList inspectors;                     // the inspector name list, list order
     QString inspectorField;                     // text of the inspector name field (starts empty)
     bool autoFilter = false;                    // "Messweiten automatisch"
+    bool askReason = false;                     // ask for a reason when an instrument is deleted
 
     bool operator==(const StoredSettings &) const = default;
 };

@@ -5,6 +5,7 @@
 #include "db/PasswordCheck.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "exchange/JetFile.h"
 #include "exchange/JetReader.h"
 #include "register/IdCounter.h"
@@ -128,6 +129,17 @@ public:
                 return false;
         if (m_kind == Kind::Register && !finishRegister())
             return false;
+        // The register's change log starts with the take-over and its counts.
+        QString error;
+        if (m_kind == Kind::Register
+            && !ChangeLog::append(m_db,
+                                  ChangeEntry{QStringLiteral("übernommen"), QStringLiteral("Verzeichnis"), {}, {}, {}, {},
+                                              QStringLiteral("%1 Zeilen aus %2 Tabellen des älteren Formats")
+                                                  .arg(m_result.rows)
+                                                  .arg(m_reader.tables().size()),
+                                              {}},
+                                  &error))
+            return writeFailed(error);
         if (!transaction.commit())
             return writeFailed(transaction.error());
         return true;

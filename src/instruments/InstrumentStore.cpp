@@ -2,6 +2,7 @@
 
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "register/IdCounter.h"
 #include "register/template/RegisterSchema.h"
 
@@ -122,8 +123,29 @@ bool InstrumentStore::update(int id, const QVariantMap &values, QString *error)
 {
     if (values.isEmpty())
         return true;
+    Transaction transaction(m_db);
+    if (!transaction.active()) {
+        if (error)
+            *error = transaction.error();
+        return false;
+    }
+    if (!write(id, values, record(id), error))
+        return false;
+    if (!transaction.commit()) {
+        if (error)
+            *error = transaction.error();
+        return false;
+    }
+    return true;
+}
+
+bool InstrumentStore::write(int id, const QVariantMap &values, const std::optional<QSqlRecord> &before, QString *error)
+{
+    if (values.isEmpty())
+        return true;
     const QStringList known = columns();
     QStringList assignments;
+    QVariantMap stored;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (!known.contains(it.key())) {
             if (error)
@@ -131,6 +153,7 @@ bool InstrumentStore::update(int id, const QVariantMap &values, QString *error)
             return false;
         }
         assignments << quoted(it.key()) + QStringLiteral(" = ?");
+        stored.insert(it.key(), fitted(it.key(), it.value()));
     }
     QSqlQuery q(m_db);
     if (!Sql::prepare(q, QStringLiteral("UPDATE Verwaltung SET %1 WHERE ID_Verwaltung = ?").arg(assignments.join(QStringLiteral(", "))),
@@ -139,15 +162,19 @@ bool InstrumentStore::update(int id, const QVariantMap &values, QString *error)
             *error = Sql::germanReason(q.lastError());
         return false;
     }
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.addBindValue(fitted(it.key(), it.value()));
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        q.addBindValue(it.value());
     q.addBindValue(id);
     if (!Sql::exec(q, "Datensatz ändern")) {
         if (error)
             *error = Sql::germanReason(q.lastError());
         return false;
     }
-    return true;
+    if (!before)
+        return true; // no such record: nothing changed
+    const QString identifier = stored.contains(QStringLiteral("Kennung")) ? stored.value(QStringLiteral("Kennung")).toString()
+                                                                          : before->value(QStringLiteral("Kennung")).toString();
+    return ChangeLog::append(m_db, ChangeLog::differences(QStringLiteral("Verwaltung"), id, identifier, *before, stored), error);
 }
 
 InstrumentStore::Update InstrumentStore::updateIfUnchanged(int id, const QVariantMap &values, const QSqlRecord &loaded,
@@ -181,7 +208,7 @@ InstrumentStore::Update InstrumentStore::updateIfUnchanged(int id, const QVarian
         if (before.isNull() != current.isNull() || before.toString() != current.toString())
             return Update::ChangedMeanwhile;
     }
-    if (!update(id, values, error))
+    if (!write(id, values, now, error))
         return Update::Failed;
     if (!transaction.commit()) {
         if (error)
@@ -225,7 +252,11 @@ std::optional<int> InstrumentStore::create(const QVariantMap &values, Prompter &
                 *rowError = Sql::germanReason(q.lastError());
                 return false;
             }
-            return true;
+            QVariantMap stored;
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                stored.insert(it.key(), fitted(it.key(), it.value()));
+            return ChangeLog::append(db, ChangeLog::creation(QStringLiteral("Verwaltung"), id, stored.value(QStringLiteral("Kennung")).toString(), stored),
+                                     rowError);
         },
         &prompter);
     if (!result.ok()) {

@@ -41,7 +41,8 @@ public:
     bool identifierExists(const QString &identifier) const;
     // Changes one column of one record. False (with *error) when the engine refuses.
     bool setValue(int id, const QString &column, const QVariant &value, QString *error = nullptr);
-    // Writes the given columns of one record in one statement.
+    // Writes the given columns of one record in one statement, with an entry in the change log
+    // for every value that changes, in one transaction.
     bool update(int id, const QVariantMap &values, QString *error = nullptr);
     // How a change made from a loaded copy of a record ended.
     enum class Update { Stored, ChangedMeanwhile, Gone, Failed };
@@ -58,5 +59,8 @@ public:
     static QVariant fitted(const QString &column, const QVariant &value);
 
 private:
+    // The UPDATE and its change-log entries, inside the caller's transaction; `before` is the
+    // record as it stands before the change.
+    bool write(int id, const QVariantMap &values, const std::optional<QSqlRecord> &before, QString *error);
     QSqlDatabase m_db;
 };

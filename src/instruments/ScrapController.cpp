@@ -1,8 +1,11 @@
 #include "instruments/ScrapController.h"
 
 #include "common/DateText.h"
+#include "common/Settings.h"
 #include "db/Sql.h"
 #include "instruments/OverviewController.h"
+#include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "register/IdCounter.h"
 #include "register/RegisterData.h"
 
@@ -63,7 +66,10 @@ bool ScrapController::scrap()
                 *error = q.lastError().isValid() ? Sql::germanReason(q.lastError()) : QStringLiteral("Datensatz fehlt");
                 return false;
             }
-            return true;
+            return ChangeLog::append(db,
+                                     ChangeEntry{QStringLiteral("verschrottet"), QStringLiteral("Verwaltung"), m_id, m_identifier, {},
+                                                 {}, m_action.isEmpty() ? QVariant() : QVariant(m_action), m_reason},
+                                     error);
         },
         &m_prompter);
     if (result.outcome == IdCounter::Result::Outcome::CounterFailed)
@@ -102,10 +108,25 @@ void ScrapController::deleteRecord()
                                            Prompter::Buttons::YesNo);
     if (second != Prompter::Answer::Yes)
         return;
+    // The reason goes into the change log; an empty one is allowed, "Abbrechen" keeps the record.
+    QString reason;
+    if (m_settings && m_settings->askDeletionReason()) {
+        const std::optional<QString> answer =
+            m_prompter.inputText(QStringLiteral("Datensatz löschen"), QStringLiteral("Grund für das Löschen (freiwillig):"));
+        if (!answer)
+            return;
+        reason = answer->trimmed();
+    }
+    // The record and its entry in the change log go together.
+    Transaction transaction(m_data.db());
     QSqlQuery q(m_data.db());
-    Sql::prepare(q, QStringLiteral("DELETE FROM Verwaltung WHERE ID_Verwaltung = ?"), "Datensatz löschen");
-    q.addBindValue(details.id);
-    if (!Sql::exec(q, "Datensatz löschen") || q.numRowsAffected() != 1) {
+    const bool deleted = transaction.active()
+        && Sql::exec(q, QStringLiteral("DELETE FROM Verwaltung WHERE ID_Verwaltung = ?"), {details.id}, "Datensatz löschen")
+        && q.numRowsAffected() == 1
+        && ChangeLog::append(m_data.db(), ChangeEntry{QStringLiteral("gelöscht"), QStringLiteral("Verwaltung"), details.id,
+                                                      details.identifier, {}, {}, {}, reason})
+        && transaction.commit();
+    if (!deleted) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
         return;
     }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class OverviewController;
+class Settings;
 class RegisterData;
 
 // Scrapping an instrument (the panel "Verschrotten   " of page "Übersicht") and deleting
@@ -37,6 +38,8 @@ public:
     bool scrap();         // "Verschrotten"
     void closePanel();    // "Abbrechen"
     void deleteRecord();  // "Datensatz löschen"
+    // The settings that say whether deleting asks for a reason (none: it does not ask).
+    void setSettings(const Settings *settings) { m_settings = settings; }
 
 signals:
     void changed();
@@ -46,6 +49,7 @@ private:
     OverviewController &m_overview;
     Session &m_session;
     Prompter &m_prompter;
+    const Settings *m_settings = nullptr;
     bool m_open = false;
     int m_id = -1;
     QString m_identifier;

@@ -2,6 +2,7 @@
 
 #include "common/PasswordHash.h"
 #include "masterdata/UserStore.h"
+#include "register/ChangeLog.h"
 #include "register/RegisterController.h"
 #include "register/RegisterData.h"
 
@@ -99,6 +100,8 @@ bool LoginController::login(const QString &name, const QString &password)
     rights.readOnly = m_data.readOnly();
 
     m_register.hideLogin();
+    // The change log names this user for every change from now on.
+    ChangeLog::setActor(rights.userId, rights.loginName);
     m_session.setRights(rights);
     m_session.setLoggedIn(true);
     // A register open for reading only shows it as a read-only login does.

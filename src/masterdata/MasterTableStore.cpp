@@ -1,6 +1,8 @@
 #include "masterdata/MasterTableStore.h"
 
 #include "db/Sql.h"
+#include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "register/template/RegisterSchema.h"
 
 #include <QSqlError>
@@ -80,13 +82,24 @@ IdCounter::Result MasterTableStore::create(const QStringList &texts, Prompter *p
                 *error = engineText(q);
                 return false;
             }
-            return true;
+            QVariantMap values;
+            for (int i = 0; i < m_table.columns.size(); ++i)
+                values.insert(m_table.columns.at(i), fitted(m_table.columns.at(i), texts.value(i)));
+            return ChangeLog::append(db, ChangeLog::creation(m_table.name, id, fitted(m_table.columns.value(0), texts.value(0)), values),
+                                     error);
         },
         prompter);
 }
 
 bool MasterTableStore::update(int id, const QStringList &texts, QString *error) const
 {
+    Transaction transaction(m_db);
+    if (!transaction.active()) {
+        if (error)
+            *error = transaction.error();
+        return false;
+    }
+    const std::optional<QStringList> before = row(id);
     QStringList assignments;
     for (const QString &c : m_table.columns)
         assignments << QStringLiteral("[%1] = ?").arg(c);
@@ -97,14 +110,38 @@ bool MasterTableStore::update(int id, const QStringList &texts, QString *error) 
             *error = engineText(q);
         return false;
     }
-    for (int i = 0; i < m_table.columns.size(); ++i)
-        q.addBindValue(fitted(m_table.columns.at(i), texts.value(i)));
+    QStringList after;
+    for (int i = 0; i < m_table.columns.size(); ++i) {
+        after << fitted(m_table.columns.at(i), texts.value(i));
+        q.addBindValue(after.last());
+    }
     q.addBindValue(id);
-    return execOnOneRow(q, error);
+    if (!execOnOneRow(q, error))
+        return false;
+    QList<ChangeEntry> entries;
+    for (int i = 0; before && i < m_table.columns.size(); ++i)
+        if (before->value(i) != after.at(i))
+            entries << ChangeEntry{QStringLiteral("geändert"), m_table.name, id, after.value(0), m_table.columns.at(i),
+                                   before->value(i), after.at(i), {}};
+    if (!ChangeLog::append(m_db, entries, error))
+        return false;
+    if (!transaction.commit()) {
+        if (error)
+            *error = transaction.error();
+        return false;
+    }
+    return true;
 }
 
 bool MasterTableStore::remove(int id, QString *error) const
 {
+    Transaction transaction(m_db);
+    if (!transaction.active()) {
+        if (error)
+            *error = transaction.error();
+        return false;
+    }
+    const std::optional<QStringList> before = row(id);
     QSqlQuery q(m_db);
     if (!Sql::prepare(q, QStringLiteral("DELETE FROM [%1] WHERE [%2] = ?").arg(m_table.name, m_table.key), "Stammdatenzeile löschen")) {
         if (error)
@@ -112,7 +149,17 @@ bool MasterTableStore::remove(int id, QString *error) const
         return false;
     }
     q.addBindValue(id);
-    return execOnOneRow(q, error);
+    if (!execOnOneRow(q, error))
+        return false;
+    if (!ChangeLog::append(m_db, ChangeEntry{QStringLiteral("gelöscht"), m_table.name, id, before ? before->value(0) : QString(), {}, {}, {}, {}},
+                           error))
+        return false;
+    if (!transaction.commit()) {
+        if (error)
+            *error = transaction.error();
+        return false;
+    }
+    return true;
 }
 
 bool MasterTableStore::exists(const QString &column, const QString &text, int exceptId) const

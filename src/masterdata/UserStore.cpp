@@ -1,6 +1,8 @@
 #include "masterdata/UserStore.h"
 
 #include "db/Sql.h"
+#include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "register/IdCounter.h"
 
 #include <QSqlError>
@@ -97,7 +99,17 @@ UserStore::CreateResult UserStore::create(const User &user, const QString &hash,
                 *error = Sql::germanReason(q.lastError());
                 return false;
             }
-            return true;
+            // The password only as the fact that one was set: never its text or hash.
+            const QString key = user.loginName.left(FieldWidth);
+            auto entry = [&](const QString &field, const QVariant &value) {
+                return ChangeEntry{QStringLiteral("neu"), QStringLiteral("Kenner"), id, key, field, {}, value, {}};
+            };
+            return ChangeLog::append(db,
+                                     {entry(QStringLiteral("Name"), user.firstName.left(FieldWidth)),
+                                      entry(QStringLiteral("Nachname"), user.lastName.left(FieldWidth)),
+                                      entry(QStringLiteral("Benutzername"), key), entry(QStringLiteral("Rechte"), user.rights),
+                                      entry(QStringLiteral("Kennwort"), QStringLiteral("Kennwort geändert"))},
+                                     error);
         },
         &prompter);
     if (newId)
@@ -112,26 +124,57 @@ UserStore::CreateResult UserStore::create(const User &user, const QString &hash,
 
 bool UserStore::update(const User &user, const std::optional<QString> &newHash)
 {
+    Transaction transaction(m_db);
+    if (!transaction.active())
+        return false;
+    const std::optional<User> before = byId(user.id);
+    if (!before)
+        return false;
     QSqlQuery q(m_db);
     const QString passwordPart = newHash ? QStringLiteral(", Kennwort = ?") : QString();
     if (!Sql::prepare(q, QStringLiteral("UPDATE Kenner SET Name = ?, Nachname = ?, Benutzername = ?, Rechte = ?%1 WHERE ID_User = ?")
                        .arg(passwordPart), "Anwender ändern"))
         return false;
-    q.addBindValue(user.firstName.left(FieldWidth));
-    q.addBindValue(user.lastName.left(FieldWidth));
-    q.addBindValue(user.loginName.left(FieldWidth));
-    q.addBindValue(user.rights);
+    const User after{user.id, user.firstName.left(FieldWidth), user.lastName.left(FieldWidth), user.loginName.left(FieldWidth),
+                     user.rights, {}};
+    q.addBindValue(after.firstName);
+    q.addBindValue(after.lastName);
+    q.addBindValue(after.loginName);
+    q.addBindValue(after.rights);
     if (newHash)
         q.addBindValue(*newHash);
     q.addBindValue(user.id);
-    return Sql::exec(q, "Anwender ändern") && q.numRowsAffected() == 1;
+    if (!Sql::exec(q, "Anwender ändern") || q.numRowsAffected() != 1)
+        return false;
+    QList<ChangeEntry> entries;
+    auto compare = [&](const QString &field, const QString &old, const QString &now) {
+        if (old != now)
+            entries << ChangeEntry{QStringLiteral("geändert"), QStringLiteral("Kenner"), user.id, after.loginName, field, old, now, {}};
+    };
+    compare(QStringLiteral("Name"), before->firstName, after.firstName);
+    compare(QStringLiteral("Nachname"), before->lastName, after.lastName);
+    compare(QStringLiteral("Benutzername"), before->loginName, after.loginName);
+    compare(QStringLiteral("Rechte"), before->rights, after.rights);
+    // Never the password or its hash: only that it changed.
+    if (newHash)
+        entries << ChangeEntry{QStringLiteral("geändert"), QStringLiteral("Kenner"), user.id, after.loginName,
+                               QStringLiteral("Kennwort"), {}, QStringLiteral("Kennwort geändert"), {}};
+    return ChangeLog::append(m_db, entries) && transaction.commit();
 }
 
 bool UserStore::remove(int id)
 {
+    Transaction transaction(m_db);
+    if (!transaction.active())
+        return false;
+    const std::optional<User> before = byId(id);
     QSqlQuery q(m_db);
     if (!Sql::prepare(q, QStringLiteral("DELETE FROM Kenner WHERE ID_User = ?"), "Anwender löschen"))
         return false;
     q.addBindValue(id);
-    return Sql::exec(q, "Anwender löschen") && q.numRowsAffected() == 1;
+    if (!Sql::exec(q, "Anwender löschen") || q.numRowsAffected() != 1)
+        return false;
+    return ChangeLog::append(m_db, ChangeEntry{QStringLiteral("gelöscht"), QStringLiteral("Kenner"), id,
+                                               before ? before->loginName : QString(), {}, {}, {}, {}})
+        && transaction.commit();
 }

@@ -5,6 +5,7 @@
 #include "db/CheckedQueryModel.h"
 #include "db/ConnectionWatch.h"
 #include "db/Sql.h"
+#include "register/ChangeLog.h"
 #include "register/NewRegister.h"
 #include "register/RegisterData.h"
 #include "register/RegisterUpgrade.h"
@@ -200,6 +201,7 @@ void RegisterController::commonFirstSteps()
     m_statusText.clear();
     m_loginFileName.clear();
     m_session.setLoggedIn(false);
+    ChangeLog::clearActor();
     // Every register data set closes; a check of the file that was open is forgotten.
     m_data.closeDataSets();
     m_integrity.reset();

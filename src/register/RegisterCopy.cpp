@@ -110,10 +110,13 @@ bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error
         if (!Sql::exec(q, statement, "Tabellen anlegen"))
             return fail(error, Sql::germanReason(q.lastError()));
     }
-    // A source the upgrade has not completed yet lacks the history: the target's stays empty.
+    // A source the upgrade has not completed yet lacks the history and the change log: the
+    // target's stay empty.
     QStringList tables = RegisterSchema::tableNames();
     if (!SqlDialect::hasTable(source, QStringLiteral("Kalibrierhistorie")))
         tables.removeAll(QStringLiteral("Kalibrierhistorie"));
+    if (!SqlDialect::hasTable(source, QStringLiteral("Änderungsprotokoll")))
+        tables.removeAll(QStringLiteral("Änderungsprotokoll"));
     qint64 total = 0;
     for (const QString &table : tables) {
         QSqlQuery count(source);

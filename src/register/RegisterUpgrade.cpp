@@ -75,6 +75,16 @@ RegisterUpgrade::Result RegisterUpgrade::run(QSqlDatabase db, const std::functio
         statements << RegisterSchema::germanOrderIndex();
         result.applied << QStringLiteral("Index Kennung DE");
     }
+    // The change log and its counter.
+    if (!hasTable(db, QStringLiteral("Änderungsprotokoll"))) {
+        statements << RegisterSchema::createTable(QStringLiteral("Änderungsprotokoll")) << RegisterSchema::changeLogIndex();
+        result.applied << QStringLiteral("Änderungsprotokoll");
+    }
+    if (!hasColumn(db, QStringLiteral("Inc"), QStringLiteral("ÄnderungsprotokollInc"))) {
+        statements << QStringLiteral("ALTER TABLE Inc ADD COLUMN [ÄnderungsprotokollInc] INTEGER")
+                   << QStringLiteral("UPDATE Inc SET [ÄnderungsprotokollInc] = 0");
+        result.applied << QStringLiteral("Inc.ÄnderungsprotokollInc");
+    }
     // Kennwort keeps its declared width: SQLite stores any length, the program allows what the
     // hash form needs.
     if (statements.isEmpty())

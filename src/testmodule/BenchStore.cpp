@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "testmodule/TestModuleSchema.h"
 
 #include <QSqlError>
@@ -169,6 +170,16 @@ BenchStore::UpdateResult BenchStore::updateInstrument(QSqlDatabase registerDb, c
         return result;
     }
     QSqlQuery q(registerDb);
+    // The values as they were, for the change log.
+    if (!Sql::exec(q, QStringLiteral("SELECT Kennung, [Letzte-Prüfung], Status FROM Verwaltung WHERE ID_Verwaltung = ?"), {ids->first()},
+                   "Prüfdatum und Status des Messmittels lesen")
+        || !q.next()) {
+        result.error = q.lastError().isValid() ? Sql::germanReason(q.lastError()) : QStringLiteral("Der Datensatz wurde nicht geändert.");
+        return result;
+    }
+    const QSqlRecord before = q.record();
+    q.finish();
+    const QVariantMap after{{QStringLiteral("Letzte-Prüfung"), DateText::format(testDate)}, {QStringLiteral("Status"), status}};
     if (!Sql::exec(q, QStringLiteral("UPDATE Verwaltung SET [Letzte-Prüfung] = ?, Status = ? WHERE ID_Verwaltung = ?"),
                    {DateText::format(testDate), status, ids->first()}, "Prüfdatum und Status des Messmittels speichern")) {
         result.error = Sql::germanReason(q.lastError());
@@ -180,6 +191,12 @@ BenchStore::UpdateResult BenchStore::updateInstrument(QSqlDatabase registerDb, c
     }
     q.finish();
     if (alsoWrite && !alsoWrite(ids->first(), &result.error))
+        return result;
+    QList<ChangeEntry> entries =
+        ChangeLog::differences(QStringLiteral("Verwaltung"), ids->first(), before.value(0).toString(), before, after);
+    for (ChangeEntry &entry : entries)
+        entry.action = QStringLiteral("Prüfung übernommen");
+    if (!ChangeLog::append(registerDb, entries, &result.error))
         return result;
     if (!transaction.commit()) {
         result.error = transaction.error();

@@ -63,6 +63,7 @@ void tst_Settings::saveWritesWhatTheObjectHolds()
     settings.setBackupFolder(QStringLiteral("/sicherung/"));
     settings.setDateInBackupName(true);
     settings.setAutomaticRanges(true);
+    settings.setAskDeletionReason(true);
     settings.setInspectorField(QStringLiteral("Thomas Schäfer"));
     {
         QSettings store(file, QSettings::IniFormat);
@@ -77,6 +78,8 @@ void tst_Settings::saveWritesWhatTheObjectHolds()
     reread.load(back);
     QCOMPARE(reread.values().bacLink, settings.values().bacLink);
     QCOMPARE(reread.values().autoFilter, true);
+    QCOMPARE(back.value(QStringLiteral("GrundFragen")).toString(), QStringLiteral("1"));
+    QCOMPARE(reread.askDeletionReason(), true);
 }
 
 QTEST_GUILESS_MAIN(tst_Settings)

@@ -28,6 +28,7 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using Kind = LegacyConverter::Kind;
@@ -503,7 +504,20 @@ void tst_LegacyConverter::upgradedAndSealed()
 void tst_LegacyConverter::countersFollowTheHighestIdentifiers()
 {
     const QVariantList inc = rows(m_register, QStringLiteral("SELECT * FROM Inc")).value(0);
-    QCOMPARE(inc, (QVariantList{1, 27, 4, 8, 41, 7, 22, 7, 2, 2, 1, 3, 2, 21}));
+    QCOMPARE(inc.mid(0, 14), (QVariantList{1, 27, 4, 8, 41, 7, 22, 7, 2, 2, 1, 3, 2, 21}));
+    // The change log's counter: its one entry, the take-over with its counts.
+    QCOMPARE(inc.size(), 15);
+    QCOMPARE(inc.at(14).toInt(), 1);
+    const QList<QVariantList> log = rows(m_register, QStringLiteral("SELECT Vorgang, Tabelle, Zeile, Neu FROM [Änderungsprotokoll]"));
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.at(0).at(0).toString(), QStringLiteral("übernommen"));
+    QCOMPARE(log.at(0).at(1).toString(), QStringLiteral("Verzeichnis"));
+    QVERIFY(log.at(0).at(2).isNull());
+    const QString counts = log.at(0).at(3).toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^%1 Zeilen aus [1-9][0-9]* Tabellen des älteren Formats$").arg(m_registerResult.rows))
+                 .match(counts)
+                 .hasMatch(),
+             qPrintable(counts));
     // The next instrument follows the highest identifier.
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("Kopie.czw"));

@@ -108,7 +108,8 @@ void tst_OverviewController::failedGridEditIsSaid()
     m_reg->prompter.clear();
     {
         ForeignLock lock(m_reg->path, "BEGIN IMMEDIATE"); // another program writing
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Datensatz ändern fehlgeschlagen")));
+        // The change and its change-log entry share one transaction: beginning it is what fails.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Transaktion beginnen fehlgeschlagen: database is locked")));
         QVERIFY(!model->setData(cell, QStringLiteral("geht nicht"), Qt::EditRole));
     }
     QTRY_COMPARE(m_reg->prompter.messages(),

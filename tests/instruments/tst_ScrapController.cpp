@@ -1,5 +1,6 @@
-#include "instruments/OverviewController.h"
+#include "common/Settings.h"
 #include "db/Sql.h"
+#include "instruments/OverviewController.h"
 #include "instruments/RangeList.h"
 #include "instruments/ScrapController.h"
 #include "support/OpenRegister.h"
@@ -16,6 +17,8 @@ private slots:
     void scrapTwiceGivesTwoEntries();
     void deleteAfterCancelOpensThePanel();
     void deleteAsksAndDeletes();
+    void deletionReason_data();
+    void deletionReason();
     void readOnlyDoesNothing();
     void counterFailure();
 
@@ -84,6 +87,21 @@ void tst_ScrapController::scrapTwiceGivesTwoEntries()
     QCOMPARE(q.value(8).toString(), QStringLiteral("Werkzeug  ersetzt."));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 2);
+    // Each scrapping has its entry in the change log, with the reason.
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT Vorgang, Tabelle, Zeile, Kennung, Feld, Neu, Grund, Benutzer FROM [Änderungsprotokoll] "
+                                        "ORDER BY ID_Protokoll"), "Teststatement"));
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("verschrottet"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Verwaltung"));
+        QCOMPARE(q.value(2).toInt(), 3);
+        QCOMPARE(q.value(3).toString(), QStringLiteral("DS 0001"));
+        QVERIFY(q.isNull(4));
+        QCOMPARE(q.value(5).toString(), QStringLiteral("Werkzeug  ersetzt."));
+        QCOMPARE(q.value(6).toString(), m_scrap->reason());
+        QCOMPARE(q.value(7).toString(), QStringLiteral("Admin"));
+    }
+    QVERIFY(!q.next());
     // The record itself is unchanged.
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE Kennung = 'DS 0001'")).toInt(), 1);
 }
@@ -109,14 +127,61 @@ void tst_ScrapController::deleteAsksAndDeletes()
     QCOMPARE(m_reg->prompter.lastMessage(),
              QStringLiteral("   -  ACHTUNG -\n\nMöchten Sie den Datensatz\nMusterdatensatz  -  MUSTER LÖSCHEN\n\nwirklich löschen \n"));
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung")).toInt(), 8);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")).toInt(), 0);
     m_reg->prompter.answer(Prompter::Answer::Ok);
     m_reg->prompter.answer(Prompter::Answer::Yes);
     m_scrap->deleteRecord();
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Vorgang || '|' || Tabelle || '|' || Zeile || '|' || Kennung || '|' || Benutzer "
+                                          "FROM [Änderungsprotokoll]")).toString(),
+             QStringLiteral("gelöscht|Verwaltung|5|MS 0002|Admin"));
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE Kennung = 'MS 0002'")).toInt(), 0);
     QCOMPARE(m_overview->model()->rowCount(), 7);
     QCOMPARE(m_overview->countText(), QStringLiteral("Anzahl  7"));
     // Nothing else is deleted.
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Namen")).toInt(), 6);
+}
+
+void tst_ScrapController::deletionReason_data()
+{
+    QTest::addColumn<bool>("ask");                   // the setting
+    QTest::addColumn<std::optional<QString>>("text"); // typed into the input box; none: "Abbrechen"
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<QVariant>("logged"); // Grund of the entry
+    QTest::newRow("not asked") << false << std::optional<QString>() << true << QVariant();
+    QTest::newRow("reason given") << true << std::optional<QString>(QStringLiteral(" Doppelt angelegt ")) << true
+                                  << QVariant(QStringLiteral("Doppelt angelegt"));
+    QTest::newRow("no reason given") << true << std::optional<QString>(QString()) << true << QVariant();
+    QTest::newRow("cancelled") << true << std::optional<QString>() << false << QVariant();
+}
+
+void tst_ScrapController::deletionReason()
+{
+    QFETCH(bool, ask);
+    QFETCH(std::optional<QString>, text);
+    QFETCH(bool, deleted);
+    QFETCH(QVariant, logged);
+    Settings settings;
+    settings.setAskDeletionReason(ask);
+    m_scrap->setSettings(&settings);
+    select(QStringLiteral("MS 0002"));
+    m_reg->prompter.answer(Prompter::Answer::Ok);
+    m_reg->prompter.answer(Prompter::Answer::Yes);
+    if (ask)
+        m_reg->prompter.answerText(text);
+    m_scrap->deleteRecord();
+    QCOMPARE(m_reg->prompter.records().size(), ask ? 3 : 2);
+    if (ask) {
+        QCOMPARE(m_reg->prompter.records().last().call, ScriptedPrompter::Call::InputText);
+        QCOMPARE(m_reg->prompter.records().last().text, QStringLiteral("Datensatz löschen"));
+        QCOMPARE(m_reg->prompter.records().last().detail, QStringLiteral("Grund für das Löschen (freiwillig):"));
+    }
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE Kennung = 'MS 0002'")).toInt(), deleted ? 0 : 1);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")).toInt(), deleted ? 1 : 0);
+    if (deleted) {
+        const QVariant reason = m_reg->scalar(QStringLiteral("SELECT Grund FROM [Änderungsprotokoll]"));
+        QCOMPARE(reason.isNull(), logged.isNull());
+        QCOMPARE(reason.toString(), logged.toString());
+    }
 }
 
 void tst_ScrapController::readOnlyDoesNothing()

@@ -1,5 +1,6 @@
 #include "MasterDataFixture.h"
 #include "db/Sql.h"
+#include "register/ChangeLog.h"
 #include "register/template/RegisterSchema.h"
 #include "instruments/OverviewController.h"
 #include "instruments/RangeList.h"
@@ -31,8 +32,11 @@ private slots:
 private:
     PersonsController &persons() { return m_f->master->persons(); }
     QList<int> listedIds();
-    // Every row of every table, as text: what "nothing else changes" compares.
+    // Every row of every table, as text: what "nothing else changes" compares. The change log and
+    // its counter are left out (their entries are checked on their own).
     QStringList snapshot();
+    // The change log's entries as "Vorgang|Tabelle|Zeile|Kennung".
+    QStringList logEntries();
     std::unique_ptr<MasterDataFixture> m_f;
 };
 
@@ -60,16 +64,29 @@ QStringList tst_PersonsController::snapshot()
 {
     QStringList rows;
     for (const QString &table : RegisterSchema::tableNames()) {
+        if (table == QString::fromUtf8(ChangeLog::Table))
+            continue;
         QSqlQuery q(m_f->reg->data.db());
         Sql::exec(q, QStringLiteral("SELECT * FROM [%1] ORDER BY [%2]").arg(table, RegisterSchema::keyOf(table)), "Teststatement");
         while (q.next()) {
             QStringList values;
             for (int i = 0; i < q.record().count(); ++i)
-                values << q.value(i).toString();
+                if (q.record().fieldName(i) != QStringLiteral("ÄnderungsprotokollInc"))
+                    values << q.value(i).toString();
             rows << table + QLatin1Char('|') + values.join(QLatin1Char('|'));
         }
     }
     return rows;
+}
+
+QStringList tst_PersonsController::logEntries()
+{
+    QStringList entries;
+    QSqlQuery q(m_f->reg->data.db());
+    Sql::exec(q, QStringLiteral("SELECT Vorgang, Tabelle, Zeile, Kennung FROM [Änderungsprotokoll] ORDER BY ID_Protokoll"), "Teststatement");
+    while (q.next())
+        entries << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}.join(QLatin1Char('|'));
+    return entries;
 }
 
 void tst_PersonsController::departmentQuestionOnCreate_data()
@@ -155,6 +172,7 @@ void tst_PersonsController::departmentNameLeavesRoomForItsBlank()
                                 "Bitte kürzen Sie \"") + name2 + QStringLiteral("\"."));
         QCOMPARE(m_f->reg->prompter.records().size(), 2);
         QCOMPARE(snapshot(), rowsBefore); // nothing stored, no number taken
+        QCOMPARE(logEntries(), QStringList{});
         QVERIFY(persons().panel().visible());
         QCOMPARE(persons().panel().texts.value(PersonsController::Name2), name2);
         if (change)
@@ -283,8 +301,9 @@ void tst_PersonsController::deletingAPersonInUseLeavesTheHolderEmpty()
     QVERIFY(d.holderSecond.isEmpty());
     QVERIFY(d.staffNumber.isEmpty());
     QCOMPARE(d.kindName, QStringLiteral("Drehmomentschlüssel"));
-    // ... and nothing but the one row changed in the file.
+    // ... and nothing but the one row changed in the file, with its entry in the change log.
     QCOMPARE(snapshot(), expected);
+    QCOMPARE(logEntries(), QStringList{QStringLiteral("gelöscht|Namen|4|Abteilung")});
 }
 
 QTEST_GUILESS_MAIN(tst_PersonsController)

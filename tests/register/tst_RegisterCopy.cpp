@@ -1,6 +1,9 @@
 #include "db/ConnectionFactory.h"
 #include "db/SqlDialect.h"
+#include "register/ChangeLog.h"
+#include "register/ChangeLogVerifier.h"
 #include "register/RegisterCopy.h"
+#include "db/Transaction.h"
 #include "register/template/RegisterSchema.h"
 #include "support/SqlCheck.h"
 #include "support/TestEnvironment.h"
@@ -26,6 +29,7 @@ private slots:
 private:
     // Every row of every table, in key order, as typed values.
     static QList<QVariantList> dump(const QString &location, const QString &table);
+    void logIntact(const QString &location);
     void compareAllTables(const QString &a, const QString &b);
     QString m_source;
     TestEnvironment m_env;
@@ -43,7 +47,8 @@ void tst_RegisterCopy::initTestCase()
     QVERIFY_SQL(q, exec(QStringLiteral("UPDATE Verwaltung SET Bemerkung = NULL WHERE ID_Verwaltung = 1")));
     QVERIFY_SQL(q, exec(QStringLiteral("UPDATE Verwaltung SET Bemerkung = '' WHERE ID_Verwaltung = 2")));
     QVERIFY_SQL(q, prepare(QStringLiteral("UPDATE Verwaltung SET Bemerkung = ? WHERE ID_Verwaltung = 3")));
-    q.addBindValue(QStringLiteral("Prüfung „außen“ – 5 € µm 'Zoll' \"x\" ") + QString(150, QLatin1Char('z')));
+    const QString remark = QStringLiteral("Prüfung „außen“ – 5 € µm 'Zoll' \"x\" ") + QString(150, QLatin1Char('z'));
+    q.addBindValue(remark);
     QVERIFY_SQL(q, exec());
     QByteArray bytes;
     for (int i = 0; i < 3 * 256; ++i)
@@ -69,6 +74,27 @@ void tst_RegisterCopy::initTestCase()
             q.bindValue(i, values.at(i));
         QVERIFY_SQL(q, exec());
     }
+    // Change-log entries: the chain must hold in the copy as well.
+    Transaction transaction(c->db());
+    QString error;
+    QVERIFY2(ChangeLog::append(c->db(),
+                               {ChangeEntry{QStringLiteral("geändert"), QStringLiteral("Verwaltung"), 3, QStringLiteral("DS 0001"),
+                                            QStringLiteral("Bemerkung"), QVariant(), remark, {}},
+                                ChangeEntry{QStringLiteral("geändert"), QStringLiteral("Verwaltung"), 2, QStringLiteral("DM 0001"),
+                                            QStringLiteral("Bemerkung"), QStringLiteral("x"), QStringLiteral(""), QStringLiteral("Grund")},
+                                ChangeEntry{QStringLiteral("Import"), QStringLiteral("Verwaltung"), {}, {}, {}, {}, 12, {}}},
+                               &error),
+             qPrintable(error));
+    QVERIFY(transaction.commit());
+}
+
+void tst_RegisterCopy::logIntact(const QString &location)
+{
+    auto c = ConnectionFactory::open(location, Connection::Mode::ReadOnly, TestRegister::password());
+    QVERIFY(c);
+    const auto result = ChangeLogVerifier::verify(c->db());
+    QVERIFY2(result.intact(), qPrintable(result.message));
+    QCOMPARE(result.entries, 3);
 }
 
 QList<QVariantList> tst_RegisterCopy::dump(const QString &location, const QString &table)
@@ -136,6 +162,7 @@ void tst_RegisterCopy::fileToFileKeepsEveryValue()
     QVERIFY(lastTotal > 5000); // the measuring ranges alone are thousands of rows
     QCOMPARE(lastDone, lastTotal);
     compareAllTables(m_source, copy);
+    logIntact(copy);
 }
 
 void tst_RegisterCopy::roundTripThroughTheServer()
@@ -147,9 +174,11 @@ void tst_RegisterCopy::roundTripThroughTheServer()
     QVERIFY2(server, qPrintable(error));
     QVERIFY2(RegisterCopy::convert(m_source, *server, TestRegister::password(), &error), qPrintable(error));
     compareAllTables(m_source, *server);
+    logIntact(*server);
     const QString back = m_dir.filePath(QStringLiteral("Zurück.czw"));
     QVERIFY2(RegisterCopy::convert(*server, back, TestRegister::password(), &error), qPrintable(error));
     compareAllTables(m_source, back);
+    logIntact(back);
     // The server register carries this installation's check: another password is refused.
     QVERIFY(ConnectionFactory::open(*server, Connection::Mode::ReadOnly, TestRegister::password()));
     QVERIFY(!ConnectionFactory::open(*server, Connection::Mode::ReadOnly, QStringLiteral("anders")));

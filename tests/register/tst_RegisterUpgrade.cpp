@@ -83,6 +83,10 @@ void tst_RegisterUpgrade::makeOlder(const QStringList &remove)
         exec(QStringLiteral("DROP INDEX Verwaltung_Kennung_besonders"));
     if (remove.contains(QLatin1String("Kalibrierhistorie")))
         exec(QStringLiteral("DROP TABLE Kalibrierhistorie"));
+    if (remove.contains(QStringLiteral("Änderungsprotokoll"))) {
+        exec(QStringLiteral("DROP TABLE [Änderungsprotokoll]"));
+        exec(QStringLiteral("ALTER TABLE Inc DROP COLUMN [ÄnderungsprotokollInc]"));
+    }
 }
 
 void tst_RegisterUpgrade::currentFileNeedsNothing()
@@ -96,14 +100,16 @@ void tst_RegisterUpgrade::currentFileNeedsNothing()
 
 void tst_RegisterUpgrade::olderFileGetsEveryPiece()
 {
-    makeOlder({"ID_Adresse", "Telefon", "Adresse 0", "Einstellung", "Kalibrierhistorie"});
+    makeOlder({"ID_Adresse", "Telefon", "Adresse 0", "Einstellung", "Kalibrierhistorie", "Änderungsprotokoll"});
     const auto result = RegisterUpgrade::run(m_connection->db());
     QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(result.applied,
-             (QStringList{"Verwaltung.ID_Adresse", "Adressen.Telefon", "Adressen 0", "Einstellung", "Kalibrierhistorie"}));
+    QCOMPARE(result.applied, (QStringList{"Verwaltung.ID_Adresse", "Adressen.Telefon", "Adressen 0", "Einstellung",
+                                          "Kalibrierhistorie", "Änderungsprotokoll", "Inc.ÄnderungsprotokollInc"}));
     // The history with its index for the read of one instrument.
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Kalibrierhistorie")).toInt(), 0);
     QVERIFY(SqlDialect::hasIndex(m_connection->db(), QStringLiteral("Kalibrierhistorie_Kennung_Datum")));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT [ÄnderungsprotokollInc] FROM Inc")).toInt(), 0);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Verwaltung WHERE ID_Adresse = 0")).toInt(), 8);
     QCOMPARE(scalar(QStringLiteral("SELECT Anrede || '|' || Vorname || '|' || Name || '|' || Ort || '|' || Strasse || '|' || Telefon "
                                    "FROM Adressen WHERE Adressen_inc = 0")).toString(),
@@ -129,6 +135,8 @@ void tst_RegisterUpgrade::onlyTheMissingPieceIsAdded_data()
     QTest::newRow("repair addresses") << QStringList{"ID_Adresse"} << QStringList{"Verwaltung.ID_Adresse"};
     QTest::newRow("index of unusual identifiers") << QStringList{"Index besonders"} << QStringList{"Index besondere Kennungen"};
     QTest::newRow("only the history") << QStringList{"Kalibrierhistorie"} << QStringList{"Kalibrierhistorie"};
+    QTest::newRow("change log") << QStringList{"Änderungsprotokoll"}
+                                << QStringList{"Änderungsprotokoll", "Inc.ÄnderungsprotokollInc"};
 }
 
 void tst_RegisterUpgrade::onlyTheMissingPieceIsAdded()

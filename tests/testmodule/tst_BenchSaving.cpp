@@ -151,6 +151,11 @@ void tst_BenchSaving::savesRecordAndRegister()
     QCOMPARE(history->at(2).module, QStringLiteral("Prüfbericht.kbb"));
     QCOMPARE(history->at(2).recordNumber, 1);
     QCOMPARE(history->at(2).dateTime, QDateTime(QDate(2013, 1, 31), QTime(0, 0)));
+    // The date taken over has its entry in the change log; the unchanged state has none.
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")).toInt(), 1);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Vorgang || '|' || Kennung || '|' || Feld || '|' || Alt || '|' || Neu "
+                                          "FROM [Änderungsprotokoll]")).toString(),
+             QStringLiteral("Prüfung übernommen|TM 0001|Letzte-Prüfung|13.11.2012|31.01.2013"));
     QCOMPARE(m_bench->statusLine(), QStringLiteral("Daten gespeichert und die Messmittel - Datenbank mit Kalibrierdatum und "
                                                    "Zustand aktualisiert"));
     QCOMPARE(prompter().messages(), QStringList{QStringLiteral("Daten gespeichert und die Messmittel-Datenbank aktualisiert\n"

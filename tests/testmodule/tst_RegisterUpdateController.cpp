@@ -1,8 +1,9 @@
 #include "BenchFixture.h"
-
+#include "db/Sql.h"
 #include "testmodule/RegisterUpdateController.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 using Answer = Prompter::Answer;
@@ -67,6 +68,22 @@ void tst_RegisterUpdateController::bulkUpdate()
     QCOMPARE(registerValue(QStringLiteral("MS 0002"), QStringLiteral("Letzte-Prüfung")).toString(), QStringLiteral("03.02.2013"));
     QCOMPARE(registerValue(QStringLiteral("MS 0002"), QStringLiteral("Status")).toInt(), 2); // not exactly "Freigegeben"
     QCOMPARE(registerValue(QStringLiteral("DM 0001"), QStringLiteral("Letzte-Prüfung")).toString(), QStringLiteral("10.11.2012"));
+    // Every value taken over has its entry in the change log, old and new.
+    QStringList entries;
+    QSqlQuery q(m_reg->data.db());
+    QVERIFY(Sql::exec(q, QStringLiteral("SELECT Vorgang, Kennung, Feld, Alt, Neu FROM [Änderungsprotokoll] ORDER BY ID_Protokoll"),
+                      "Teststatement"));
+    while (q.next())
+        entries << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                               q.value(4).toString()}
+                       .join(QLatin1Char('|'));
+    QCOMPARE(entries, (QStringList{"Prüfung übernommen|TM 0001|Letzte-Prüfung|13.11.2012|31.01.2013",
+                                   "Prüfung übernommen|MS 0001|Letzte-Prüfung|10.11.2012|02.02.2013",
+                                   "Prüfung übernommen|MS 0001|Status|1|2",
+                                   "Prüfung übernommen|MS 0002|Letzte-Prüfung|10.11.2012|03.02.2013",
+                                   "Prüfung übernommen|MS 0002|Status|1|2",
+                                   "Prüfung übernommen|TM 0001|Letzte-Prüfung|31.01.2013|04.02.2013",
+                                   "Prüfung übernommen|TM 0001|Status|1|2"}));
     QCOMPARE(updated.count(), 1);
     QVERIFY(prompter().records().isEmpty());
 }

@@ -149,8 +149,9 @@ void writeContent()
 
     insert("Inc",
            {"ID_Tabellen", "VerwaltungInc", "LagerortInc", "NameInc", "PrüfwerteInc", "WerkzeugeInc", "AdressenInc",
-            "ZustandInc", "BilderInc", "SchrottInc", "DokumenteInc", "KennerInc", "ReferenzenInc", "Druckadresse"},
-           {i(1), i(8), i(4), i(5), i(5100), i(104), i(22), i(20), i(0), i(0), i(24), i(21), i(1), i(21)});
+            "ZustandInc", "BilderInc", "SchrottInc", "DokumenteInc", "KennerInc", "ReferenzenInc", "Druckadresse",
+            "ÄnderungsprotokollInc"},
+           {i(1), i(8), i(4), i(5), i(5100), i(104), i(22), i(20), i(0), i(0), i(24), i(21), i(1), i(21), i(0)});
 
     for (const QString &statement : RegisterSchema::einstellungDefaults())
         exec(statement);

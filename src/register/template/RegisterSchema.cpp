@@ -87,7 +87,7 @@ const Table kTables[] = {
       {"NameInc", "INTEGER", 0}, {"PrüfwerteInc", "INTEGER", 0}, {"WerkzeugeInc", "INTEGER", 0},
       {"AdressenInc", "INTEGER", 0}, {"ZustandInc", "INTEGER", 0}, {"BilderInc", "INTEGER", 0},
       {"SchrottInc", "INTEGER", 0}, {"DokumenteInc", "INTEGER", 0}, {"KennerInc", "INTEGER", 0},
-      {"ReferenzenInc", "INTEGER", 0}, {"Druckadresse", "INTEGER", 0}},
+      {"ReferenzenInc", "INTEGER", 0}, {"Druckadresse", "INTEGER", 0}, {"ÄnderungsprotokollInc", "INTEGER", 0}},
      "ID_Tabellen"},
     {"Einstellung",
      {{"Daten_ID", "INTEGER", 0}, {"1u1", "CHAR(10)", 10}, {"1u2", "CHAR(10)", 10}, {"2u1", "CHAR(10)", 10},
@@ -108,6 +108,14 @@ const Table kTables[] = {
       {"Abweichung", "DOUBLE PRECISION", 0}, {"Prozent", "VARCHAR(40)", 40}, {"Urteil", "VARCHAR(10)", 10},
       {"Ergebnis", "VARCHAR(30)", 30}, {"Befund", "VARCHAR(160)", 160}},
      "ID_Historie", true},
+    // The change log: one row per logged change, chained by Hash (see ChangeLog).
+    {"Änderungsprotokoll",
+     {{"ID_Protokoll", "INTEGER", 0}, {"Zeit", "VARCHAR(24)", 24}, {"ID_User", "INTEGER", 0},
+      {"Benutzer", "VARCHAR(20)", 20}, {"Rechner", "VARCHAR(64)", 64}, {"Vorgang", "VARCHAR(20)", 20},
+      {"Tabelle", "VARCHAR(30)", 30}, {"Zeile", "INTEGER", 0}, {"Kennung", "VARCHAR(50)", 50},
+      {"Feld", "VARCHAR(50)", 50}, {"Alt", "TEXT", 0}, {"Neu", "TEXT", 0}, {"Grund", "TEXT", 0},
+      {"Hash", "VARCHAR(64)", 64}},
+     "ID_Protokoll"},
 };
 
 QString createStatement(const Table &t, const QStringList &leaveOut = {})
@@ -214,6 +222,11 @@ QStringList RegisterSchema::fileIndexes()
     return {unusualIdentifierIndex()};
 }
 
+QString RegisterSchema::changeLogIndex()
+{
+    return QStringLiteral("CREATE INDEX Aenderungsprotokoll_Zeile ON [Änderungsprotokoll] (Tabelle, Zeile)");
+}
+
 QStringList RegisterSchema::indexes()
 {
     // The identifier columns are primary keys already.
@@ -233,6 +246,7 @@ QStringList RegisterSchema::indexes()
         QStringLiteral("CREATE INDEX FILTERTA_NAME2 ON FILTERTA ([NAME 2])"),
         QStringLiteral("CREATE INDEX FILTERTA_WERKZEUGNAME ON FILTERTA (WERKZEUGNAME)"),
         historyIndex(),
+        changeLogIndex(),
     };
 }
 

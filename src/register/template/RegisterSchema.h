@@ -32,6 +32,8 @@ public:
     static QString unusualIdentifierIndex();
     // The indexes a register file has beyond indexes().
     static QStringList fileIndexes();
+    // The index that finds one row's entries in the change log (added with the table to older files).
+    static QString changeLogIndex();
     // The saved query Prüfdatum as a view (plain SQL only: other tools must be able to read it).
     static QString pruefdatumView();
     // Table Einstellung, created on opening an older file that lacks it.
