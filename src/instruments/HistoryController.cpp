@@ -2,6 +2,7 @@
 
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "register/RegisterData.h"
 
 #include <QSqlQuery>
@@ -53,8 +54,19 @@ bool HistoryController::storeAdvisedInterval(int from, int to, QString *error)
         return false;
     }
     QSqlQuery q(m_data.db());
-    if (!Sql::exec(q, QStringLiteral("UPDATE Verwaltung SET Intervall = ? WHERE Kennung = ? AND Intervall = ?"),
-                   {to, m_history.identifier(), from}, "Empfohlenes Prüfintervall speichern")) {
+    if (!Sql::exec(q, QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE Kennung = ? AND Intervall = ?"),
+                   {m_history.identifier(), from}, "Empfohlenes Prüfintervall speichern")) {
+        *error = Sql::germanReason(q.lastError());
+        return false;
+    }
+    if (!q.next()) {
+        *error = QStringLiteral("Das Prüfintervall wurde inzwischen geändert.");
+        return false;
+    }
+    const int id = q.value(0).toInt();
+    q.finish();
+    if (!Sql::exec(q, QStringLiteral("UPDATE Verwaltung SET Intervall = ? WHERE ID_Verwaltung = ? AND Intervall = ?"),
+                   {to, id, from}, "Empfohlenes Prüfintervall speichern")) {
         *error = Sql::germanReason(q.lastError());
         return false;
     }
@@ -62,8 +74,12 @@ bool HistoryController::storeAdvisedInterval(int from, int to, QString *error)
         *error = QStringLiteral("Das Prüfintervall wurde inzwischen geändert.");
         return false;
     }
-    // Who changed the interval, from what to what, belongs into the register's record of
-    // changes, written here in the same transaction once the register keeps one.
+    // Who changed the interval, from what to what, goes into the change log with the change.
+    if (!ChangeLog::append(m_data.db(),
+                           ChangeEntry{QStringLiteral("Intervallempfehlung"), QStringLiteral("Verwaltung"), id,
+                                       m_history.identifier(), QStringLiteral("Intervall"), from, to, {}},
+                           error))
+        return false;
     if (!transaction.commit()) {
         *error = transaction.error();
         return false;

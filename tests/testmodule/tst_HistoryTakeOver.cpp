@@ -3,6 +3,7 @@
 #include "db/Sql.h"
 #include "instruments/HistoryCommands.h"
 #include "instruments/HistoryController.h"
+#include "register/ChangeLogVerifier.h"
 #include "support/TestRegister.h"
 #include "testmodule/BenchStore.h"
 #include "testmodule/HistoryStore.h"
@@ -288,6 +289,18 @@ void tst_HistoryTakeOver::intervalTakenOverOnlyWhenAsked()
     controller.takeOverInterval();
     QCOMPARE(registerValue(QStringLiteral("MS 0001"), QStringLiteral("Intervall")).toInt(), 6);
     QCOMPARE(changed.count(), 1);
+    // The change log says who took the advice over, from what to what.
+    QSqlQuery log(m_reg->data.db());
+    QVERIFY(Sql::exec(log, QStringLiteral("SELECT Vorgang, Benutzer, Kennung, Feld, Alt, Neu FROM [Änderungsprotokoll] "
+                                          "WHERE Feld = 'Intervall'"),
+                      "Test: Protokoll lesen"));
+    QVERIFY(log.next());
+    QCOMPARE((QStringList{log.value(0).toString(), log.value(1).toString(), log.value(2).toString(), log.value(3).toString(),
+                          log.value(4).toString(), log.value(5).toString()}),
+             (QStringList{"Intervallempfehlung", "Admin", "MS 0001", "Intervall", "12", "6"}));
+    QVERIFY(!log.next());
+    log.finish();
+    QVERIFY(ChangeLogVerifier::verify(m_reg->data.db()).intact());
     // Taken over: asked again, it says so.
     prompter().clear();
     controller.takeOverInterval();
