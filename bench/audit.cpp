@@ -1,0 +1,222 @@
+// The change log at scale, on copies of the benchmark register (100,000 instruments):
+// - saving an instrument's remark through the program, which writes its change-log entry in the
+//   same transaction, beside the same UPDATE done bare without any log (target: within 1.2 ×);
+// - checking a chain of 1,000,000 entries ("Protokoll prüfen"; target: under 10 s). The register
+//   with that log is made once beside the benchmark register as "Gross-Protokoll.czw".
+// Saving a calibration record with its log entries is measured by kalidor_bench
+// (SaveCalibration, beside the bare statements without a log).
+
+#include "BenchEnvironment.h"
+
+#include "common/SettingsStore.h"
+#include "db/Connection.h"
+#include "db/ConnectionFactory.h"
+#include "db/Sql.h"
+#include "db/Transaction.h"
+#include "instruments/InstrumentStore.h"
+#include "register/ChangeLog.h"
+#include "register/ChangeLogVerifier.h"
+#include "register/RegisterUpgrade.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+BenchEnvironment *environment = nullptr;
+QString logRegister;
+constexpr int Entries = 1000000;
+
+QString password()
+{
+    return QString::fromLatin1(SettingsStore::DefaultDatabasePassword);
+}
+
+std::unique_ptr<Connection> openCopy(const QString &target, QString *error)
+{
+    QFile::remove(target);
+    if (!QFile::copy(environment->registerPath(), target)) {
+        *error = QStringLiteral("Register kann nicht kopiert werden");
+        return nullptr;
+    }
+    auto connection = ConnectionFactory::open(target, Connection::Mode::ReadWrite, password(), nullptr, error);
+    if (!connection)
+        return nullptr;
+    // As the program's opening does: an older register gets the change log.
+    const RegisterUpgrade::Result upgrade = RegisterUpgrade::run(connection->db());
+    if (!upgrade.ok) {
+        *error = upgrade.error;
+        return nullptr;
+    }
+    return connection;
+}
+
+// A million entries, ten per instrument, each naming the remark the instrument holds, so that
+// the check of the current values finds every instrument as logged.
+QString makeLogRegister(const QString &target)
+{
+    QString error;
+    auto connection = openCopy(target, &error);
+    if (!connection)
+        return error;
+    QSqlDatabase db = connection->db();
+    struct Instrument {
+        int id;
+        QString identifier;
+        QVariant remark;
+    };
+    std::vector<Instrument> instruments;
+    {
+        QSqlQuery q(db);
+        if (!Sql::exec(q, QStringLiteral("SELECT ID_Verwaltung, Kennung, Bemerkung FROM Verwaltung ORDER BY ID_Verwaltung"),
+                       "Messung: Messmittel lesen"))
+            return q.lastError().text();
+        while (q.next())
+            instruments.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2)});
+    }
+    ChangeLog::setActor(1, QStringLiteral("Admin"));
+    const int perTransaction = 10000;
+    for (int done = 0; done < Entries; done += perTransaction) {
+        QList<ChangeEntry> entries;
+        for (int n = done; n < done + perTransaction; ++n) {
+            const Instrument &i = instruments[std::size_t(n) % instruments.size()];
+            entries << ChangeEntry{QStringLiteral("geändert"), QStringLiteral("Verwaltung"), i.id, i.identifier,
+                                   QStringLiteral("Bemerkung"), QStringLiteral("Stand %1").arg(n), i.remark, {}};
+        }
+        Transaction transaction(db);
+        if (!ChangeLog::append(db, entries, &error))
+            return error;
+        if (!transaction.commit())
+            return transaction.error();
+    }
+    ChangeLog::clearActor();
+    return {};
+}
+
+void verifyMillion(benchmark::State &state)
+{
+    QString error;
+    auto connection = ConnectionFactory::open(logRegister, Connection::Mode::ReadOnly, password(), nullptr, &error);
+    if (!connection) {
+        state.SkipWithError(qUtf8Printable(error));
+        return;
+    }
+    ChangeLogVerifier::Result result;
+    qint64 reports = 0;
+    for (auto _ : state) {
+        reports = 0;
+        result = ChangeLogVerifier::verify(connection->db(), [&reports](qint64, qint64) {
+            ++reports;
+            return true;
+        });
+        if (!result.intact()) {
+            state.SkipWithError(qUtf8Printable(result.message));
+            return;
+        }
+    }
+    state.SetLabel(QStringLiteral("%1 Einträge, %2 Fortschrittsmeldungen").arg(result.entries).arg(reports).toStdString());
+}
+
+QTemporaryDir *saveFolder = nullptr;
+std::unique_ptr<Connection> saveConnection;
+
+void SaveInstrument_program(benchmark::State &state)
+{
+    QString error;
+    saveConnection = openCopy(saveFolder->filePath(QStringLiteral("Speichern.czw")), &error);
+    if (!saveConnection) {
+        state.SkipWithError(qUtf8Printable(error));
+        return;
+    }
+    ChangeLog::setActor(1, QStringLiteral("Admin"));
+    InstrumentStore store(saveConnection->db());
+    int n = 0;
+    for (auto _ : state) {
+        if (!store.update(42, {{QStringLiteral("Bemerkung"), QStringLiteral("Bemerkung %1").arg(++n)}}, &error)) {
+            state.SkipWithError(qUtf8Printable(error));
+            return;
+        }
+    }
+    ChangeLog::clearActor();
+    saveConnection.reset();
+}
+
+// The same change without a log: the UPDATE alone in its own transaction on the same file, with
+// the program's durability settings.
+void SaveInstrument_bare(benchmark::State &state)
+{
+    const QByteArray path = saveFolder->filePath(QStringLiteral("Speichern.czw")).toUtf8();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        state.SkipWithError("Register lässt sich nicht öffnen");
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE Verwaltung SET Bemerkung = ? WHERE ID_Verwaltung = 42", -1, &update, nullptr);
+    int n = 0;
+    for (auto _ : state) {
+        const QByteArray text = QStringLiteral("Bemerkung %1").arg(++n).toUtf8();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError("COMMIT fehlgeschlagen");
+            break;
+        }
+    }
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+BENCHMARK(SaveInstrument_program)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(SaveInstrument_bare)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(verifyMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    BenchEnvironment env;
+    QString error;
+    if (!env.ready(&error)) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+        return 1;
+    }
+    if (env.onServer()) {
+        std::fprintf(stderr, "Die Messung des Änderungsprotokolls läuft auf einer Registerdatei.\n");
+        return 1;
+    }
+    environment = &env;
+    QTemporaryDir folder;
+    saveFolder = &folder;
+    logRegister = QFileInfo(env.registerPath()).dir().filePath(QStringLiteral("Gross-Protokoll.czw"));
+    if (!QFileInfo::exists(logRegister)) {
+        std::fprintf(stderr, "Register mit 1.000.000 Einträgen im Änderungsprotokoll wird angelegt …\n");
+        const QString partial = QFileInfo(logRegister).dir().filePath(QStringLiteral("Gross-Protokoll-entsteht.czw"));
+        error = makeLogRegister(partial);
+        if (!error.isEmpty() || !QFile::rename(partial, logRegister)) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+            return 1;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("Spitzenspeicher dieses Laufs: %ld MB\n", peakMemoryKb() / 1024);
+    return 0;
+}
