@@ -3,6 +3,7 @@
 #include "db/ConnectionFactory.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "testmodule/BenchStore.h"
 #include "testmodule/CalibrationHistory.h"
 #include "testmodule/HistoryStore.h"
@@ -80,6 +81,17 @@ HistoryTakeOver::Result HistoryTakeOver::run(QSqlDatabase registerDb, const QStr
         else
             ++result.duplicates;
     }
+    // One entry in the change log for the run, with its counts.
+    QString error;
+    if (!ChangeLog::append(registerDb,
+                           ChangeEntry{QStringLiteral("übernommen"), QStringLiteral("Kalibrierhistorie"), {}, result.module, {}, {},
+                                       QStringLiteral("%1 Sätze übernommen, %2 schon vorhanden, %3 übersprungen")
+                                           .arg(result.taken)
+                                           .arg(result.duplicates)
+                                           .arg(result.skipped.size()),
+                                       {}},
+                           &error))
+        return failed(result, error);
     if (!transaction.commit())
         return failed(result, transaction.error());
     if (progress)

@@ -113,6 +113,13 @@ void tst_HistoryTakeOver::takeOverCountsAndNamesSkipped()
     QCOMPARE(historyRows(QStringLiteral("Kennung = 'MS 0001'")), 4); // the register's spelling
     QCOMPARE(historyRows(QStringLiteral("Kennung = 'TM 0001' AND Zeile IS NULL AND Messwert IS NULL")), 1);
     QCOMPARE(historyRows(QStringLiteral("Kennung = 'XX 9'")), 0);
+    // The run leaves one entry with its counts in the change log.
+    QSqlQuery log(m_reg->data.db());
+    QVERIFY(Sql::exec(log, QStringLiteral("SELECT Vorgang, Tabelle, Kennung, Neu FROM [Änderungsprotokoll]"), "Test: Protokoll lesen"));
+    QVERIFY(log.next());
+    QCOMPARE((QStringList{log.value(0).toString(), log.value(1).toString(), log.value(2).toString(), log.value(3).toString()}),
+             (QStringList{"übernommen", "Kalibrierhistorie", "Prüfbericht.kbb", "3 Sätze übernommen, 1 schon vorhanden, 2 übersprungen"}));
+    QVERIFY(!log.next());
 }
 
 void tst_HistoryTakeOver::numbersConvertedExactly()
