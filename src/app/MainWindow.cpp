@@ -29,6 +29,8 @@
 #include "testmodule/BenchController.h"
 #include "testmodule/ModuleRecordsModel.h"
 #include "instruments/HistoryController.h"
+#include "register/ChangeLogController.h"
+#include "register/ui/ChangeLogDialog.h"
 #include "instruments/HistoryReport.h"
 #include "instruments/ui/HistoryDialog.h"
 #include "testmodule/HistoryTakeOverController.h"
@@ -782,6 +784,7 @@ void MainWindow::installLabels()
         printLabels(count, [this] { m_labels->printSelection(); });
     });
     connect(m_overview, &OverviewPage::historyRequested, this, [this] { showHistory(); });
+    connect(m_overview, &OverviewPage::changeLogRequested, this, [this] { showChangeLog(); });
     connect(m_overview, &OverviewPage::labelRequested, this, [this] {
         const OverviewController::Details &d = m_overviewController->details();
         const InstrumentLabel label =
@@ -827,6 +830,40 @@ HistoryDialog *MainWindow::showHistory(bool modal)
     else
         m_historyDialog->show();
     return m_historyDialog;
+}
+
+ChangeLogDialog *MainWindow::showChangeLog(bool modal)
+{
+    if (!m_changeLogController)
+        m_changeLogController = new ChangeLogController(*m_registerData, m_session, m_prompter, this);
+    const OverviewController::Details &d = m_overviewController->details();
+    bool shown = false;
+    if (d.id >= 0 && !d.identifier.isEmpty())
+        shown = m_changeLogController->showInstrument(d.id, d.identifier);
+    else if (m_changeLogController->mayBrowseAll() && m_registerData->connected())
+        shown = m_changeLogController->showAll();
+    else
+        m_prompter.message(Prompter::Kind::Information, QStringLiteral("Bitte wählen Sie zuerst ein Messmittel."));
+    if (!shown)
+        return nullptr;
+    delete m_changeLogDialog;
+    m_changeLogDialog = new ChangeLogDialog(*m_changeLogController, this);
+    connect(m_changeLogDialog, &ChangeLogDialog::printRequested, this, [this] {
+        if (!m_session.rights().mayPrint()) {
+            m_prompter.message(Prompter::Kind::Plain, Rights::printRefusal());
+            return;
+        }
+        QString error;
+        if (m_changeLogController->print(*m_reportOutput, &error) == ReportRunner::Result::Failed)
+            m_prompter.message(Prompter::Kind::Error, QStringLiteral("Das Änderungsprotokoll wurde nicht gedruckt:\n") + error);
+    });
+    // Within the window's designed size, whatever the screen.
+    m_changeLogDialog->resize(std::min(1000, width() - 20), std::min(620, height() - 40));
+    if (modal)
+        m_changeLogDialog->exec();
+    else
+        m_changeLogDialog->show();
+    return m_changeLogDialog;
 }
 
 void MainWindow::printLabels(int count, const std::function<void()> &print)

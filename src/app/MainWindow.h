@@ -11,6 +11,8 @@
 #include <optional>
 
 class AboutBox;
+class ChangeLogController;
+class ChangeLogDialog;
 class HistoryController;
 class HistoryDialog;
 class HelpAccess;
@@ -157,6 +159,9 @@ public:
     // "Verlauf" of the overview's current instrument (nullptr when none is chosen or its history
     // cannot be read); `modal` waits until it is closed.
     HistoryDialog *showHistory(bool modal = false);
+    // "Änderungen": the change log of the overview's current instrument, or the whole log for a
+    // login with "rwa" when none is chosen (nullptr when it cannot be shown).
+    ChangeLogDialog *showChangeLog(bool modal = false);
     UpdateController &updateController() const { return *m_updateController; }
     static constexpr int AboutOpacity = 210; // of 255, while the About box shows
 
@@ -302,6 +307,8 @@ private:
     OverviewController *m_overviewController;
     HistoryController *m_historyController = nullptr;
     HistoryDialog *m_historyDialog = nullptr;
+    ChangeLogController *m_changeLogController = nullptr;
+    ChangeLogDialog *m_changeLogDialog = nullptr;
     InstrumentEditController *m_instrumentEditController;
     MasterData *m_masterDataSets = nullptr;
     PersonsTab *m_personsTab = nullptr;

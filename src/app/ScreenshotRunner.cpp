@@ -5,6 +5,7 @@
 #include "common/PageGate.h"
 #include "common/Session.h"
 #include "instruments/ui/HistoryDialog.h"
+#include "register/ui/ChangeLogDialog.h"
 #include "instruments/ui/OverviewPage.h"
 #include "masterdata/PicturesController.h"
 #include "masterdata/DocumentsController.h"
@@ -153,6 +154,16 @@ QStringList ScreenshotRunner::run(QString *error)
         if (QDialog *history = m_window.showHistory()) {
             shoot(QStringLiteral("Übersicht Verlauf"), written, error, history);
             history->close();
+        }
+        // "Änderungen": the change log of the current instrument.
+        if (ChangeLogDialog *changes = m_window.showChangeLog()) {
+            shoot(QStringLiteral("Übersicht Änderungen"), written, error, changes);
+            // The whole log, as a login with "rwa" has it.
+            if (changes->wholeLogButton()->isVisible()) {
+                changes->wholeLogButton()->click();
+                shoot(QStringLiteral("Änderungsprotokoll"), written, error, changes);
+            }
+            changes->close();
         }
     }
     m_window.jumpTo(PageId::Settings);

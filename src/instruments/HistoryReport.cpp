@@ -5,26 +5,10 @@
 #include "instruments/HistoryChartPicture.h"
 #include "register/RegisterData.h"
 #include "reports/CommandRegister.h"
+#include "reports/ListFeed.h"
 #include "reports/PdfReportOutput.h"
 #include "reports/ReportProject.h"
 #include "reports/ValueFeed.h"
-
-namespace {
-
-// Rows the report prints: first the calibrations (newest first), then one row per chart.
-class RowsFeed final : public ReportFeed {
-public:
-    RowsFeed(QStringList columns, QList<QVariantList> rows) : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
-    QStringList columns() const override { return m_columns; }
-    int rowCount() override { return int(m_rows.size()); }
-    QVariant value(int row, int column) override { return m_rows.value(row).value(column); }
-
-private:
-    QStringList m_columns;
-    QList<QVariantList> m_rows;
-};
-
-} // namespace
 
 ReportRunner::Result HistoryReport::print(ReportOutput &output, const InstrumentHistory &history,
                                           const IntervalAdvice::Advice &advice, QString *error)
@@ -46,7 +30,8 @@ ReportRunner::Result HistoryReport::print(ReportOutput &output, const Instrument
     for (const InstrumentHistory::Series &s : history.series())
         rows.append({QString(), QString(), QString(), QString(), QString(), s.label,
                      HistoryChartPicture::png(s, next, QSize(1600, 800))});
-    RowsFeed lines(project->catalogue().value(QStringLiteral("Verlauf")), rows);
+    // First the calibrations (newest first), then one row per chart.
+    ListFeed lines(project->catalogue().value(QStringLiteral("Verlauf")), rows);
     ReportRunner runner(output);
     return runner.run(*project, QStringLiteral("Verlauf"),
                       {{QStringLiteral("Messmittel"), &instrument}, {QStringLiteral("Verlauf"), &lines}}, error);

@@ -118,6 +118,10 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     m_historyButton->setObjectName(QStringLiteral("historyButton"));
     m_historyButton->setToolTip(QStringLiteral("Kalibrierungen, Driftdiagramm und Intervallempfehlung des gewählten Messmittels"));
     searchBar->addWidget(m_historyButton);
+    m_changeLogButton = new QPushButton(QStringLiteral("Änderungen"), this);
+    m_changeLogButton->setObjectName(QStringLiteral("changeLogButton"));
+    m_changeLogButton->setToolTip(QStringLiteral("Wer hat was wann am gewählten Messmittel geändert (Änderungsprotokoll)"));
+    searchBar->addWidget(m_changeLogButton);
     layout->addLayout(searchBar);
     auto *searchKey = new QShortcut(searchShortcut(), this);
     searchKey->setContext(Qt::WidgetWithChildrenShortcut);
@@ -379,6 +383,7 @@ OverviewPage::OverviewPage(QWidget *parent) : QWidget(parent)
     m_search->lineEdit()->installEventFilter(this);
     connect(m_labelButton, &QPushButton::clicked, this, &OverviewPage::labelRequested);
     connect(m_historyButton, &QPushButton::clicked, this, &OverviewPage::historyRequested);
+    connect(m_changeLogButton, &QPushButton::clicked, this, &OverviewPage::changeLogRequested);
     connect(m_storeLast, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->storeLastInspection(m_lastPicker->date());

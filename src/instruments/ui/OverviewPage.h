@@ -38,6 +38,7 @@ public:
     // "Etikett drucken": the label of the current instrument.
     QPushButton *labelButton() const { return m_labelButton; }
     QPushButton *historyButton() const { return m_historyButton; }
+    QPushButton *changeLogButton() const { return m_changeLogButton; }
     // Ctrl+F anywhere on the page: the search field gets the focus with its text selected, so a
     // scanned identifier replaces it.
     static QKeySequence searchShortcut() { return QKeySequence(Qt::CTRL | Qt::Key_F); }
@@ -71,6 +72,7 @@ signals:
     void changeRecordRequested(); // "Datensatz ändern"
     void labelRequested();        // "Etikett drucken"
     void historyRequested();      // "Verlauf"
+    void changeLogRequested();    // "Änderungen"
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -88,6 +90,7 @@ private:
     QPushButton *m_find;
     QPushButton *m_labelButton;
     QPushButton *m_historyButton;
+    QPushButton *m_changeLogButton;
     QCheckBox *m_sorted;
     QCheckBox *m_byName;
     QLabel *m_count;
