@@ -123,9 +123,8 @@ void ChangeLogController::verify()
         return !m_cancel;
     });
     m_verifying = false;
-    emit verifyFinished();
     m_lastVerification = result.message;
-    emit changed();
+    emit verifyFinished();
     Prompter::Kind kind = Prompter::Kind::Information;
     if (result.outcome == ChangeLogVerifier::Result::Outcome::Broken)
         kind = Prompter::Kind::Warning;

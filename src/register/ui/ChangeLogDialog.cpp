@@ -109,7 +109,7 @@ ChangeLogDialog::ChangeLogDialog(ChangeLogController &controller, QWidget *paren
     m_first = namedButton(QStringLiteral("|<"), QStringLiteral("changeLogFirst"), this);
     m_first->setAccessibleName(QStringLiteral("Erste Seite"));
     m_first->setToolTip(m_first->accessibleName());
-    m_previous = namedButton(QStringLiteral("< &Zurück"), QStringLiteral("changeLogPrevious"), this);
+    m_previous = namedButton(QStringLiteral("< Zu&rück"), QStringLiteral("changeLogPrevious"), this);
     m_previous->setAccessibleName(QStringLiteral("Vorige Seite"));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("changeLogPage"));
@@ -185,6 +185,8 @@ ChangeLogDialog::ChangeLogDialog(ChangeLogController &controller, QWidget *paren
     connect(m_close, &QPushButton::clicked, this, &ChangeLogDialog::reject);
     connect(&m_controller, &ChangeLogController::changed, this, &ChangeLogDialog::refresh);
     connect(&m_controller, &ChangeLogController::verifyProgress, this, &ChangeLogDialog::showProgress);
+    connect(&m_controller, &ChangeLogController::verifyStarted, this, [this] { setVerifying(true); });
+    connect(&m_controller, &ChangeLogController::verifyFinished, this, [this] { setVerifying(false); });
     arrange();
 }
 
@@ -263,25 +265,24 @@ void ChangeLogDialog::refresh()
 
 void ChangeLogDialog::verify()
 {
-    if (m_controller.verifying()) {
+    if (m_controller.verifying())
         m_controller.cancelVerify();
-        return;
-    }
+    else
+        m_controller.verify();
+}
+
+void ChangeLogDialog::setVerifying(bool running)
+{
     // While the check runs the window stays live for its progress and "Abbrechen"; the filters
     // and pages wait.
     for (QWidget *w : std::initializer_list<QWidget *>{m_identifier, m_user, m_table, m_span, m_from, m_to, m_grid,
-                                                        m_first, m_previous, m_next, m_last, m_wholeLog, m_print, m_close})
-        w->setEnabled(false);
-    m_verify->setText(QStringLiteral("&Abbrechen"));
-    m_progress->setValue(0);
-    m_progress->setVisible(true);
-    m_result->setText(QStringLiteral("Das Protokoll wird geprüft …"));
-    m_controller.verify();
-    m_progress->setVisible(false);
-    m_verify->setText(QStringLiteral("Protokoll &prüfen"));
-    for (QWidget *w : std::initializer_list<QWidget *>{m_identifier, m_user, m_table, m_span, m_from, m_to, m_grid,
                                                         m_wholeLog, m_close})
-        w->setEnabled(true);
+        w->setEnabled(!running);
+    m_verify->setText(running ? QStringLiteral("&Abbrechen") : QStringLiteral("Protokoll &prüfen"));
+    m_progress->setValue(0);
+    m_progress->setVisible(running);
+    if (running)
+        m_result->setText(QStringLiteral("Das Protokoll wird geprüft …"));
     refresh();
 }
 

@@ -53,6 +53,7 @@ private:
     void refresh();
     void arrange();
     void verify();
+    void setVerifying(bool running);
     void showProgress(qint64 done, qint64 total);
 
     ChangeLogController &m_controller;
