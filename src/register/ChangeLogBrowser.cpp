@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kSelect =
@@ -119,9 +121,10 @@ QString ChangeLogBrowser::where(QVariantList *values) const
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
-QString ChangeLogBrowser::orderBy() const
+QString ChangeLogBrowser::orderBy(bool reversed) const
 {
-    const QString direction = m_order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    const bool ascending = (m_order == Qt::AscendingOrder) != reversed;
+    const QString direction = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
     if (m_orderColumn == Number)
         return QStringLiteral(" ORDER BY ID_Protokoll %1").arg(direction);
     // Times compare as their text; every other column in German order. Entries without a value
@@ -143,10 +146,14 @@ bool ChangeLogBrowser::read(QSqlDatabase db, int page, QString *error)
     m_total = q.value(0).toLongLong();
     m_page = std::clamp(page, 0, pageCount() - 1);
     q.finish();
+    // A page in the back half is read from the other end, so the engine skips the fewer rows.
+    const qint64 first = qint64(m_page) * m_pageSize;
+    const qint64 count = std::min<qint64>(m_pageSize, m_total - first);
+    const bool fromEnd = first > m_total / 2;
     QVariantList pageValues = values;
-    pageValues << m_pageSize << qint64(m_page) * m_pageSize;
+    pageValues << std::max<qint64>(count, 0) << (fromEnd ? m_total - first - count : first);
     q.setForwardOnly(true);
-    if (!Sql::exec(q, QString::fromUtf8(kSelect) + condition + orderBy() + QStringLiteral(" LIMIT ? OFFSET ?"),
+    if (!Sql::exec(q, QString::fromUtf8(kSelect) + condition + orderBy(fromEnd) + QStringLiteral(" LIMIT ? OFFSET ?"),
                    pageValues, "Änderungsprotokoll lesen"))
         return fail(error, q);
     m_entries.clear();
@@ -154,6 +161,8 @@ bool ChangeLogBrowser::read(QSqlDatabase db, int page, QString *error)
         m_entries.append(entryOf(q));
     if (q.lastError().isValid())
         return fail(error, q);
+    if (fromEnd)
+        std::reverse(m_entries.begin(), m_entries.end());
     return true;
 }
 
@@ -163,7 +172,7 @@ bool ChangeLogBrowser::readAll(QSqlDatabase db, const std::function<bool(const E
     const QString condition = where(&values);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!Sql::exec(q, QString::fromUtf8(kSelect) + condition + orderBy(), values, "Änderungsprotokoll drucken"))
+    if (!Sql::exec(q, QString::fromUtf8(kSelect) + condition + orderBy(false), values, "Änderungsprotokoll drucken"))
         return fail(error, q);
     while (q.next())
         if (!each(entryOf(q)))

@@ -72,7 +72,8 @@ public:
 
 private:
     QString where(QVariantList *values) const;
-    QString orderBy() const;
+    // `reversed`: the same order read from its end.
+    QString orderBy(bool reversed) const;
 
     int m_pageSize;
     Filter m_filter;

@@ -238,6 +238,11 @@ void tst_ChangeLogBrowser::pagesThroughALongLog()
     QCOMPARE(b.entries().at(199).key, QStringLiteral("LG 0200"));
     QVERIFY(controller.goToPage(1));
     QCOMPARE(b.entries().first().key, QStringLiteral("LG 0201"));
+    // The last page, which is read from the end, in the same order as the others.
+    QVERIFY(controller.goToPage(2));
+    QCOMPARE(b.entries().size(), 50);
+    QCOMPARE(b.entries().first().key, QStringLiteral("LG 0401"));
+    QCOMPARE(b.entries().last().key, QStringLiteral("LG 0450"));
     QVERIFY(m_reg->prompter.messages().isEmpty());
 }
 

@@ -1,0 +1,123 @@
+// Page "Änderungsprotokoll" on a log of 1,000,000 entries ("Gross-Protokoll.czw", made by
+// kalidor_audit_bench beside the benchmark register): each step a user takes, from the query to
+// the page of 200 entries in memory.
+
+#include "BenchEnvironment.h"
+
+#include "db/Connection.h"
+#include "db/ConnectionFactory.h"
+#include "common/SettingsStore.h"
+#include "register/ChangeLogBrowser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+std::unique_ptr<Connection> logConnection;
+
+void readPage(benchmark::State &state, const ChangeLogBrowser::Filter &filter, ChangeLogBrowser::Column column,
+              Qt::SortOrder order, int page)
+{
+    ChangeLogBrowser browser;
+    browser.setFilter(filter);
+    browser.setOrder(column, order);
+    QString error;
+    for (auto _ : state) {
+        if (!browser.read(logConnection->db(), page, &error)) {
+            state.SkipWithError(qUtf8Printable(error));
+            return;
+        }
+    }
+    state.SetLabel(QStringLiteral("%1 Einträge, Seite %2 von %3").arg(browser.total()).arg(browser.page() + 1).arg(browser.pageCount()).toStdString());
+}
+
+void WholeLogNewestFirst(benchmark::State &state)
+{
+    readPage(state, {}, ChangeLogBrowser::Number, Qt::DescendingOrder, 0);
+}
+
+void WholeLogLastPage(benchmark::State &state)
+{
+    readPage(state, {}, ChangeLogBrowser::Number, Qt::DescendingOrder, 1 << 30);
+}
+
+void WholeLogByIdentifier(benchmark::State &state)
+{
+    readPage(state, {}, ChangeLogBrowser::Key, Qt::AscendingOrder, 0);
+}
+
+void OneInstrument(benchmark::State &state)
+{
+    ChangeLogBrowser::Filter filter;
+    filter.instrument = 4242;
+    readPage(state, filter, ChangeLogBrowser::Number, Qt::DescendingOrder, 0);
+}
+
+void IdentifierBeginsWith(benchmark::State &state)
+{
+    ChangeLogBrowser::Filter filter;
+    filter.identifier = QStringLiteral("MS 2");
+    readPage(state, filter, ChangeLogBrowser::Number, Qt::DescendingOrder, 0);
+}
+
+void TimeSpan(benchmark::State &state)
+{
+    ChangeLogBrowser::Filter filter;
+    filter.from = QDate::currentDate().addDays(-7);
+    filter.to = QDate::currentDate();
+    readPage(state, filter, ChangeLogBrowser::Number, Qt::DescendingOrder, 0);
+}
+
+void TableChoice(benchmark::State &state)
+{
+    QString error;
+    QStringList tables;
+    for (auto _ : state)
+        tables = ChangeLogBrowser::tables(logConnection->db(), &error);
+    if (!error.isEmpty())
+        state.SkipWithError(qUtf8Printable(error));
+    state.SetLabel(tables.join(QLatin1Char(',')).toStdString());
+}
+
+} // namespace
+
+BENCHMARK(WholeLogNewestFirst)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WholeLogLastPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WholeLogByIdentifier)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(OneInstrument)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(IdentifierBeginsWith)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TimeSpan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TableChoice)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    BenchEnvironment env;
+    QString error;
+    if (!env.ready(&error)) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+        return 1;
+    }
+    const QString path = QFileInfo(env.registerPath()).dir().filePath(QStringLiteral("Gross-Protokoll.czw"));
+    if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "%s fehlt: kalidor_audit_bench legt es an.\n", qUtf8Printable(path));
+        return 1;
+    }
+    logConnection = ConnectionFactory::open(path, Connection::Mode::ReadOnly,
+                                            QString::fromLatin1(SettingsStore::DefaultDatabasePassword), nullptr, &error);
+    if (!logConnection) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    logConnection.reset();
+    return 0;
+}
