@@ -6,6 +6,7 @@
 #include "db/SqlDialect.h"
 #include "db/SqlFunctions.h"
 #include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "register/template/RegisterSchema.h"
 
 #include <QDir>
@@ -89,7 +90,7 @@ bool holdsRegister(const QSqlDatabase &db)
 
 } // namespace
 
-bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error, const Progress &progress)
+bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error, const Progress &progress, qint64 *rows)
 {
     const bool server = SqlDialect::engineOf(target) == SqlDialect::Engine::PostgreSQL;
     if (server) {
@@ -130,6 +131,8 @@ bool RegisterCopy::copy(QSqlDatabase source, QSqlDatabase target, QString *error
     for (const QString &table : tables)
         if (!copyTable(source, target, table, &done, total, progress, error))
             return false;
+    if (rows)
+        *rows = done;
     if (server) {
         // The planner's figures for the rows just written, so the first lists use the indexes.
         QSqlQuery q(target);
@@ -181,9 +184,23 @@ bool RegisterCopy::convert(const QString &sourcePath, const QString &targetPath,
         Transaction transaction(db);
         if (!transaction.active())
             return fail(error, transaction.error());
-        if (!copy(source->db(), db, error, progress))
+        qint64 rows = 0;
+        if (!copy(source->db(), db, error, progress, &rows))
             return false;
         if (!PasswordCheck::stamp(db, password, error))
+            return false;
+        // The copy's log goes on from the source's last entry and says where the copy came from.
+        QSqlQuery count(db);
+        if (!Sql::exec(count, QStringLiteral("SELECT COUNT(*) FROM Verwaltung"), "Verzeichnis kopieren: Messmittel zählen")
+            || !count.next())
+            return fail(error, Sql::germanReason(count.lastError()));
+        const QString source = ConnectionFactory::displayName(sourcePath);
+        if (!ChangeLog::append(db,
+                               ChangeEntry{QStringLiteral("kopiert"), QStringLiteral("Verzeichnis"), {}, source, {}, {},
+                                           QStringLiteral("Verzeichnis aus %1 kopiert: %2 Messmittel, %3 Zeilen")
+                                               .arg(source).arg(count.value(0).toLongLong()).arg(rows),
+                                           {}},
+                               error))
             return false;
         if (!transaction.commit())
             return fail(error, transaction.error());

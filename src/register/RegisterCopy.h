@@ -15,11 +15,14 @@ public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
     // `source` and `target` are register locations (a file path or a connection URI). A target
-    // file must not exist; a target server database must be empty.
+    // file must not exist; a target server database must be empty. The target's change log ends
+    // with one entry naming the source and the counts.
     static bool convert(const QString &source, const QString &target, const QString &password, QString *error,
                         const Progress &progress = {});
 
     // Creates the register's tables (and on a server its functions) in an empty database and
-    // copies every row of `source` into them. Runs inside the caller's transactions.
-    static bool copy(QSqlDatabase source, QSqlDatabase target, QString *error, const Progress &progress = {});
+    // copies every row of `source` into them (their number in *rows). Runs inside the caller's
+    // transactions.
+    static bool copy(QSqlDatabase source, QSqlDatabase target, QString *error, const Progress &progress = {},
+                     qint64 *rows = nullptr);
 };

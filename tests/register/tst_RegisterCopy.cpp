@@ -1,4 +1,5 @@
 #include "db/ConnectionFactory.h"
+#include "db/Sql.h"
 #include "db/SqlDialect.h"
 #include "register/ChangeLog.h"
 #include "register/ChangeLogVerifier.h"
@@ -28,9 +29,12 @@ private slots:
 
 private:
     // Every row of every table, in key order, as typed values.
-    static QList<QVariantList> dump(const QString &location, const QString &table);
-    void logIntact(const QString &location);
-    void compareAllTables(const QString &a, const QString &b);
+    // Every row of every table, in key order, as typed values; `leaveOut` a column left NULL.
+    static QList<QVariantList> dump(const QString &location, const QString &table, const QString &leaveOut = {});
+    void logIntact(const QString &location, int entries);
+    // `b` holds what `a` holds, and its change log `copies` entries more: one for each copy,
+    // naming its source.
+    void compareAllTables(const QString &a, const QString &b, int copies);
     QString m_source;
     TestEnvironment m_env;
     QTemporaryDir m_dir;
@@ -88,16 +92,16 @@ void tst_RegisterCopy::initTestCase()
     QVERIFY(transaction.commit());
 }
 
-void tst_RegisterCopy::logIntact(const QString &location)
+void tst_RegisterCopy::logIntact(const QString &location, int entries)
 {
     auto c = ConnectionFactory::open(location, Connection::Mode::ReadOnly, TestRegister::password());
     QVERIFY(c);
     const auto result = ChangeLogVerifier::verify(c->db());
     QVERIFY2(result.intact(), qPrintable(result.message));
-    QCOMPARE(result.entries, 3);
+    QCOMPARE(result.entries, entries);
 }
 
-QList<QVariantList> tst_RegisterCopy::dump(const QString &location, const QString &table)
+QList<QVariantList> tst_RegisterCopy::dump(const QString &location, const QString &table, const QString &leaveOut)
 {
     QList<QVariantList> rows;
     auto c = ConnectionFactory::open(location, Connection::Mode::ReadOnly, TestRegister::password());
@@ -114,7 +118,7 @@ QList<QVariantList> tst_RegisterCopy::dump(const QString &location, const QStrin
     while (q.next()) {
         QVariantList row;
         for (int i = 0; i < columns.size(); ++i) {
-            const QVariant v = q.value(i);
+            const QVariant v = columns.at(i) == leaveOut ? QVariant() : q.value(i);
             // Compared as what they hold: NULL, a whole number, text or bytes.
             if (v.isNull())
                 row << QVariant();
@@ -132,20 +136,39 @@ QList<QVariantList> tst_RegisterCopy::dump(const QString &location, const QStrin
     return rows;
 }
 
-void tst_RegisterCopy::compareAllTables(const QString &a, const QString &b)
+void tst_RegisterCopy::compareAllTables(const QString &a, const QString &b, int copies)
 {
+    const QString log = QStringLiteral("Änderungsprotokoll");
+    const QString counter = QStringLiteral("ÄnderungsprotokollInc");
     for (const QString &table : RegisterSchema::tableNames()) {
-        const auto left = dump(a, table);
-        const auto right = dump(b, table);
+        // The log's counter differs by the copies' entries, and is compared on its own below.
+        const auto left = dump(a, table, table == QLatin1String("Inc") ? counter : QString());
+        auto right = dump(b, table, table == QLatin1String("Inc") ? counter : QString());
         QVERIFY2(!left.isEmpty() || table == QLatin1String("FILTERTA") || table == QLatin1String("Schrott")
                      || table == QLatin1String("Referenzen"),
                  qPrintable(table));
+        if (table == log) {
+            QCOMPARE(right.size(), left.size() + copies);
+            // The last entry names the copy's source and what it held.
+            const QVariantList last = right.constLast();
+            QCOMPARE(last.at(5).toString(), QStringLiteral("kopiert"));
+            QCOMPARE(last.at(6).toString(), QStringLiteral("Verzeichnis"));
+            QVERIFY2(last.at(11).toString().startsWith(QStringLiteral("Verzeichnis aus ")), qPrintable(last.at(11).toString()));
+            QVERIFY2(last.at(11).toString().contains(QStringLiteral(" kopiert: 8 Messmittel, ")), qPrintable(last.at(11).toString()));
+            right.resize(left.size());
+        }
         QCOMPARE(right.size(), left.size());
         for (qsizetype i = 0; i < left.size(); ++i)
             QVERIFY2(left[i] == right[i], qPrintable(QStringLiteral("%1, Zeile %2: %3 / %4")
                                                          .arg(table).arg(i)
                                                          .arg(QDebug::toString(left[i]), QDebug::toString(right[i]))));
     }
+    const auto counterOf = [&counter](const QString &location) {
+        auto c = ConnectionFactory::open(location, Connection::Mode::ReadOnly, TestRegister::password());
+        QSqlQuery q(c->db());
+        return Sql::exec(q, QStringLiteral("SELECT [%1] FROM Inc").arg(counter), "Test") && q.next() ? q.value(0).toLongLong() : -1;
+    };
+    QCOMPARE(counterOf(b), counterOf(a) + copies);
 }
 
 void tst_RegisterCopy::fileToFileKeepsEveryValue()
@@ -161,8 +184,8 @@ void tst_RegisterCopy::fileToFileKeepsEveryValue()
              qPrintable(error));
     QVERIFY(lastTotal > 5000); // the measuring ranges alone are thousands of rows
     QCOMPARE(lastDone, lastTotal);
-    compareAllTables(m_source, copy);
-    logIntact(copy);
+    compareAllTables(m_source, copy, 1);
+    logIntact(copy, 4);
 }
 
 void tst_RegisterCopy::roundTripThroughTheServer()
@@ -173,12 +196,12 @@ void tst_RegisterCopy::roundTripThroughTheServer()
     const auto server = TestServer::createDatabase(&error);
     QVERIFY2(server, qPrintable(error));
     QVERIFY2(RegisterCopy::convert(m_source, *server, TestRegister::password(), &error), qPrintable(error));
-    compareAllTables(m_source, *server);
-    logIntact(*server);
+    compareAllTables(m_source, *server, 1);
+    logIntact(*server, 4);
     const QString back = m_dir.filePath(QStringLiteral("Zurück.czw"));
     QVERIFY2(RegisterCopy::convert(*server, back, TestRegister::password(), &error), qPrintable(error));
-    compareAllTables(m_source, back);
-    logIntact(back);
+    compareAllTables(m_source, back, 2);
+    logIntact(back, 5);
     // The server register carries this installation's check: another password is refused.
     QVERIFY(ConnectionFactory::open(*server, Connection::Mode::ReadOnly, TestRegister::password()));
     QVERIFY(!ConnectionFactory::open(*server, Connection::Mode::ReadOnly, QStringLiteral("anders")));

@@ -4,6 +4,7 @@
 #include "db/ConnectionFactory.h"
 #include "register/NewRegister.h"
 
+#include "db/Sql.h"
 #include "register/RegisterCopy.h"
 #include "support/TestServer.h"
 
@@ -52,6 +53,16 @@ QString TestRegister::fresh(const QString &path)
         if (!create(file) || !database || !RegisterCopy::convert(file, *database, password(), &error)) {
             qWarning("Testregister auf dem Server: %s", qPrintable(error));
             return {};
+        }
+        // A fresh register's log is empty, as a new file's is: the copy's own entry goes.
+        {
+            auto c = ConnectionFactory::openUnchecked(*database, Connection::Mode::ReadWrite, &error);
+            QSqlQuery q(c ? c->db() : QSqlDatabase());
+            if (!c || !Sql::exec(q, QStringLiteral("DELETE FROM [Änderungsprotokoll]"), "Testregister: Protokoll leeren")
+                || !Sql::exec(q, QStringLiteral("UPDATE Inc SET [ÄnderungsprotokollInc] = 0"), "Testregister: Protokoll leeren")) {
+                qWarning("Testregister auf dem Server: Protokoll nicht geleert");
+                return {};
+            }
         }
         return QUrl(*database).path().mid(1);
     }();
