@@ -10,6 +10,7 @@
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -207,8 +208,10 @@ void tst_ChangeLogDialog::overviewOpensTheCurrentInstrumentsChanges()
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("changeLogTitle"))->text(),
              QStringLiteral("Änderungen von %1").arg(d.identifier));
-    // Within the window.
+    // Within the window, and the window behind waits: nothing there writes while the log is
+    // read or checked.
     QVERIFY(dialog->width() <= window->width() && dialog->height() <= window->height());
+    QCOMPARE(QApplication::activeModalWidget(), dialog);
     QVERIFY(m_reg->prompter.messages().isEmpty());
     dialog->close();
 }

@@ -38,6 +38,9 @@ ChangeLogDialog::ChangeLogDialog(ChangeLogController &controller, QWidget *paren
 {
     setObjectName(QStringLiteral("changeLogDialog"));
     setWindowTitle(QStringLiteral("Änderungsprotokoll"));
+    // The check reads one snapshot of the register on the window's connection: nothing in the
+    // window behind may write meanwhile, so the main window waits while this one is open.
+    setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(this);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("changeLogTitle"));
