@@ -4,6 +4,8 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
+
+class QSqlQuery;
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -76,6 +78,8 @@ public:
     // field's content can run into the next).
     static QByteArray serialised(const Stored &entry, const QByteArray &previousHash);
     static QByteArray hashOf(const Stored &entry, const QByteArray &previousHash);
+    // The entry on the current row of `q`, which selected columnList() (in that order).
+    static Stored storedFrom(const QSqlQuery &q);
 
     // The columns of the table in the order the program reads them.
     static QString columnList();

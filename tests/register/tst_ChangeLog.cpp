@@ -140,21 +140,10 @@ void tst_ChangeLog::entryCarriesWhoWhereWhatAndItsHash()
     QVERIFY(!q.isNull(11));
     QCOMPARE(q.value(11).toString(), QString());
     QVERIFY(q.isNull(12));
-    ChangeLog::Stored second;
-    second.number = 2;
-    second.time = q.value(1).toString();
-    second.userId = q.value(2);
-    second.userName = q.value(3).toString();
-    second.machine = q.value(4).toString();
-    second.action = q.value(5).toString();
-    second.table = q.value(6).toString();
-    second.row = q.value(7);
-    second.key = q.value(8);
-    second.field = q.value(9);
-    second.oldValue = q.value(10);
-    second.newValue = q.value(11);
-    second.reason = q.value(12);
-    QCOMPARE(q.value(13).toString().toLatin1(), ChangeLog::hashOf(second, firstHash));
+    const ChangeLog::Stored second = ChangeLog::storedFrom(q);
+    QCOMPARE(second.number, qint64(2));
+    QCOMPARE(second.hash, q.value(13).toString().toLatin1());
+    QCOMPARE(second.hash, ChangeLog::hashOf(second, firstHash));
     QVERIFY(ChangeLog::serialised(second, firstHash).endsWith("NS0:NS64:" + firstHash));
     QCOMPARE(scalar(QStringLiteral("SELECT [ÄnderungsprotokollInc] FROM Inc")).toInt(), 2);
 }
