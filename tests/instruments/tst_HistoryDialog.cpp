@@ -109,8 +109,10 @@ void tst_HistoryDialog::savesPngAndPdf()
     QVERIFY(file.read(5) == "%PDF-");
     // A folder that does not exist: said, not swallowed.
     m_reg.prompter.clear();
-    QVERIFY(!dialog.saveChart(m_reg.dir.filePath(QStringLiteral("fehlt/verlauf.png"))));
-    QVERIFY(m_reg.prompter.lastMessage().startsWith(QStringLiteral("Das Bild kann nicht geschrieben werden:")));
+    const QString missing = m_reg.dir.filePath(QStringLiteral("fehlt/verlauf.png"));
+    QVERIFY(!dialog.saveChart(missing));
+    QCOMPARE(m_reg.prompter.messages(), QStringList{QStringLiteral("Das Bild kann nicht geschrieben werden:\n%1").arg(missing)});
+    QCOMPARE(m_reg.prompter.records().last().kind, Prompter::Kind::Error);
     m_reg.prompter.clear();
 }
 
