@@ -16,12 +16,10 @@
 #include "instruments/InstrumentStore.h"
 #include "register/ChangeLog.h"
 #include "register/ChangeLogVerifier.h"
-#include "register/RegisterUpgrade.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -41,31 +39,12 @@ QString password()
     return QString::fromLatin1(SettingsStore::DefaultDatabasePassword);
 }
 
-std::unique_ptr<Connection> openCopy(const QString &target, QString *error)
-{
-    QFile::remove(target);
-    if (!QFile::copy(environment->registerPath(), target)) {
-        *error = QStringLiteral("Register kann nicht kopiert werden");
-        return nullptr;
-    }
-    auto connection = ConnectionFactory::open(target, Connection::Mode::ReadWrite, password(), nullptr, error);
-    if (!connection)
-        return nullptr;
-    // As the program's opening does: an older register gets the change log.
-    const RegisterUpgrade::Result upgrade = RegisterUpgrade::run(connection->db());
-    if (!upgrade.ok) {
-        *error = upgrade.error;
-        return nullptr;
-    }
-    return connection;
-}
-
 // A million entries, ten per instrument, each naming the remark the instrument holds, so that
 // the check of the current values finds every instrument as logged.
 QString makeLogRegister(const QString &target)
 {
     QString error;
-    auto connection = openCopy(target, &error);
+    auto connection = environment->openUpgradedCopy(target, &error);
     if (!connection)
         return error;
     QSqlDatabase db = connection->db();
@@ -132,7 +111,7 @@ std::unique_ptr<Connection> saveConnection;
 void SaveInstrument_program(benchmark::State &state)
 {
     QString error;
-    saveConnection = openCopy(saveFolder->filePath(QStringLiteral("Speichern.czw")), &error);
+    saveConnection = environment->openUpgradedCopy(saveFolder->filePath(QStringLiteral("Speichern.czw")), &error);
     if (!saveConnection) {
         state.SkipWithError(qUtf8Printable(error));
         return;
@@ -188,35 +167,24 @@ BENCHMARK(verifyMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetiti
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    BenchEnvironment env;
-    QString error;
-    if (!env.ready(&error)) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-        return 1;
-    }
-    if (env.onServer()) {
-        std::fprintf(stderr, "Die Messung des Änderungsprotokolls läuft auf einer Registerdatei.\n");
-        return 1;
-    }
-    environment = &env;
     QTemporaryDir folder;
     saveFolder = &folder;
-    logRegister = QFileInfo(env.registerPath()).dir().filePath(QStringLiteral("Gross-Protokoll.czw"));
-    if (!QFileInfo::exists(logRegister)) {
+    BenchStart start;
+    start.refuseServer = "Die Messung des Änderungsprotokolls läuft auf einer Registerdatei.";
+    start.peakMemory = true;
+    start.prepare = [](BenchEnvironment &env) -> QString {
+        environment = &env;
+        logRegister = QFileInfo(env.registerPath()).dir().filePath(QStringLiteral("Gross-Protokoll.czw"));
+        if (QFileInfo::exists(logRegister))
+            return {};
         std::fprintf(stderr, "Register mit 1.000.000 Einträgen im Änderungsprotokoll wird angelegt …\n");
         const QString partial = QFileInfo(logRegister).dir().filePath(QStringLiteral("Gross-Protokoll-entsteht.czw"));
-        error = makeLogRegister(partial);
-        if (!error.isEmpty() || !QFile::rename(partial, logRegister)) {
-            std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-            return 1;
-        }
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("Spitzenspeicher dieses Laufs: %ld MB\n", peakMemoryKb() / 1024);
-    return 0;
+        const QString error = makeLogRegister(partial);
+        if (!error.isEmpty())
+            return error;
+        if (!QFile::rename(partial, logRegister))
+            return QStringLiteral("%1 kann nicht umbenannt werden").arg(partial);
+        return {};
+    };
+    return runBenchmarks(argc, argv, start);
 }
