@@ -1,10 +1,11 @@
 // The change log at scale, on copies of the benchmark register (100,000 instruments):
 // - saving an instrument's remark through the program, which writes its change-log entry in the
-//   same transaction, beside the same UPDATE done bare without any log (target: within 1.2 ×);
+//   same transaction, beside the same program path with the log's writing left out (target:
+//   within 1.2 ×), and beside the UPDATE alone without anything of the program;
 // - checking a chain of 1,000,000 entries ("Protokoll prüfen"; target: under 10 s). The register
 //   with that log is made once beside the benchmark register as "Gross-Protokoll.czw".
 // Saving a calibration record with its log entries is measured by kalidor_bench
-// (SaveCalibration, beside the bare statements without a log).
+// (SaveCalibration_program beside SaveCalibration_withoutLog and the bare statements).
 
 #include "BenchEnvironment.h"
 
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -106,34 +108,61 @@ void verifyMillion(benchmark::State &state)
 }
 
 QTemporaryDir *saveFolder = nullptr;
-std::unique_ptr<Connection> saveConnection;
 
-void SaveInstrument_program(benchmark::State &state)
+// Saves instrument 42's remark through InstrumentStore, one transaction per save, on a fresh copy
+// of the register; with `logged` false the program's path is the same but the log's writing is
+// left out (ChangeLog::MeasurementPause).
+void saveInstrument(benchmark::State &state, bool logged)
 {
     QString error;
-    saveConnection = environment->openUpgradedCopy(saveFolder->filePath(QStringLiteral("Speichern.czw")), &error);
-    if (!saveConnection) {
+    const std::unique_ptr<Connection> connection = environment->openUpgradedCopy(saveFolder->filePath(QStringLiteral("Speichern.czw")), &error);
+    if (!connection) {
         state.SkipWithError(qUtf8Printable(error));
         return;
     }
     ChangeLog::setActor(1, QStringLiteral("Admin"));
-    InstrumentStore store(saveConnection->db());
+    std::optional<ChangeLog::MeasurementPause> pause;
+    if (!logged)
+        pause.emplace();
+    InstrumentStore store(connection->db());
     int n = 0;
     for (auto _ : state) {
         if (!store.update(42, {{QStringLiteral("Bemerkung"), QStringLiteral("Bemerkung %1").arg(++n)}}, &error)) {
             state.SkipWithError(qUtf8Printable(error));
-            return;
+            break;
         }
     }
+    pause.reset();
+    const qint64 entries = ChangeLogVerifier::verify(connection->db()).entries;
+    state.SetLabel(QStringLiteral("%1 Einträge im Protokoll").arg(entries).toStdString());
     ChangeLog::clearActor();
-    saveConnection.reset();
+}
+
+void SaveInstrument_program(benchmark::State &state)
+{
+    saveInstrument(state, true);
+}
+
+// The same path without the log's entries.
+void SaveInstrument_withoutLog(benchmark::State &state)
+{
+    saveInstrument(state, false);
 }
 
 // The same change without a log: the UPDATE alone in its own transaction on the same file, with
 // the program's durability settings.
 void SaveInstrument_bare(benchmark::State &state)
 {
-    const QByteArray path = saveFolder->filePath(QStringLiteral("Speichern.czw")).toUtf8();
+    const QString file = saveFolder->filePath(QStringLiteral("Speichern.czw"));
+    // Run on its own (or first, with the repetitions interleaved): the copy is made here.
+    if (!QFileInfo::exists(file)) {
+        QString error;
+        if (!environment->openUpgradedCopy(file, &error)) {
+            state.SkipWithError(qUtf8Printable(error));
+            return;
+        }
+    }
+    const QByteArray path = file.toUtf8();
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         state.SkipWithError("Register lässt sich nicht öffnen");
@@ -162,6 +191,7 @@ void SaveInstrument_bare(benchmark::State &state)
 } // namespace
 
 BENCHMARK(SaveInstrument_program)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(SaveInstrument_withoutLog)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(SaveInstrument_bare)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(verifyMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

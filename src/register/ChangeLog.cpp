@@ -10,10 +10,15 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 
+#include <atomic>
+
 namespace {
 
 QMutex actorMutex;
 ChangeLog::Actor currentActor;
+
+// How many MeasurementPause objects live.
+std::atomic<int> pauses{0};
 
 // Entries per INSERT statement.
 constexpr int kBlock = 50;
@@ -200,9 +205,19 @@ bool ChangeLog::append(QSqlDatabase db, const ChangeEntry &entry, QString *error
     return append(db, QList<ChangeEntry>{entry}, error);
 }
 
+ChangeLog::MeasurementPause::MeasurementPause()
+{
+    pauses.fetch_add(1);
+}
+
+ChangeLog::MeasurementPause::~MeasurementPause()
+{
+    pauses.fetch_sub(1);
+}
+
 bool ChangeLog::append(QSqlDatabase db, const QList<ChangeEntry> &entries, QString *error)
 {
-    if (entries.isEmpty())
+    if (entries.isEmpty() || pauses.load() > 0)
         return true;
     // Raising the counter is the first write: it holds the chain's head for this transaction.
     qint64 last = 0;

@@ -46,6 +46,17 @@ public:
     static Actor actor();
     static void clearActor();
 
+    // Leaves the log's writing out while one lives in this process: append() then stores nothing
+    // and succeeds. It exists only for the benchmark that measures saving with and without the
+    // log along the same path; no page, setting or command-line switch of the program makes one.
+    class MeasurementPause final {
+    public:
+        MeasurementPause();
+        ~MeasurementPause();
+        MeasurementPause(const MeasurementPause &) = delete;
+        MeasurementPause &operator=(const MeasurementPause &) = delete;
+    };
+
     // Appends `entries` in order; must run inside the caller's write transaction on `db`. False
     // (with *error) when they cannot be stored: the caller then rolls its change back.
     static bool append(QSqlDatabase db, const QList<ChangeEntry> &entries, QString *error = nullptr);

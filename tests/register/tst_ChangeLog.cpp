@@ -25,6 +25,7 @@ private slots:
     void serialisationIsUnambiguous_data();
     void serialisationIsUnambiguous();
     void rolledBackChangeLeavesNoEntry();
+    void measurementPauseIsScoped();
     void chainHoldsOverThousandsOfEntries();
     void verifyingReportsProgressAndStops();
     void tamperingBreaksTheChainAtTheRightEntry_data();
@@ -194,6 +195,46 @@ void tst_ChangeLog::rolledBackChangeLeavesNoEntry()
     const auto result = ChangeLogVerifier::verify(m_connection->db());
     QVERIFY2(result.intact(), qPrintable(result.message));
     QCOMPARE(result.message, QStringLiteral("Das Änderungsprotokoll ist unversehrt: 0 Einträge geprüft."));
+}
+
+void tst_ChangeLog::measurementPauseIsScoped()
+{
+    QSqlDatabase db = m_connection->db();
+    int name = 0;
+    auto appendOne = [&db, &name]() {
+        Transaction transaction(db);
+        QString error;
+        const bool appended =
+            ChangeLog::append(db, ChangeEntry{QStringLiteral("neu"), QStringLiteral("Namen"), ++name, {}, {}, {}, {}, {}}, &error);
+        if (!appended)
+            qWarning("%s", qPrintable(error));
+        return appended && transaction.commit();
+    };
+    auto entries = [this]() { return scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")).toInt(); };
+    auto counter = [this]() { return scalar(QStringLiteral("SELECT IFNULL([ÄnderungsprotokollInc], 0) FROM Inc")).toInt(); };
+    QVERIFY(appendOne());
+    QCOMPARE(entries(), 1);
+    {
+        ChangeLog::MeasurementPause outer;
+        QVERIFY(appendOne());
+        QCOMPARE(entries(), 1);
+        {
+            ChangeLog::MeasurementPause inner;
+            QVERIFY(appendOne());
+        }
+        // The inner pause ended; the outer one still holds.
+        QVERIFY(appendOne());
+        QCOMPARE(entries(), 1);
+        QCOMPARE(counter(), 1);
+    }
+    // Every pause ended: entries are written again, and the chain goes on unbroken.
+    QVERIFY(appendOne());
+    QCOMPARE(entries(), 2);
+    QCOMPARE(counter(), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT Zeile FROM [Änderungsprotokoll] WHERE ID_Protokoll = 2")).toInt(), 5);
+    const auto result = ChangeLogVerifier::verify(db);
+    QVERIFY2(result.intact(), qPrintable(result.message));
+    QCOMPARE(result.entries, 2);
 }
 
 void tst_ChangeLog::chainHoldsOverThousandsOfEntries()
