@@ -1,12 +1,17 @@
 #include "BenchEnvironment.h"
 
+#include "common/SettingsStore.h"
 #include "db/ConnectionFactory.h"
+#include "register/RegisterUpgrade.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <benchmark/benchmark.h>
+#include <cstdio>
 
 BenchEnvironment::BenchEnvironment()
 {
@@ -34,6 +39,56 @@ bool BenchEnvironment::ready(QString *error) const
     if (error)
         *error = QStringLiteral("Keine Messdaten in %1 (erst kalidor_make_bench_data laufen lassen)").arg(QFileInfo(m_register).path());
     return false;
+}
+
+std::unique_ptr<Connection> BenchEnvironment::openUpgradedCopy(const QString &target, QString *error) const
+{
+    QFile::remove(target);
+    if (!QFile::copy(m_register, target)) {
+        *error = QStringLiteral("Register kann nicht kopiert werden");
+        return nullptr;
+    }
+    auto connection = ConnectionFactory::open(target, Connection::Mode::ReadWrite,
+                                              QString::fromLatin1(SettingsStore::DefaultDatabasePassword), nullptr, error);
+    if (!connection)
+        return nullptr;
+    // As the program's opening does: an older register gets the tables it lacks.
+    const RegisterUpgrade::Result upgrade = RegisterUpgrade::run(connection->db());
+    if (!upgrade.ok) {
+        *error = upgrade.error;
+        return nullptr;
+    }
+    return connection;
+}
+
+int runBenchmarks(int argc, char *argv[], const BenchStart &start)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    BenchEnvironment env;
+    QString error;
+    if (!env.ready(&error)) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+        return 1;
+    }
+    if (start.refuseServer && env.onServer()) {
+        std::fprintf(stderr, "%s\n", start.refuseServer);
+        return 1;
+    }
+    if (start.prepare) {
+        error = start.prepare(env);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+            return 1;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (start.peakMemory)
+        std::printf("Spitzenspeicher dieses Laufs: %ld MB\n", peakMemoryKb() / 1024);
+    return 0;
 }
 
 long peakMemoryKb()

@@ -5,6 +5,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+
+class Connection;
+
 // What every measuring program shares: settings kept out of the user's, a prompter that
 // answers every box, and the paths of the synthetic register and module.
 class BenchEnvironment final {
@@ -14,12 +19,30 @@ public:
     bool onServer() const;
     QString modulePath() const { return m_module; }
     bool ready(QString *error) const;
+    // The benchmark register copied to `target` (a file there is replaced), opened for writing
+    // and brought up to date as the program's opening does; null with *error when that fails.
+    // Only for a register file.
+    std::unique_ptr<Connection> openUpgradedCopy(const QString &target, QString *error) const;
 
 private:
     QTemporaryDir m_settings;
     QString m_register;
     QString m_module;
 };
+
+// How a measuring program starts: `refuseServer` (when set) is said and the program ends when the
+// register is on a server; `prepare` makes what the measurements need before they run and returns
+// a text when that fails; with `peakMemory` the run ends with this process's peak memory.
+struct BenchStart {
+    const char *refuseServer = nullptr;
+    bool peakMemory = false;
+    std::function<QString(BenchEnvironment &)> prepare;
+};
+
+// The start-up the measuring programs share: a GUI application (offscreen unless QT_QPA_PLATFORM
+// says otherwise), the environment checked, `start.prepare` run, then the benchmarks chosen by the
+// command line. The program's exit status.
+int runBenchmarks(int argc, char *argv[], const BenchStart &start = {});
 
 // Answers every message with its cautious choice and cancels every chooser.
 class QuietPrompter final : public Prompter {

@@ -1,10 +1,11 @@
 // The change log at scale, on copies of the benchmark register (100,000 instruments):
 // - saving an instrument's remark through the program, which writes its change-log entry in the
-//   same transaction, beside the same UPDATE done bare without any log (target: within 1.2 ×);
+//   same transaction, beside the same program path with the log's writing left out (target:
+//   within 1.2 ×), and beside the UPDATE alone without anything of the program;
 // - checking a chain of 1,000,000 entries ("Protokoll prüfen"; target: under 10 s). The register
 //   with that log is made once beside the benchmark register as "Gross-Protokoll.czw".
 // Saving a calibration record with its log entries is measured by kalidor_bench
-// (SaveCalibration, beside the bare statements without a log).
+// (SaveCalibration_program beside SaveCalibration_withoutLog and the bare statements).
 
 #include "BenchEnvironment.h"
 
@@ -16,17 +17,16 @@
 #include "instruments/InstrumentStore.h"
 #include "register/ChangeLog.h"
 #include "register/ChangeLogVerifier.h"
-#include "register/RegisterUpgrade.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -41,31 +41,12 @@ QString password()
     return QString::fromLatin1(SettingsStore::DefaultDatabasePassword);
 }
 
-std::unique_ptr<Connection> openCopy(const QString &target, QString *error)
-{
-    QFile::remove(target);
-    if (!QFile::copy(environment->registerPath(), target)) {
-        *error = QStringLiteral("Register kann nicht kopiert werden");
-        return nullptr;
-    }
-    auto connection = ConnectionFactory::open(target, Connection::Mode::ReadWrite, password(), nullptr, error);
-    if (!connection)
-        return nullptr;
-    // As the program's opening does: an older register gets the change log.
-    const RegisterUpgrade::Result upgrade = RegisterUpgrade::run(connection->db());
-    if (!upgrade.ok) {
-        *error = upgrade.error;
-        return nullptr;
-    }
-    return connection;
-}
-
 // A million entries, ten per instrument, each naming the remark the instrument holds, so that
 // the check of the current values finds every instrument as logged.
 QString makeLogRegister(const QString &target)
 {
     QString error;
-    auto connection = openCopy(target, &error);
+    auto connection = environment->openUpgradedCopy(target, &error);
     if (!connection)
         return error;
     QSqlDatabase db = connection->db();
@@ -127,34 +108,61 @@ void verifyMillion(benchmark::State &state)
 }
 
 QTemporaryDir *saveFolder = nullptr;
-std::unique_ptr<Connection> saveConnection;
 
-void SaveInstrument_program(benchmark::State &state)
+// Saves instrument 42's remark through InstrumentStore, one transaction per save, on a fresh copy
+// of the register; with `logged` false the program's path is the same but the log's writing is
+// left out (ChangeLog::MeasurementPause).
+void saveInstrument(benchmark::State &state, bool logged)
 {
     QString error;
-    saveConnection = openCopy(saveFolder->filePath(QStringLiteral("Speichern.czw")), &error);
-    if (!saveConnection) {
+    const std::unique_ptr<Connection> connection = environment->openUpgradedCopy(saveFolder->filePath(QStringLiteral("Speichern.czw")), &error);
+    if (!connection) {
         state.SkipWithError(qUtf8Printable(error));
         return;
     }
     ChangeLog::setActor(1, QStringLiteral("Admin"));
-    InstrumentStore store(saveConnection->db());
+    std::optional<ChangeLog::MeasurementPause> pause;
+    if (!logged)
+        pause.emplace();
+    InstrumentStore store(connection->db());
     int n = 0;
     for (auto _ : state) {
         if (!store.update(42, {{QStringLiteral("Bemerkung"), QStringLiteral("Bemerkung %1").arg(++n)}}, &error)) {
             state.SkipWithError(qUtf8Printable(error));
-            return;
+            break;
         }
     }
+    pause.reset();
+    const qint64 entries = ChangeLogVerifier::verify(connection->db()).entries;
+    state.SetLabel(QStringLiteral("%1 Einträge im Protokoll").arg(entries).toStdString());
     ChangeLog::clearActor();
-    saveConnection.reset();
+}
+
+void SaveInstrument_program(benchmark::State &state)
+{
+    saveInstrument(state, true);
+}
+
+// The same path without the log's entries.
+void SaveInstrument_withoutLog(benchmark::State &state)
+{
+    saveInstrument(state, false);
 }
 
 // The same change without a log: the UPDATE alone in its own transaction on the same file, with
 // the program's durability settings.
 void SaveInstrument_bare(benchmark::State &state)
 {
-    const QByteArray path = saveFolder->filePath(QStringLiteral("Speichern.czw")).toUtf8();
+    const QString file = saveFolder->filePath(QStringLiteral("Speichern.czw"));
+    // Run on its own (or first, with the repetitions interleaved): the copy is made here.
+    if (!QFileInfo::exists(file)) {
+        QString error;
+        if (!environment->openUpgradedCopy(file, &error)) {
+            state.SkipWithError(qUtf8Printable(error));
+            return;
+        }
+    }
+    const QByteArray path = file.toUtf8();
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         state.SkipWithError("Register lässt sich nicht öffnen");
@@ -183,40 +191,30 @@ void SaveInstrument_bare(benchmark::State &state)
 } // namespace
 
 BENCHMARK(SaveInstrument_program)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(SaveInstrument_withoutLog)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(SaveInstrument_bare)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(verifyMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    BenchEnvironment env;
-    QString error;
-    if (!env.ready(&error)) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-        return 1;
-    }
-    if (env.onServer()) {
-        std::fprintf(stderr, "Die Messung des Änderungsprotokolls läuft auf einer Registerdatei.\n");
-        return 1;
-    }
-    environment = &env;
     QTemporaryDir folder;
     saveFolder = &folder;
-    logRegister = QFileInfo(env.registerPath()).dir().filePath(QStringLiteral("Gross-Protokoll.czw"));
-    if (!QFileInfo::exists(logRegister)) {
+    BenchStart start;
+    start.refuseServer = "Die Messung des Änderungsprotokolls läuft auf einer Registerdatei.";
+    start.peakMemory = true;
+    start.prepare = [](BenchEnvironment &env) -> QString {
+        environment = &env;
+        logRegister = QFileInfo(env.registerPath()).dir().filePath(QStringLiteral("Gross-Protokoll.czw"));
+        if (QFileInfo::exists(logRegister))
+            return {};
         std::fprintf(stderr, "Register mit 1.000.000 Einträgen im Änderungsprotokoll wird angelegt …\n");
         const QString partial = QFileInfo(logRegister).dir().filePath(QStringLiteral("Gross-Protokoll-entsteht.czw"));
-        error = makeLogRegister(partial);
-        if (!error.isEmpty() || !QFile::rename(partial, logRegister)) {
-            std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-            return 1;
-        }
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("Spitzenspeicher dieses Laufs: %ld MB\n", peakMemoryKb() / 1024);
-    return 0;
+        const QString error = makeLogRegister(partial);
+        if (!error.isEmpty())
+            return error;
+        if (!QFile::rename(partial, logRegister))
+            return QStringLiteral("%1 kann nicht umbenannt werden").arg(partial);
+        return {};
+    };
+    return runBenchmarks(argc, argv, start);
 }

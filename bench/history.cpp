@@ -15,14 +15,12 @@
 #include "instruments/InstrumentHistory.h"
 #include "instruments/IntervalAdvice.h"
 #include "common/SettingsStore.h"
-#include "register/RegisterUpgrade.h"
 #include "testmodule/HistoryTakeOver.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -46,18 +44,11 @@ QString password()
 // deviations drift a little; one in ten of the later ones out of tolerance.
 QString makeHistoryRegister(const QString &target)
 {
-    QFile::remove(target);
-    if (!QFile::copy(environment->registerPath(), target))
-        return QStringLiteral("Register kann nicht kopiert werden");
     QString error;
-    auto connection = ConnectionFactory::open(target, Connection::Mode::ReadWrite, password(), nullptr, &error);
+    auto connection = environment->openUpgradedCopy(target, &error);
     if (!connection)
         return error;
     QSqlDatabase db = connection->db();
-    // As the program's opening does: an older register gets the history table.
-    const RegisterUpgrade::Result upgrade = RegisterUpgrade::run(db);
-    if (!upgrade.ok)
-        return upgrade.error;
     std::vector<std::pair<QString, QDate>> instruments;
     {
         QSqlQuery q(db);
@@ -148,19 +139,10 @@ void historieUebernehmen(benchmark::State &state)
     QString said;
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(copy);
-        if (!QFile::copy(environment->registerPath(), copy)) {
-            state.SkipWithError("Register kann nicht kopiert werden");
-            return;
-        }
         QString error;
-        auto connection = ConnectionFactory::open(copy, Connection::Mode::ReadWrite, password(), nullptr, &error);
+        auto connection = environment->openUpgradedCopy(copy, &error);
         if (!connection) {
             state.SkipWithError(qUtf8Printable(error));
-            return;
-        }
-        if (!RegisterUpgrade::run(connection->db()).ok) {
-            state.SkipWithError("Register kann nicht angepasst werden");
             return;
         }
         state.ResumeTiming();
@@ -181,33 +163,22 @@ BENCHMARK(historieUebernehmen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    BenchEnvironment env;
-    QString error;
-    if (!env.ready(&error)) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-        return 1;
-    }
-    if (env.onServer()) {
-        std::fprintf(stderr, "Die Messung der Kalibrierhistorie läuft auf einer Registerdatei.\n");
-        return 1;
-    }
-    environment = &env;
-    historyRegister = QFileInfo(env.registerPath()).dir().filePath(QStringLiteral("Gross-Historie.czw"));
-    if (!QFileInfo::exists(historyRegister)) {
+    BenchStart start;
+    start.refuseServer = "Die Messung der Kalibrierhistorie läuft auf einer Registerdatei.";
+    start.peakMemory = true;
+    start.prepare = [](BenchEnvironment &env) -> QString {
+        environment = &env;
+        historyRegister = QFileInfo(env.registerPath()).dir().filePath(QStringLiteral("Gross-Historie.czw"));
+        if (QFileInfo::exists(historyRegister))
+            return {};
         std::fprintf(stderr, "Register mit 1.000.000 Zeilen Kalibrierhistorie wird angelegt …\n");
         const QString partial = QFileInfo(historyRegister).dir().filePath(QStringLiteral("Gross-Historie-entsteht.czw"));
-        error = makeHistoryRegister(partial);
-        if (!error.isEmpty() || !QFile::rename(partial, historyRegister)) {
-            std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-            return 1;
-        }
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("Spitzenspeicher dieses Laufs: %ld MB\n", peakMemoryKb() / 1024);
-    return 0;
+        const QString error = makeHistoryRegister(partial);
+        if (!error.isEmpty())
+            return error;
+        if (!QFile::rename(partial, historyRegister))
+            return QStringLiteral("%1 kann nicht umbenannt werden").arg(partial);
+        return {};
+    };
+    return runBenchmarks(argc, argv, start);
 }

@@ -13,6 +13,7 @@
 #include "instruments/OverviewModel.h"
 #include "instruments/RangeList.h"
 #include "register/RegisterController.h"
+#include "register/ChangeLog.h"
 #include "register/RegisterData.h"
 #include "reports/CurrentSelection.h"
 #include "reports/InfoController.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
@@ -432,7 +434,10 @@ void CountStatistics_bare(benchmark::State &state)
     }
 }
 
-void SaveCalibration_program(benchmark::State &state)
+// Stores a calibration record in the module and its date and status in the register, as the
+// bench's saving does; with `logged` false along the same path but without the change log's
+// entries (ChangeLog::MeasurementPause).
+void saveCalibration(benchmark::State &state, bool logged)
 {
     Program &p = openProgram();
     TestModule module;
@@ -442,11 +447,24 @@ void SaveCalibration_program(benchmark::State &state)
                              {QStringLiteral("1 Messwert"), QStringLiteral("41,31")},
                              {QStringLiteral("Ergebnis"), QStringLiteral("Freigegeben")},
                              {QStringLiteral("Datum"), QStringLiteral("2026-12-15 00:00:00")}};
+    std::optional<ChangeLog::MeasurementPause> pause;
+    if (!logged)
+        pause.emplace();
     for (auto _ : state) {
         BenchStore::countRecords(module.db(), QStringLiteral("MS 00042"));
         BenchStore::appendRecord(module.db(), record);
         BenchStore::updateInstrument(p.data.db(), QStringLiteral("MS 00042"), QDate(2026, 12, 15), 1);
     }
+}
+
+void SaveCalibration_program(benchmark::State &state)
+{
+    saveCalibration(state, true);
+}
+
+void SaveCalibration_withoutLog(benchmark::State &state)
+{
+    saveCalibration(state, false);
 }
 
 void SaveCalibration_bare(benchmark::State &state)
@@ -483,8 +501,12 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
+        for (const Run &run : runs) {
+            // With repetitions: the median stands for the measurement.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             m_times[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
     }
     void Finalize() override
     {
@@ -500,6 +522,16 @@ public:
                 std::printf("%-22s %14.2f %14s %8s\n", base.c_str(), time, "-", "-");
             else
                 std::printf("%-22s %14.2f %14.2f %8.2f\n", base.c_str(), time, bare->second, time / bare->second);
+        }
+        // The same path with and without the change log's entries.
+        for (const auto &[name, time] : m_times) {
+            const auto at = name.find("_withoutLog");
+            if (at == std::string::npos)
+                continue;
+            const auto logged = m_times.find(name.substr(0, at) + "_program");
+            if (logged != m_times.end())
+                std::printf("%-22s mit Protokoll %.2f ms, ohne %.2f ms, Faktor %.2f\n", name.substr(0, at).c_str(),
+                            logged->second, time, logged->second / time);
         }
         std::printf("\nSpitzenspeicher dieses Laufs: %ld MB\n", peakMemoryKb() / 1024);
     }
@@ -524,6 +556,7 @@ BENCHMARK(InfoStatusList_bare)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(CountStatistics_program)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(CountStatistics_bare)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(SaveCalibration_program)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(SaveCalibration_withoutLog)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(SaveCalibration_bare)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ExportPruefliste_program)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ExportPruefliste_bare)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -5,10 +5,8 @@
 
 #include "reports/LabelCommand.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -36,18 +34,10 @@ BENCHMARK(labelsPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    BenchEnvironment env;
-    QString error;
-    if (!env.ready(&error)) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-        return 1;
-    }
-    environment = &env;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchStart start;
+    start.prepare = [](BenchEnvironment &env) -> QString {
+        environment = &env;
+        return {};
+    };
+    return runBenchmarks(argc, argv, start);
 }

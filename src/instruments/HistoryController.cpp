@@ -87,6 +87,13 @@ bool HistoryController::storeAdvisedInterval(int from, int to, QString *error)
     return true;
 }
 
+bool HistoryController::chartSaved(bool written, const QString &path)
+{
+    if (!written)
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Das Bild kann nicht geschrieben werden:\n%1").arg(path));
+    return written;
+}
+
 void HistoryController::takeOverInterval()
 {
     if (!m_advice.months) {

@@ -26,6 +26,10 @@ public:
     // there is none.
     QString adviceText() const;
 
+    // "Bild speichern": the page writes the chart and passes whether that worked; a failure is
+    // said here. Returns `written`.
+    bool chartSaved(bool written, const QString &path);
+
     // "Intervall übernehmen": asks, then stores the advised interval.
     void takeOverInterval();
 

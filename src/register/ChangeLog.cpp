@@ -10,10 +10,15 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 
+#include <atomic>
+
 namespace {
 
 QMutex actorMutex;
 ChangeLog::Actor currentActor;
+
+// How many MeasurementPause objects live.
+std::atomic<int> pauses{0};
 
 // Entries per INSERT statement.
 constexpr int kBlock = 50;
@@ -175,14 +180,44 @@ QByteArray ChangeLog::hashOf(const Stored &entry, const QByteArray &previousHash
     return QCryptographicHash::hash(serialised(entry, previousHash), QCryptographicHash::Sha256).toHex();
 }
 
+ChangeLog::Stored ChangeLog::storedFrom(const QSqlQuery &q)
+{
+    Stored s;
+    s.number = q.value(0).toLongLong();
+    s.time = q.value(1).toString();
+    s.userId = q.value(2);
+    s.userName = q.value(3).toString();
+    s.machine = q.value(4).toString();
+    s.action = q.value(5).toString();
+    s.table = q.value(6).toString();
+    s.row = q.value(7);
+    s.key = q.value(8);
+    s.field = q.value(9);
+    s.oldValue = q.value(10);
+    s.newValue = q.value(11);
+    s.reason = q.value(12);
+    s.hash = q.value(13).toString().toLatin1();
+    return s;
+}
+
 bool ChangeLog::append(QSqlDatabase db, const ChangeEntry &entry, QString *error)
 {
     return append(db, QList<ChangeEntry>{entry}, error);
 }
 
+ChangeLog::MeasurementPause::MeasurementPause()
+{
+    pauses.fetch_add(1);
+}
+
+ChangeLog::MeasurementPause::~MeasurementPause()
+{
+    pauses.fetch_sub(1);
+}
+
 bool ChangeLog::append(QSqlDatabase db, const QList<ChangeEntry> &entries, QString *error)
 {
-    if (entries.isEmpty())
+    if (entries.isEmpty() || pauses.load() > 0)
         return true;
     // Raising the counter is the first write: it holds the chain's head for this transaction.
     qint64 last = 0;

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlRecord>
+
+class QSqlQuery;
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -44,6 +46,17 @@ public:
     static Actor actor();
     static void clearActor();
 
+    // Leaves the log's writing out while one lives in this process: append() then stores nothing
+    // and succeeds. It exists only for the benchmark that measures saving with and without the
+    // log along the same path; no page, setting or command-line switch of the program makes one.
+    class MeasurementPause final {
+    public:
+        MeasurementPause();
+        ~MeasurementPause();
+        MeasurementPause(const MeasurementPause &) = delete;
+        MeasurementPause &operator=(const MeasurementPause &) = delete;
+    };
+
     // Appends `entries` in order; must run inside the caller's write transaction on `db`. False
     // (with *error) when they cannot be stored: the caller then rolls its change back.
     static bool append(QSqlDatabase db, const QList<ChangeEntry> &entries, QString *error = nullptr);
@@ -76,6 +89,8 @@ public:
     // field's content can run into the next).
     static QByteArray serialised(const Stored &entry, const QByteArray &previousHash);
     static QByteArray hashOf(const Stored &entry, const QByteArray &previousHash);
+    // The entry on the current row of `q`, which selected columnList() (in that order).
+    static Stored storedFrom(const QSqlQuery &q);
 
     // The columns of the table in the order the program reads them.
     static QString columnList();

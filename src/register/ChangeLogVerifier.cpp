@@ -81,21 +81,7 @@ ChangeLogVerifier::Result ChangeLogVerifier::verify(QSqlDatabase db, const Progr
     QByteArray previous;
     qint64 expected = 1, done = 0;
     while (q.next()) {
-        ChangeLog::Stored s;
-        s.number = q.value(0).toLongLong();
-        s.time = q.value(1).toString();
-        s.userId = q.value(2);
-        s.userName = q.value(3).toString();
-        s.machine = q.value(4).toString();
-        s.action = q.value(5).toString();
-        s.table = q.value(6).toString();
-        s.row = q.value(7);
-        s.key = q.value(8);
-        s.field = q.value(9);
-        s.oldValue = q.value(10);
-        s.newValue = q.value(11);
-        s.reason = q.value(12);
-        s.hash = q.value(13).toString().toLatin1();
+        const ChangeLog::Stored s = ChangeLog::storedFrom(q);
         ++done;
         if (s.number > counter)
             return broken(s.number, done,

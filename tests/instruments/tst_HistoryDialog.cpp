@@ -1,9 +1,8 @@
-#include "db/Transaction.h"
 #include "instruments/HistoryController.h"
 #include "instruments/ui/HistoryDialog.h"
+#include "support/HistoryFixture.h"
 #include "support/OpenRegister.h"
 #include "support/TestEnvironment.h"
-#include "testmodule/HistoryStore.h"
 
 #include <QChart>
 #include <QChartView>
@@ -38,28 +37,10 @@ void tst_HistoryDialog::initTestCase()
     QVERIFY(m_reg.open());
     QVERIFY(m_reg.logIn(QStringLiteral("Admin"), QStringLiteral("lumpi")));
     // MS 0001: three calibrations a year apart, point 1 drifting, the last one failed at point 2.
-    const double drift[] = {0.0, 0.006, 0.012};
-    Transaction t(m_reg.data.db());
-    for (int i = 0; i < 3; ++i) {
-        QList<CalibrationHistory::Row> rows;
-        for (int line : {1, 3}) {
-            CalibrationHistory::Row r;
-            r.dateTime = QDateTime(QDate(2021 + i, 3, 1), QTime(8, 0));
-            r.module = QStringLiteral("Prüfbericht %1.kbb").arg(2021 + i);
-            r.recordNumber = i + 1;
-            r.inspector = QStringLiteral("Meier");
-            r.result = i == 2 ? QStringLiteral("Nicht freigegeben") : QStringLiteral("Freigegeben");
-            r.finding = QStringLiteral("- Messwerte in Ordnung.");
-            r.line = line;
-            r.point = line == 1 ? QStringLiteral("1") : QStringLiteral("2");
-            r.permitted = 0.02;
-            r.deviation = line == 1 ? drift[i] : (i == 2 ? 0.03 : 0.0);
-            r.verdict = r.deviation && qAbs(*r.deviation) > 0.02 ? QStringLiteral("Abweichung") : QStringLiteral("in Ordnung");
-            rows << r;
-        }
-        QVERIFY(HistoryStore::append(m_reg.data.db(), QStringLiteral("MS 0001"), rows));
-    }
-    QVERIFY(t.commit());
+    HistoryFixture history;
+    history.lastFails = true;
+    QString error;
+    QVERIFY2(history.write(m_reg.data.db(), QStringLiteral("MS 0001"), &error), qPrintable(error));
     m_reg.prompter.clear();
 }
 
@@ -128,8 +109,10 @@ void tst_HistoryDialog::savesPngAndPdf()
     QVERIFY(file.read(5) == "%PDF-");
     // A folder that does not exist: said, not swallowed.
     m_reg.prompter.clear();
-    QVERIFY(!dialog.saveChart(m_reg.dir.filePath(QStringLiteral("fehlt/verlauf.png"))));
-    QVERIFY(m_reg.prompter.lastMessage().startsWith(QStringLiteral("Das Bild kann nicht geschrieben werden:")));
+    const QString missing = m_reg.dir.filePath(QStringLiteral("fehlt/verlauf.png"));
+    QVERIFY(!dialog.saveChart(missing));
+    QCOMPARE(m_reg.prompter.messages(), QStringList{QStringLiteral("Das Bild kann nicht geschrieben werden:\n%1").arg(missing)});
+    QCOMPARE(m_reg.prompter.records().last().kind, Prompter::Kind::Error);
     m_reg.prompter.clear();
 }
 

@@ -1,8 +1,7 @@
-#include "db/Transaction.h"
 #include "instruments/HistoryReport.h"
+#include "support/HistoryFixture.h"
 #include "support/OpenRegister.h"
 #include "support/TestEnvironment.h"
-#include "testmodule/HistoryStore.h"
 
 #include <QProcess>
 #include <QTest>
@@ -26,27 +25,12 @@ void tst_HistoryReport::initTestCase()
 {
     QVERIFY(m_reg.open());
     QVERIFY(m_reg.logIn(QStringLiteral("Admin"), QStringLiteral("lumpi")));
-    Transaction t(m_reg.data.db());
-    for (int i = 0; i < 3; ++i) {
-        QList<CalibrationHistory::Row> rows;
-        for (int line : {1, 3}) {
-            CalibrationHistory::Row r;
-            r.dateTime = QDateTime(QDate(2021 + i, 3, 1), QTime(8, 0));
-            r.module = QStringLiteral("Prüfbericht %1.kbb").arg(2021 + i);
-            r.recordNumber = i + 1;
-            r.inspector = QStringLiteral("Meier");
-            r.result = QStringLiteral("Freigegeben");
-            r.finding = QStringLiteral("- Messwerte in Ordnung.");
-            r.line = line;
-            r.point = line == 1 ? QStringLiteral("1.1") : QStringLiteral("2.1");
-            r.permitted = 0.02;
-            r.deviation = line == 1 ? 0.006 * i : 0.0;
-            r.verdict = QStringLiteral("in Ordnung");
-            rows << r;
-        }
-        QVERIFY(HistoryStore::append(m_reg.data.db(), QStringLiteral("MS 0001"), rows));
-    }
-    QVERIFY(t.commit());
+    // MS 0001: three calibrations a year apart, all passed, point 1.1 drifting.
+    HistoryFixture history;
+    history.firstPoint = QStringLiteral("1.1");
+    history.secondPoint = QStringLiteral("2.1");
+    QString error;
+    QVERIFY2(history.write(m_reg.data.db(), QStringLiteral("MS 0001"), &error), qPrintable(error));
     m_reg.prompter.clear();
 }
 

@@ -25,6 +25,7 @@ private slots:
     void serialisationIsUnambiguous_data();
     void serialisationIsUnambiguous();
     void rolledBackChangeLeavesNoEntry();
+    void measurementPauseIsScoped();
     void chainHoldsOverThousandsOfEntries();
     void verifyingReportsProgressAndStops();
     void tamperingBreaksTheChainAtTheRightEntry_data();
@@ -140,21 +141,10 @@ void tst_ChangeLog::entryCarriesWhoWhereWhatAndItsHash()
     QVERIFY(!q.isNull(11));
     QCOMPARE(q.value(11).toString(), QString());
     QVERIFY(q.isNull(12));
-    ChangeLog::Stored second;
-    second.number = 2;
-    second.time = q.value(1).toString();
-    second.userId = q.value(2);
-    second.userName = q.value(3).toString();
-    second.machine = q.value(4).toString();
-    second.action = q.value(5).toString();
-    second.table = q.value(6).toString();
-    second.row = q.value(7);
-    second.key = q.value(8);
-    second.field = q.value(9);
-    second.oldValue = q.value(10);
-    second.newValue = q.value(11);
-    second.reason = q.value(12);
-    QCOMPARE(q.value(13).toString().toLatin1(), ChangeLog::hashOf(second, firstHash));
+    const ChangeLog::Stored second = ChangeLog::storedFrom(q);
+    QCOMPARE(second.number, qint64(2));
+    QCOMPARE(second.hash, q.value(13).toString().toLatin1());
+    QCOMPARE(second.hash, ChangeLog::hashOf(second, firstHash));
     QVERIFY(ChangeLog::serialised(second, firstHash).endsWith("NS0:NS64:" + firstHash));
     QCOMPARE(scalar(QStringLiteral("SELECT [ÄnderungsprotokollInc] FROM Inc")).toInt(), 2);
 }
@@ -205,6 +195,46 @@ void tst_ChangeLog::rolledBackChangeLeavesNoEntry()
     const auto result = ChangeLogVerifier::verify(m_connection->db());
     QVERIFY2(result.intact(), qPrintable(result.message));
     QCOMPARE(result.message, QStringLiteral("Das Änderungsprotokoll ist unversehrt: 0 Einträge geprüft."));
+}
+
+void tst_ChangeLog::measurementPauseIsScoped()
+{
+    QSqlDatabase db = m_connection->db();
+    int name = 0;
+    auto appendOne = [&db, &name]() {
+        Transaction transaction(db);
+        QString error;
+        const bool appended =
+            ChangeLog::append(db, ChangeEntry{QStringLiteral("neu"), QStringLiteral("Namen"), ++name, {}, {}, {}, {}, {}}, &error);
+        if (!appended)
+            qWarning("%s", qPrintable(error));
+        return appended && transaction.commit();
+    };
+    auto entries = [this]() { return scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")).toInt(); };
+    auto counter = [this]() { return scalar(QStringLiteral("SELECT IFNULL([ÄnderungsprotokollInc], 0) FROM Inc")).toInt(); };
+    QVERIFY(appendOne());
+    QCOMPARE(entries(), 1);
+    {
+        ChangeLog::MeasurementPause outer;
+        QVERIFY(appendOne());
+        QCOMPARE(entries(), 1);
+        {
+            ChangeLog::MeasurementPause inner;
+            QVERIFY(appendOne());
+        }
+        // The inner pause ended; the outer one still holds.
+        QVERIFY(appendOne());
+        QCOMPARE(entries(), 1);
+        QCOMPARE(counter(), 1);
+    }
+    // Every pause ended: entries are written again, and the chain goes on unbroken.
+    QVERIFY(appendOne());
+    QCOMPARE(entries(), 2);
+    QCOMPARE(counter(), 2);
+    QCOMPARE(scalar(QStringLiteral("SELECT Zeile FROM [Änderungsprotokoll] WHERE ID_Protokoll = 2")).toInt(), 5);
+    const auto result = ChangeLogVerifier::verify(db);
+    QVERIFY2(result.intact(), qPrintable(result.message));
+    QCOMPARE(result.entries, 2);
 }
 
 void tst_ChangeLog::chainHoldsOverThousandsOfEntries()

@@ -31,8 +31,8 @@ private slots:
     void computedTextsKeptWhole();
     void unknownIdentifier_data();
     void unknownIdentifier();
+    void registerCannotBeWritten_data();
     void registerCannotBeWritten();
-    void historyCannotBeWritten();
     void recordCannotBeStored();
 };
 
@@ -370,10 +370,24 @@ void tst_BenchSaving::unknownIdentifier()
     QVERIFY(prompter().records().isEmpty()); // no box, no beep
 }
 
+void tst_BenchSaving::registerCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("readOnlyLogin");
+    // A guest's login opens the register read-only.
+    QTest::newRow("read-only login") << true;
+    // The history goes with the register update: when it cannot be written, neither is.
+    QTest::newRow("history refused") << false;
+}
+
 void tst_BenchSaving::registerCannotBeWritten()
 {
-    QVERIFY(m_reg->logIn(QStringLiteral("Gast"), QStringLiteral("gast")));
-    QVERIFY(m_reg->data.readOnly());
+    QFETCH(bool, readOnlyLogin);
+    if (readOnlyLogin) {
+        QVERIFY(m_reg->logIn(QStringLiteral("Gast"), QStringLiteral("gast")));
+        QVERIFY(m_reg->data.readOnly());
+    } else {
+        QVERIFY(m_reg->refuse(QStringLiteral("Kalibrierhistorie"), QStringLiteral("INSERT")));
+    }
     openModule(makeModule());
     buildPruefliste();
     m_bench->setSummaryBeforeSave(false);
@@ -390,27 +404,8 @@ void tst_BenchSaving::registerCannotBeWritten()
     QCOMPARE(prompter().beeps(), 2);
     QCOMPARE(registerValue(QStringLiteral("TM 0001"), QStringLiteral("Letzte-Prüfung")).toString(), QStringLiteral("13.11.2012"));
     QCOMPARE(registerValue(QStringLiteral("TM 0001"), QStringLiteral("Status")).toInt(), 1);
-    QVERIFY(m_bench->identifier().text.isEmpty());
-}
-
-void tst_BenchSaving::historyCannotBeWritten()
-{
-    // The history goes with the register update: when it cannot be written, neither is.
-    QVERIFY(m_reg->refuse(QStringLiteral("Kalibrierhistorie"), QStringLiteral("INSERT")));
-    openModule(makeModule());
-    buildPruefliste();
-    m_bench->setSummaryBeforeSave(false);
-    m_bench->setTestDate(QDate(2013, 1, 31));
-    select(QStringLiteral("TM 0001"));
-    m_bench->setReleased(true);
-    prompter().clear();
-    m_bench->save();
-    QCOMPARE(m_module->recordCount(), 1);
-    const QString failure = QStringLiteral("Daten gespeichert: Datenbank nicht Aktualisiert");
-    QCOMPARE(m_bench->statusLine(), failure);
-    QCOMPARE(prompter().messages(), QStringList{failure});
-    QCOMPARE(registerValue(QStringLiteral("TM 0001"), QStringLiteral("Letzte-Prüfung")).toString(), QStringLiteral("13.11.2012"));
     QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM Kalibrierhistorie")).toInt(), 0);
+    QVERIFY(m_bench->identifier().text.isEmpty());
 }
 
 void tst_BenchSaving::recordCannotBeStored()

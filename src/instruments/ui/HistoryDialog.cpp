@@ -269,9 +269,7 @@ bool HistoryDialog::saveChart(const QString &path)
     } else {
         ok = m_chartView->grab().save(path, "PNG");
     }
-    if (!ok)
-        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Das Bild kann nicht geschrieben werden:\n%1").arg(path));
-    return ok;
+    return m_controller.chartSaved(ok, path);
 }
 
 void HistoryDialog::saveImage()
