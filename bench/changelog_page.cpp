@@ -11,9 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 namespace {
 
@@ -95,29 +93,18 @@ BENCHMARK(TableChoice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    BenchEnvironment env;
-    QString error;
-    if (!env.ready(&error)) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-        return 1;
-    }
-    const QString path = QFileInfo(env.registerPath()).dir().filePath(QStringLiteral("Gross-Protokoll.czw"));
-    if (!QFileInfo::exists(path)) {
-        std::fprintf(stderr, "%s fehlt: kalidor_audit_bench legt es an.\n", qUtf8Printable(path));
-        return 1;
-    }
-    logConnection = ConnectionFactory::open(path, Connection::Mode::ReadOnly,
-                                            QString::fromLatin1(SettingsStore::DefaultDatabasePassword), nullptr, &error);
-    if (!logConnection) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BenchStart start;
+    start.prepare = [](BenchEnvironment &env) -> QString {
+        const QString path = QFileInfo(env.registerPath()).dir().filePath(QStringLiteral("Gross-Protokoll.czw"));
+        if (!QFileInfo::exists(path))
+            return QStringLiteral("%1 fehlt: kalidor_audit_bench legt es an.").arg(path);
+        QString error;
+        logConnection = ConnectionFactory::open(path, Connection::Mode::ReadOnly,
+                                                QString::fromLatin1(SettingsStore::DefaultDatabasePassword), nullptr, &error);
+        return logConnection ? QString() : error;
+    };
+    start.refuseServer = "Die Seite Änderungsprotokoll wird auf der Registerdatei mit 1.000.000 Einträgen gemessen.";
+    const int status = runBenchmarks(argc, argv, start);
     logConnection.reset();
-    return 0;
+    return status;
 }
