@@ -1,8 +1,11 @@
 #include "masterdata/AddressesController.h"
 
 #include "db/Sql.h"
+#include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "register/RegisterData.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -44,6 +47,50 @@ void AddressesController::changeFailed(const QString &)
     showFixedFailure(QStringLiteral("Fehler "));
 }
 
+namespace {
+
+// Stores `id` as the print address of the first row of Inc, with its entry in the change log, in
+// one transaction. False with a German *error when it cannot.
+bool storePrintAddress(QSqlDatabase db, int id, QString *error)
+{
+    Transaction transaction(db);
+    if (!transaction.active()) {
+        *error = transaction.error();
+        return false;
+    }
+    QSqlQuery read(db);
+    read.setForwardOnly(true);
+    if (!Sql::exec(read, QStringLiteral("SELECT ID_Tabellen, Druckadresse FROM Inc ORDER BY ID_Tabellen LIMIT 1"), "Druckadresse lesen")) {
+        *error = Sql::germanReason(read.lastError());
+        return false;
+    }
+    if (!read.next()) {
+        *error = QStringLiteral("Tabelle Inc ohne Zeile");
+        return false;
+    }
+    const QVariant row = read.value(0);
+    const QVariant oldValue = ChangeLog::text(read.value(1));
+    const QVariant newValue = ChangeLog::text(id);
+    QSqlQuery q(db);
+    if (!Sql::exec(q, QStringLiteral("UPDATE Inc SET Druckadresse = ? WHERE ID_Tabellen = ?"), {id, row}, "Druckadresse speichern")) {
+        *error = Sql::germanReason(q.lastError());
+        return false;
+    }
+    // Choosing the address that is already the print address stores nothing new.
+    if (oldValue != newValue
+        && !ChangeLog::append(db, ChangeEntry{QStringLiteral("geändert"), QStringLiteral("Inc"), row, {}, QStringLiteral("Druckadresse"),
+                                              oldValue, newValue, {}},
+                              error))
+        return false;
+    if (!transaction.commit()) {
+        *error = transaction.error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void AddressesController::usePrintAddress()
 {
     if (!mayChange())
@@ -51,11 +98,9 @@ void AddressesController::usePrintAddress()
     const int id = currentId();
     if (id < 0)
         return;
-    QSqlQuery q(data().db());
-    if (!Sql::prepare(q, QStringLiteral("UPDATE Inc SET Druckadresse = ? WHERE ID_Tabellen = (SELECT MIN(ID_Tabellen) FROM Inc)"), "Druckadresse speichern"))
-        return;
-    q.addBindValue(id);
-    Sql::exec(q, "Druckadresse speichern");
+    QString error;
+    if (!storePrintAddress(data().db(), id, &error))
+        prompter().message(Prompter::Kind::Error, QStringLiteral("Die Druckadresse konnte nicht gespeichert werden.\n\n") + error);
 }
 
 int AddressesController::printAddressId() const

@@ -12,7 +12,8 @@ public:
 
     AddressesController(RegisterData &data, Prompter &prompter, QObject *parent = nullptr);
 
-    // "Adresse  -  Verwenden ": the current address becomes the print address.
+    // "Adresse  -  Verwenden ": the current address becomes the print address, with its entry in
+    // the change log; a failure is shown as an error.
     void usePrintAddress();
     // The stored print address; -1 when none can be read.
     int printAddressId() const;

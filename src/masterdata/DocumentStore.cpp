@@ -1,6 +1,8 @@
 #include "masterdata/DocumentStore.h"
 
 #include "db/Sql.h"
+#include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "register/template/RegisterSchema.h"
 
 #include <QSqlError>
@@ -21,6 +23,37 @@ bool oneRow(QSqlQuery &q, QString *error)
     if (error)
         *error = QStringLiteral("Das Dokument ist nicht mehr vorhanden.");
     return false;
+}
+
+bool failed(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// The row as it stands before a change: description, file name and, when asked for, the bytes.
+struct Stored {
+    QString name, fileName;
+    QByteArray bytes;
+};
+
+std::optional<Stored> storedRow(QSqlDatabase db, int id, bool withBytes, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString statement = withBytes
+        ? QStringLiteral("SELECT Dokumentname, Dokumentdatei, Dokumentspeicher FROM Dokumente WHERE ID_Dokumente = ?")
+        : QStringLiteral("SELECT Dokumentname, Dokumentdatei FROM Dokumente WHERE ID_Dokumente = ?");
+    if (!Sql::exec(q, statement, {id}, "Dokument lesen")) {
+        failed(error, Sql::reason(q.lastError()));
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        failed(error, QStringLiteral("Das Dokument ist nicht mehr vorhanden."));
+        return std::nullopt;
+    }
+    return Stored{q.value(0).toString(), q.value(1).toString(), withBytes ? q.value(2).toByteArray() : QByteArray()};
 }
 
 } // namespace
@@ -66,7 +99,14 @@ IdCounter::Result DocumentStore::create(const QString &name, const QString &file
                 *error = Sql::reason(q.lastError());
                 return false;
             }
-            return true;
+            // The file's bytes appear in the log by their size only.
+            const QString fittedName = fitted(QStringLiteral("Dokumentname"), name);
+            return ChangeLog::append(db,
+                                     ChangeLog::creation(QStringLiteral("Dokumente"), id, fittedName,
+                                                         {{QStringLiteral("Dokumentname"), fittedName},
+                                                          {QStringLiteral("Dokumentdatei"), fitted(QStringLiteral("Dokumentdatei"), fileName)},
+                                                          {QStringLiteral("Dokumentspeicher"), bytes}}),
+                                     error);
         },
         prompter);
 }
@@ -74,8 +114,17 @@ IdCounter::Result DocumentStore::create(const QString &name, const QString &file
 bool DocumentStore::update(int id, const QString &name, const QString &fileName, const std::optional<QByteArray> &bytes,
                            QString *error) const
 {
+    // The row and its entries in the change log go together.
+    Transaction transaction(m_db);
+    if (!transaction.active())
+        return failed(error, transaction.error());
+    const std::optional<Stored> before = storedRow(m_db, id, bytes.has_value(), error);
+    if (!before)
+        return false;
+    const QString newName = fitted(QStringLiteral("Dokumentname"), name);
+    const QString newFileName = fitted(QStringLiteral("Dokumentdatei"), fileName);
     QSqlQuery q(m_db);
-    QVariantList values{fitted(QStringLiteral("Dokumentname"), name), fitted(QStringLiteral("Dokumentdatei"), fileName)};
+    QVariantList values{newName, newFileName};
     QString statement = QStringLiteral("UPDATE Dokumente SET Dokumentname = ?, Dokumentdatei = ?");
     if (bytes) {
         statement += QStringLiteral(", Dokumentspeicher = ?");
@@ -83,21 +132,46 @@ bool DocumentStore::update(int id, const QString &name, const QString &fileName,
     }
     statement += QStringLiteral(" WHERE ID_Dokumente = ?");
     values << id;
-    if (!Sql::exec(q, statement, values, "Dokument ändern")) {
-        if (error)
-            *error = Sql::reason(q.lastError());
+    if (!Sql::exec(q, statement, values, "Dokument ändern"))
+        return failed(error, Sql::reason(q.lastError()));
+    if (!oneRow(q, error))
         return false;
-    }
-    return oneRow(q, error);
+    QList<ChangeEntry> entries;
+    const auto changed = [&](const QString &column, const QVariant &oldValue, const QVariant &newValue) {
+        entries << ChangeEntry{QStringLiteral("geändert"), QStringLiteral("Dokumente"), id, newName, column,
+                               ChangeLog::text(oldValue), ChangeLog::text(newValue), {}};
+    };
+    if (before->name != newName)
+        changed(QStringLiteral("Dokumentname"), before->name, newName);
+    if (before->fileName != newFileName)
+        changed(QStringLiteral("Dokumentdatei"), before->fileName, newFileName);
+    // Other bytes of the same size are a change too, though the entry shows the same size twice.
+    if (bytes && before->bytes != *bytes)
+        changed(QStringLiteral("Dokumentspeicher"), before->bytes, *bytes);
+    if (!ChangeLog::append(m_db, entries, error))
+        return false;
+    if (!transaction.commit())
+        return failed(error, transaction.error());
+    return true;
 }
 
 bool DocumentStore::remove(int id, QString *error) const
 {
-    QSqlQuery q(m_db);
-    if (!Sql::exec(q, QStringLiteral("DELETE FROM Dokumente WHERE ID_Dokumente = ?"), {id}, "Dokument löschen")) {
-        if (error)
-            *error = Sql::reason(q.lastError());
+    Transaction transaction(m_db);
+    if (!transaction.active())
+        return failed(error, transaction.error());
+    const std::optional<Stored> before = storedRow(m_db, id, false, error);
+    if (!before)
         return false;
-    }
-    return oneRow(q, error);
+    QSqlQuery q(m_db);
+    if (!Sql::exec(q, QStringLiteral("DELETE FROM Dokumente WHERE ID_Dokumente = ?"), {id}, "Dokument löschen"))
+        return failed(error, Sql::reason(q.lastError()));
+    if (!oneRow(q, error))
+        return false;
+    if (!ChangeLog::append(m_db, ChangeEntry{QStringLiteral("gelöscht"), QStringLiteral("Dokumente"), id, before->name, {}, {}, {}, {}},
+                           error))
+        return false;
+    if (!transaction.commit())
+        return failed(error, transaction.error());
+    return true;
 }

@@ -11,7 +11,8 @@
 // Table Dokumente: files kept in the register byte for byte (work instructions, test
 // procedures, data sheets), each with a description (Dokumentname) and the name of the file it
 // came from (Dokumentdatei). Texts are cut to their column widths; every value is a bound
-// parameter.
+// parameter. Every change leaves its entries in the change log in the same transaction, the
+// stored file named by its size only.
 class DocumentStore final {
 public:
     explicit DocumentStore(QSqlDatabase db) : m_db(std::move(db)) {}

@@ -1,6 +1,8 @@
 #include "masterdata/PictureStore.h"
 
 #include "db/Sql.h"
+#include "db/Transaction.h"
+#include "register/ChangeLog.h"
 #include "register/template/RegisterSchema.h"
 
 #include <QSqlError>
@@ -21,6 +23,36 @@ bool oneRow(QSqlQuery &q, QString *error)
     if (error)
         *error = QStringLiteral("Das Bild ist nicht mehr vorhanden oder geschützt.");
     return false;
+}
+
+bool failed(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// The row as it stands before a change: description, file name and, when asked for, the bytes.
+struct Stored {
+    QString name, fileName;
+    QByteArray bytes;
+};
+
+std::optional<Stored> storedRow(QSqlDatabase db, int id, bool withBytes, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString statement = withBytes ? QStringLiteral("SELECT Bildname, Dateiname, Bild FROM Bilder WHERE ID_Bilder = ?")
+                                        : QStringLiteral("SELECT Bildname, Dateiname FROM Bilder WHERE ID_Bilder = ?");
+    if (!Sql::exec(q, statement, {id}, "Bild lesen")) {
+        failed(error, Sql::reason(q.lastError()));
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        failed(error, QStringLiteral("Das Bild ist nicht mehr vorhanden oder geschützt."));
+        return std::nullopt;
+    }
+    return Stored{q.value(0).toString(), q.value(1).toString(), withBytes ? q.value(2).toByteArray() : QByteArray()};
 }
 
 } // namespace
@@ -59,15 +91,31 @@ IdCounter::Result PictureStore::create(const QString &name, const QString &fileN
             *error = Sql::reason(q.lastError());
             return false;
         }
-        return true;
+        // The bytes appear in the log by their size only.
+        const QString fittedName = fitted(QStringLiteral("Bildname"), name);
+        return ChangeLog::append(db,
+                                 ChangeLog::creation(QStringLiteral("Bilder"), id, fittedName,
+                                                     {{QStringLiteral("Bildname"), fittedName},
+                                                      {QStringLiteral("Dateiname"), fitted(QStringLiteral("Dateiname"), fileName)},
+                                                      {QStringLiteral("Bild"), bytes}}),
+                                 error);
     });
 }
 
 bool PictureStore::replace(int id, const QString &name, const QString &fileName, const std::optional<QByteArray> &bytes,
                            QString *error) const
 {
+    // The row and its entries in the change log go together.
+    Transaction transaction(m_db);
+    if (!transaction.active())
+        return failed(error, transaction.error());
+    const std::optional<Stored> before = storedRow(m_db, id, bytes.has_value(), error);
+    if (!before)
+        return false;
+    const QString newName = fitted(QStringLiteral("Bildname"), name);
+    const QString newFileName = fitted(QStringLiteral("Dateiname"), fileName);
     QSqlQuery q(m_db);
-    QVariantList values{fitted(QStringLiteral("Bildname"), name), fitted(QStringLiteral("Dateiname"), fileName)};
+    QVariantList values{newName, newFileName};
     QString statement = QStringLiteral("UPDATE Bilder SET Bildname = ?, Dateiname = ?");
     if (bytes) {
         statement += QStringLiteral(", Bild = ?");
@@ -75,22 +123,47 @@ bool PictureStore::replace(int id, const QString &name, const QString &fileName,
     }
     statement += QStringLiteral(" WHERE ID_Bilder = ? AND (Bildname IS NULL OR Bildname <> ?)");
     values << id << placeholderName();
-    if (!Sql::exec(q, statement, values, "Bild ersetzen")) {
-        if (error)
-            *error = Sql::reason(q.lastError());
+    if (!Sql::exec(q, statement, values, "Bild ersetzen"))
+        return failed(error, Sql::reason(q.lastError()));
+    if (!oneRow(q, error))
         return false;
-    }
-    return oneRow(q, error);
+    QList<ChangeEntry> entries;
+    const auto changed = [&](const QString &column, const QVariant &oldValue, const QVariant &newValue) {
+        entries << ChangeEntry{QStringLiteral("geändert"), QStringLiteral("Bilder"), id, newName, column,
+                               ChangeLog::text(oldValue), ChangeLog::text(newValue), {}};
+    };
+    if (before->name != newName)
+        changed(QStringLiteral("Bildname"), before->name, newName);
+    if (before->fileName != newFileName)
+        changed(QStringLiteral("Dateiname"), before->fileName, newFileName);
+    // Other bytes of the same size are a change too, though the entry shows the same size twice.
+    if (bytes && before->bytes != *bytes)
+        changed(QStringLiteral("Bild"), before->bytes, *bytes);
+    if (!ChangeLog::append(m_db, entries, error))
+        return false;
+    if (!transaction.commit())
+        return failed(error, transaction.error());
+    return true;
 }
 
 bool PictureStore::remove(int id, QString *error) const
 {
+    Transaction transaction(m_db);
+    if (!transaction.active())
+        return failed(error, transaction.error());
+    const std::optional<Stored> before = storedRow(m_db, id, false, error);
+    if (!before)
+        return false;
     QSqlQuery q(m_db);
     if (!Sql::exec(q, QStringLiteral("DELETE FROM Bilder WHERE ID_Bilder = ? AND (Bildname IS NULL OR Bildname <> ?)"), {id, placeholderName()},
-                   "Bild löschen")) {
-        if (error)
-            *error = Sql::reason(q.lastError());
+                   "Bild löschen"))
+        return failed(error, Sql::reason(q.lastError()));
+    if (!oneRow(q, error))
         return false;
-    }
-    return oneRow(q, error);
+    if (!ChangeLog::append(m_db, ChangeEntry{QStringLiteral("gelöscht"), QStringLiteral("Bilder"), id, before->name, {}, {}, {}, {}},
+                           error))
+        return false;
+    if (!transaction.commit())
+        return failed(error, transaction.error());
+    return true;
 }

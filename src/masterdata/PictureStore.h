@@ -10,7 +10,8 @@
 // Table Bilder: the pictures kept in the register, each a JPEG file's bytes with a description
 // (Bildname) and the name of the file it came from. The row named "Ohne Bild" is the placeholder
 // of instruments without a picture: it is never replaced or deleted. Texts are cut to their
-// column widths; every value is a bound parameter.
+// column widths; every value is a bound parameter. Every change leaves its entries in the change
+// log in the same transaction, the picture's bytes named by their size only.
 class PictureStore final {
 public:
     explicit PictureStore(QSqlDatabase db) : m_db(std::move(db)) {}

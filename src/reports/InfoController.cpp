@@ -2,6 +2,8 @@
 
 #include "db/QueryModels.h"
 #include "db/Sql.h"
+#include "db/Transaction.h"
+#include "register/ChangeLog.h"
 
 #include "register/RegisterData.h"
 
@@ -156,10 +158,22 @@ void InfoController::deleteScrapEntry(int row)
                                            Prompter::Buttons::YesNo);
     if (answer != Prompter::Answer::Yes)
         return;
-    QSqlQuery q(m_data.db());
-    Sql::prepare(q, QStringLiteral("DELETE FROM Schrott WHERE ID_Schrott = ?"), "Schrotteintrag löschen");
-    q.addBindValue(id);
-    if (!Sql::exec(q, "Schrotteintrag löschen") || q.numRowsAffected() != 1) {
+    // The entry and its line in the change log go together; the line names the scrapped
+    // instrument's identifier as the row holds it.
+    QSqlDatabase db = m_data.db();
+    Transaction transaction(db);
+    QSqlQuery read(db);
+    read.setForwardOnly(true);
+    QSqlQuery q(db);
+    const bool deleted = transaction.active()
+        && Sql::exec(read, QStringLiteral("SELECT Kennung FROM Schrott WHERE ID_Schrott = ?"), {id}, "Schrotteintrag lesen")
+        && read.next()
+        && Sql::exec(q, QStringLiteral("DELETE FROM Schrott WHERE ID_Schrott = ?"), {id}, "Schrotteintrag löschen")
+        && q.numRowsAffected() == 1
+        && ChangeLog::append(db, ChangeEntry{QStringLiteral("gelöscht"), QStringLiteral("Schrott"), id, read.value(0).toString(),
+                                             {}, {}, {}, {}})
+        && transaction.commit();
+    if (!deleted) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
         return;
     }

@@ -39,7 +39,8 @@ public:
 
     // "Find >": the row whose Kennung equals the text, ignoring case; -1 (with a message) when none.
     int find(const QString &text);
-    // "Löschen": deletes the scrap entry of a row of the scrap list.
+    // "Löschen": deletes the scrap entry of a row of the scrap list, with its entry in the change
+    // log; a failure is shown as "Fehler beim löschen ".
     void deleteScrapEntry(int row);
 
     static QString statusStatement();
