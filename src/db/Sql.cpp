@@ -3,7 +3,9 @@
 #include "db/ConnectionWatch.h"
 #include "db/SqlDialect.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 
 Q_LOGGING_CATEGORY(lcDb, "kalidor.db")
@@ -155,6 +157,63 @@ bool execNative(QSqlQuery &query, const QString &statement, const char *operatio
     if (query.exec(statement))
         return true;
     return failed(query, operation);
+}
+
+namespace {
+
+// The kept statements of one file connection; a new connection in the place of a closed one
+// (the same name, perhaps the same address) has another engine handle or driver.
+struct Kept {
+    const QSqlDriver *driver = nullptr;
+    const void *handle = nullptr;
+    QHash<QString, QSqlQuery> queries;
+};
+thread_local QHash<QString, Kept> keptStatements;
+
+const void *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    return handle.isValid() ? *static_cast<void *const *>(handle.constData()) : nullptr;
+}
+
+} // namespace
+
+bool execKept(QSqlQuery &query, QSqlDatabase db, const QString &statement, const QVariantList &values, const char *operation)
+{
+    if (SqlDialect::engineOf(db) != SqlDialect::Engine::SQLite) {
+        query = QSqlQuery(db);
+        return exec(query, statement, values, operation);
+    }
+    Kept &kept = keptStatements[db.connectionName()];
+    const void *handle = handleOf(db);
+    if (kept.driver != db.driver() || kept.handle != handle) {
+        kept.queries.clear();
+        kept.driver = db.driver();
+        kept.handle = handle;
+    }
+    auto it = kept.queries.find(statement);
+    // A query whose driver is gone (its connection closed for good) names no driver any more.
+    if (it != kept.queries.end() && it->driver() != db.driver()) {
+        kept.queries.clear();
+        it = kept.queries.end();
+    }
+    if (it == kept.queries.end()) {
+        QSqlQuery fresh(db);
+        if (!prepare(fresh, statement, operation)) {
+            query = fresh;
+            return false;
+        }
+        it = kept.queries.insert(statement, fresh);
+    }
+    query = *it;
+    query.finish();
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (exec(query, operation))
+        return true;
+    // Prepared again next time, whatever the cause was.
+    kept.queries.erase(it);
+    return false;
 }
 
 } // namespace Sql

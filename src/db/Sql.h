@@ -24,6 +24,12 @@ bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values
 // A statement without parameters.
 bool exec(QSqlQuery &query, const QString &statement, const char *operation);
 
+// A statement run with every save (the change log's): on a file it is prepared once per
+// connection and thread and kept, `query` then shares the kept query; on a server it is prepared
+// with each run, as exec() does (a server session ended and opened again would no longer know a
+// kept one). Otherwise as exec().
+bool execKept(QSqlQuery &query, QSqlDatabase db, const QString &statement, const QVariantList &values, const char *operation);
+
 // A statement written for the engine of the query's connection, run as it stands.
 bool execNative(QSqlQuery &query, const QString &statement, const char *operation);
 

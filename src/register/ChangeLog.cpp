@@ -220,28 +220,30 @@ bool ChangeLog::append(QSqlDatabase db, const QList<ChangeEntry> &entries, QStri
     if (entries.isEmpty() || pauses.load() > 0)
         return true;
     // Raising the counter is the first write: it holds the chain's head for this transaction.
+    // The log's statements run with every save and are kept prepared (Sql::execKept).
     qint64 last = 0;
     {
-        QSqlQuery q(db);
-        if (!Sql::exec(q,
-                       QStringLiteral("UPDATE Inc SET [ÄnderungsprotokollInc] = IFNULL([ÄnderungsprotokollInc], 0) + %1 "
-                                      "WHERE ID_Tabellen = (SELECT MIN(ID_Tabellen) FROM Inc) RETURNING [ÄnderungsprotokollInc]")
-                           .arg(entries.size()),
-                       "Änderungsprotokoll: Zähler weiterzählen"))
+        QSqlQuery q;
+        if (!Sql::execKept(q, db,
+                           QStringLiteral("UPDATE Inc SET [ÄnderungsprotokollInc] = IFNULL([ÄnderungsprotokollInc], 0) + ? "
+                                          "WHERE ID_Tabellen = (SELECT MIN(ID_Tabellen) FROM Inc) RETURNING [ÄnderungsprotokollInc]"),
+                           {qint64(entries.size())}, "Änderungsprotokoll: Zähler weiterzählen"))
             return fail(error, Sql::germanReason(q.lastError()));
         if (!q.next())
             return fail(error, QStringLiteral("Tabelle Inc ohne Zeile"));
         last = q.value(0).toLongLong();
+        q.finish();
     }
     const qint64 first = last - entries.size() + 1;
     QByteArray previous;
     {
-        QSqlQuery q(db);
-        if (!Sql::exec(q, QStringLiteral("SELECT Hash FROM [Änderungsprotokoll] WHERE ID_Protokoll < ? ORDER BY ID_Protokoll DESC LIMIT 1"),
-                       {first}, "Änderungsprotokoll: letzten Eintrag lesen"))
+        QSqlQuery q;
+        if (!Sql::execKept(q, db, QStringLiteral("SELECT Hash FROM [Änderungsprotokoll] WHERE ID_Protokoll < ? ORDER BY ID_Protokoll DESC LIMIT 1"),
+                           {first}, "Änderungsprotokoll: letzten Eintrag lesen"))
             return fail(error, Sql::germanReason(q.lastError()));
         if (q.next())
             previous = q.value(0).toString().toLatin1();
+        q.finish();
     }
     const Actor who = actor();
     const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
@@ -252,9 +254,10 @@ bool ChangeLog::append(QSqlDatabase db, const QList<ChangeEntry> &entries, QStri
     auto flush = [&]() {
         if (rows == 0)
             return true;
-        QSqlQuery q(db);
-        if (!Sql::exec(q, head + QStringList(rows, marks).join(QStringLiteral(", ")), values, "Änderungsprotokoll schreiben"))
+        QSqlQuery q;
+        if (!Sql::execKept(q, db, head + QStringList(rows, marks).join(QStringLiteral(", ")), values, "Änderungsprotokoll schreiben"))
             return fail(error, Sql::germanReason(q.lastError()));
+        q.finish();
         values.clear();
         rows = 0;
         return true;

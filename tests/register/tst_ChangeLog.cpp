@@ -33,6 +33,7 @@ private slots:
     void instrumentValueChangedWithoutEntryIsNamed_data();
     void instrumentValueChangedWithoutEntryIsNamed();
     void twoProgramsAppendingAtOnce();
+    void connectionOpenedAgainStillLogs();
 
 private:
     QVariant scalar(const QString &sql);
@@ -406,4 +407,28 @@ void tst_ChangeLog::twoProgramsAppendingAtOnce()
 }
 
 QTEST_GUILESS_MAIN(tst_ChangeLog)
+// The log keeps its statements prepared per connection: a register closed and opened again still
+// gets every entry (a lost server connection opened again: tst_ServerConnection).
+void tst_ChangeLog::connectionOpenedAgainStillLogs()
+{
+    auto appendOne = [](QSqlDatabase db, int row) {
+        Transaction transaction(db);
+        QString error;
+        const bool appended =
+            ChangeLog::append(db, ChangeEntry{QStringLiteral("neu"), QStringLiteral("Namen"), row, {}, {}, {}, {}, {}}, &error);
+        if (!appended)
+            qWarning("%s", qPrintable(error));
+        return appended && transaction.commit();
+    };
+    for (int row = 1; row <= 3; ++row) {
+        QVERIFY(appendOne(m_connection->db(), row));
+        m_connection.reset();
+        m_connection = ConnectionFactory::open(m_file, Connection::Mode::ReadWrite, TestRegister::password());
+        QVERIFY(m_connection);
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")).toInt(), 3);
+    const ChangeLogVerifier::Result result = ChangeLogVerifier::verify(m_connection->db());
+    QVERIFY2(result.intact(), qPrintable(result.message));
+}
+
 #include "tst_ChangeLog.moc"

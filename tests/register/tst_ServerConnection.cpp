@@ -2,7 +2,9 @@
 #include "db/ConnectionWatch.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "instruments/InstrumentStore.h"
 #include "instruments/OverviewController.h"
+#include "register/ChangeLogVerifier.h"
 #include "instruments/RangeList.h"
 #include "support/OpenRegister.h"
 #include "support/TestRegister.h"
@@ -24,6 +26,7 @@ private slots:
     void lostMidListIsSaidOnceAndTheNextActionReconnects();
     void readOnlyStaysReadOnlyAfterReconnecting();
     void cutOffTransactionIsNotContinued();
+    void changeLogWritesOnAfterReconnecting();
     void refusedConnectionSaysWhy_data();
     void refusedConnectionSaysWhy();
 
@@ -174,4 +177,21 @@ void tst_ServerConnection::refusedConnectionSaysWhy()
 }
 
 QTEST_GUILESS_MAIN(tst_ServerConnection)
+// The change log keeps its statements prepared on the connection; the server session that held
+// them ends with the connection, and the first save on the new one must not use them.
+void tst_ServerConnection::changeLogWritesOnAfterReconnecting()
+{
+    InstrumentStore store(m_reg->data.db());
+    QString error;
+    QVERIFY2(store.update(1, {{QStringLiteral("Bemerkung"), QStringLiteral("vorher")}}, &error), qPrintable(error));
+    dropConnection();
+    QVERIFY(!store.update(1, {{QStringLiteral("Bemerkung"), QStringLiteral("verloren")}}, &error));
+    QVERIFY2(store.update(1, {{QStringLiteral("Bemerkung"), QStringLiteral("nachher")}}, &error), qPrintable(error));
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT Neu FROM [Änderungsprotokoll] ORDER BY ID_Protokoll DESC LIMIT 1")).toString(),
+             QStringLiteral("nachher"));
+    const ChangeLogVerifier::Result result = ChangeLogVerifier::verify(m_reg->data.db());
+    QVERIFY2(result.intact(), qPrintable(result.message));
+    QCOMPARE(result.entries, 2);
+}
+
 #include "tst_ServerConnection.moc"
