@@ -2,6 +2,7 @@
 
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "masterdata/StoredFile.h"
 #include "register/ChangeLog.h"
 #include "register/template/RegisterSchema.h"
 
@@ -32,28 +33,12 @@ bool failed(QString *error, const QString &text)
     return false;
 }
 
-// The row as it stands before a change: description, file name and, when asked for, the bytes.
-struct Stored {
-    QString name, fileName;
-    QByteArray bytes;
-};
-
-std::optional<Stored> storedRow(QSqlDatabase db, int id, bool withBytes, QString *error)
+const StoredFile::Columns &columns()
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString statement = withBytes
-        ? QStringLiteral("SELECT Dokumentname, Dokumentdatei, Dokumentspeicher FROM Dokumente WHERE ID_Dokumente = ?")
-        : QStringLiteral("SELECT Dokumentname, Dokumentdatei FROM Dokumente WHERE ID_Dokumente = ?");
-    if (!Sql::exec(q, statement, {id}, "Dokument lesen")) {
-        failed(error, Sql::reason(q.lastError()));
-        return std::nullopt;
-    }
-    if (!q.next()) {
-        failed(error, QStringLiteral("Das Dokument ist nicht mehr vorhanden."));
-        return std::nullopt;
-    }
-    return Stored{q.value(0).toString(), q.value(1).toString(), withBytes ? q.value(2).toByteArray() : QByteArray()};
+    static const StoredFile::Columns c{QStringLiteral("Dokumente"), QStringLiteral("ID_Dokumente"), QStringLiteral("Dokumentname"),
+                                       QStringLiteral("Dokumentdatei"), QStringLiteral("Dokumentspeicher"),
+                                       QStringLiteral("Das Dokument ist nicht mehr vorhanden.")};
+    return c;
 }
 
 } // namespace
@@ -118,7 +103,7 @@ bool DocumentStore::update(int id, const QString &name, const QString &fileName,
     Transaction transaction(m_db);
     if (!transaction.active())
         return failed(error, transaction.error());
-    const std::optional<Stored> before = storedRow(m_db, id, bytes.has_value(), error);
+    const std::optional<StoredFile> before = StoredFile::read(m_db, columns(), id, bytes.has_value(), error);
     if (!before)
         return false;
     const QString newName = fitted(QStringLiteral("Dokumentname"), name);
@@ -136,18 +121,7 @@ bool DocumentStore::update(int id, const QString &name, const QString &fileName,
         return failed(error, Sql::reason(q.lastError()));
     if (!oneRow(q, error))
         return false;
-    QList<ChangeEntry> entries;
-    const auto changed = [&](const QString &column, const QVariant &oldValue, const QVariant &newValue) {
-        entries << ChangeEntry{QStringLiteral("geändert"), QStringLiteral("Dokumente"), id, newName, column,
-                               ChangeLog::text(oldValue), ChangeLog::text(newValue), {}};
-    };
-    if (before->name != newName)
-        changed(QStringLiteral("Dokumentname"), before->name, newName);
-    if (before->fileName != newFileName)
-        changed(QStringLiteral("Dokumentdatei"), before->fileName, newFileName);
-    // Other bytes of the same size are a change too, though the entry shows the same size twice.
-    if (bytes && before->bytes != *bytes)
-        changed(QStringLiteral("Dokumentspeicher"), before->bytes, *bytes);
+    const QList<ChangeEntry> entries = before->changes(columns(), id, newName, newFileName, bytes);
     if (!ChangeLog::append(m_db, entries, error))
         return false;
     if (!transaction.commit())
@@ -160,7 +134,7 @@ bool DocumentStore::remove(int id, QString *error) const
     Transaction transaction(m_db);
     if (!transaction.active())
         return failed(error, transaction.error());
-    const std::optional<Stored> before = storedRow(m_db, id, false, error);
+    const std::optional<StoredFile> before = StoredFile::read(m_db, columns(), id, false, error);
     if (!before)
         return false;
     QSqlQuery q(m_db);

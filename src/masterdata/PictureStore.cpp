@@ -2,6 +2,7 @@
 
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "masterdata/StoredFile.h"
 #include "register/ChangeLog.h"
 #include "register/template/RegisterSchema.h"
 
@@ -32,27 +33,12 @@ bool failed(QString *error, const QString &text)
     return false;
 }
 
-// The row as it stands before a change: description, file name and, when asked for, the bytes.
-struct Stored {
-    QString name, fileName;
-    QByteArray bytes;
-};
-
-std::optional<Stored> storedRow(QSqlDatabase db, int id, bool withBytes, QString *error)
+const StoredFile::Columns &columns()
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString statement = withBytes ? QStringLiteral("SELECT Bildname, Dateiname, Bild FROM Bilder WHERE ID_Bilder = ?")
-                                        : QStringLiteral("SELECT Bildname, Dateiname FROM Bilder WHERE ID_Bilder = ?");
-    if (!Sql::exec(q, statement, {id}, "Bild lesen")) {
-        failed(error, Sql::reason(q.lastError()));
-        return std::nullopt;
-    }
-    if (!q.next()) {
-        failed(error, QStringLiteral("Das Bild ist nicht mehr vorhanden oder geschützt."));
-        return std::nullopt;
-    }
-    return Stored{q.value(0).toString(), q.value(1).toString(), withBytes ? q.value(2).toByteArray() : QByteArray()};
+    static const StoredFile::Columns c{QStringLiteral("Bilder"), QStringLiteral("ID_Bilder"), QStringLiteral("Bildname"),
+                                       QStringLiteral("Dateiname"), QStringLiteral("Bild"),
+                                       QStringLiteral("Das Bild ist nicht mehr vorhanden oder geschützt.")};
+    return c;
 }
 
 } // namespace
@@ -109,7 +95,7 @@ bool PictureStore::replace(int id, const QString &name, const QString &fileName,
     Transaction transaction(m_db);
     if (!transaction.active())
         return failed(error, transaction.error());
-    const std::optional<Stored> before = storedRow(m_db, id, bytes.has_value(), error);
+    const std::optional<StoredFile> before = StoredFile::read(m_db, columns(), id, bytes.has_value(), error);
     if (!before)
         return false;
     const QString newName = fitted(QStringLiteral("Bildname"), name);
@@ -127,18 +113,7 @@ bool PictureStore::replace(int id, const QString &name, const QString &fileName,
         return failed(error, Sql::reason(q.lastError()));
     if (!oneRow(q, error))
         return false;
-    QList<ChangeEntry> entries;
-    const auto changed = [&](const QString &column, const QVariant &oldValue, const QVariant &newValue) {
-        entries << ChangeEntry{QStringLiteral("geändert"), QStringLiteral("Bilder"), id, newName, column,
-                               ChangeLog::text(oldValue), ChangeLog::text(newValue), {}};
-    };
-    if (before->name != newName)
-        changed(QStringLiteral("Bildname"), before->name, newName);
-    if (before->fileName != newFileName)
-        changed(QStringLiteral("Dateiname"), before->fileName, newFileName);
-    // Other bytes of the same size are a change too, though the entry shows the same size twice.
-    if (bytes && before->bytes != *bytes)
-        changed(QStringLiteral("Bild"), before->bytes, *bytes);
+    const QList<ChangeEntry> entries = before->changes(columns(), id, newName, newFileName, bytes);
     if (!ChangeLog::append(m_db, entries, error))
         return false;
     if (!transaction.commit())
@@ -151,7 +126,7 @@ bool PictureStore::remove(int id, QString *error) const
     Transaction transaction(m_db);
     if (!transaction.active())
         return failed(error, transaction.error());
-    const std::optional<Stored> before = storedRow(m_db, id, false, error);
+    const std::optional<StoredFile> before = StoredFile::read(m_db, columns(), id, false, error);
     if (!before)
         return false;
     QSqlQuery q(m_db);
