@@ -3,7 +3,7 @@
 
 #include "BenchEnvironment.h"
 
-#include "reports/LabelCommand.h"
+#include "instruments/LabelCommand.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

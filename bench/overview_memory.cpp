@@ -9,7 +9,7 @@
 #include "common/SettingsStore.h"
 #include "instruments/OverviewController.h"
 #include "instruments/OverviewModel.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "register/RegisterController.h"
 #include "register/RegisterData.h"
 

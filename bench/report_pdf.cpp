@@ -4,7 +4,7 @@
 
 #include "BenchEnvironment.h"
 
-#include "reports/ReportCommand.h"
+#include "instruments/ReportCommand.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -17,9 +17,11 @@
 #include "register/ChangeLogCommand.h"
 #include "register/DemoRegister.h"
 #include "register/NewRegister.h"
-#include "reports/LabelCommand.h"
-#include "reports/ReportCommand.h"
-#include "update/ProgramVersion.h"
+#include "testmodule/HistoryImportCommand.h"
+#include "testmodule/ModuleReportCommand.h"
+#include "instruments/LabelCommand.h"
+#include "instruments/ReportCommand.h"
+#include "common/ProgramVersion.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -120,8 +122,12 @@ int report(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Kalidor"));
     QGuiApplication::setOrganizationName(QLatin1String(SettingsStore::Organisation));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    return ReportCommand::run(QGuiApplication::arguments().mid(2),
-                              [](const QString &line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); });
+    const QStringList arguments = QGuiApplication::arguments().mid(2);
+    const auto say = [](const QString &line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); };
+    // The test module's reports read a module file, not the register.
+    if (ModuleReportCommand::wanted(arguments))
+        return ModuleReportCommand::run(arguments, say);
+    return ReportCommand::run(arguments, say);
 }
 
 // "--labels OUT.pdf …": instrument labels as a PDF file, without a window; like "--report".
@@ -254,7 +260,7 @@ int main(int argc, char *argv[])
         const QStringList arguments = QCoreApplication::arguments().mid(2);
         const HistoryCommands::Line out = [](const QString &line) { std::printf("%s\n", qUtf8Printable(line)); };
         const HistoryCommands::Line err = [](const QString &line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); };
-        return qstrcmp(argv[1], S::ImportHistory) == 0 ? HistoryCommands::importHistory(arguments, out, err)
+        return qstrcmp(argv[1], S::ImportHistory) == 0 ? HistoryImportCommand::run(arguments, out, err)
                                                         : HistoryCommands::intervalAdvice(arguments, out, err);
     }
     if (argc > 1 && qstrcmp(argv[1], S::Backup) == 0)

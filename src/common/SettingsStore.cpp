@@ -109,9 +109,28 @@ void SettingsStore::save(const StoredSettings &settings)
     save(*userSettings(), settings);
 }
 
+QVariant SettingsStore::installationValue(const QString &key, const QVariant &fallback)
+{
+    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope, QLatin1String(Organisation),
+                           QLatin1String(Application));
+    return system.value(key, fallback);
+}
+
+bool SettingsStore::installationHas(const QString &key)
+{
+    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope, QLatin1String(Organisation),
+                           QLatin1String(Application));
+    return system.contains(key);
+}
+
+QVariant SettingsStore::userOrInstallationValue(const QString &group, const QString &key, const QVariant &fallback)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(Organisation), QLatin1String(Application));
+    store.beginGroup(group);
+    return store.value(key, fallback);
+}
+
 QString SettingsStore::databasePassword()
 {
-    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope,
-                           QLatin1String(Organisation), QLatin1String(Application));
-    return system.value(QStringLiteral("DatabasePassword"), QLatin1String(DefaultDatabasePassword)).toString();
+    return installationValue(QStringLiteral("DatabasePassword"), QLatin1String(DefaultDatabasePassword)).toString();
 }

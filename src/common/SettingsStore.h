@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // What the program remembers per user between runs. The defaults are the controls' initial
 // contents, so a value absent from the store leaves its control as it starts.
@@ -43,6 +44,14 @@ public:
     static QStringList tidyInspectors(const QStringList &list);
     // A switch is on for any non-zero integer.
     static bool readSwitch(const QVariant &value);
+
+    // A value of the installation (system scope: on Linux $XDG_CONFIG_DIRS/Sarvik/Kalidor.conf,
+    // on Windows HKEY_LOCAL_MACHINE\Software\Sarvik\Kalidor); `fallback` when absent.
+    static QVariant installationValue(const QString &key, const QVariant &fallback = {});
+    static bool installationHas(const QString &key);
+    // A value of a group of the user's own key, where an installation may give the default for
+    // every user (the user's value first, then the installation's, then `fallback`).
+    static QVariant userOrInstallationValue(const QString &group, const QString &key, const QVariant &fallback);
 
     // The one password of every database file of this installation: a system-scope setting
     // ("DatabasePassword"), on Linux read from $XDG_CONFIG_DIRS/Sarvik/Kalidor.conf.

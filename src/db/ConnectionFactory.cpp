@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QSqlDriver>
@@ -300,12 +299,10 @@ QString ConnectionFactory::engineVersion(const QSqlDatabase &db)
 
 ConnectionFactory::ServerTimeouts ConnectionFactory::serverTimeouts()
 {
-    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope, QLatin1String(SettingsStore::Organisation),
-                           QLatin1String(SettingsStore::Application));
     ServerTimeouts t;
-    auto read = [&system](const char *key, int fallback) {
+    auto read = [](const char *key, int fallback) {
         bool ok = false;
-        const int value = system.value(QLatin1String(key)).toInt(&ok);
+        const int value = SettingsStore::installationValue(QLatin1String(key)).toInt(&ok);
         return ok && value > 0 ? value : fallback;
     };
     t.connectSeconds = read("ServerConnectTimeout", t.connectSeconds);

@@ -7,7 +7,7 @@
 #include "exchange/ScrapListFile.h"
 #include "exchange/SelectionExport.h"
 #include "register/RegisterData.h"
-#include "reports/CurrentSelection.h"
+#include "instruments/CurrentSelection.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "db/Sql.h"
 #include "register/RegisterData.h"
-#include "reports/CurrentSelection.h"
+#include "instruments/CurrentSelection.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -10,9 +10,6 @@ namespace HistoryCommands {
 
 using Line = std::function<void(const QString &)>;
 
-// --import-history MODULE.kbb [FILE.czw]: takes every record of the module into the history.
-int importHistory(const QStringList &arguments, const Line &out, const Line &err);
-
 // --interval-advice KENNUNG [FILE.czw]: the advised interval and its reasons.
 int intervalAdvice(const QStringList &arguments, const Line &out, const Line &err);
 

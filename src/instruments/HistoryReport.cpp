@@ -4,11 +4,11 @@
 #include "common/Settings.h"
 #include "instruments/HistoryChartPicture.h"
 #include "register/RegisterData.h"
-#include "reports/CommandRegister.h"
-#include "reports/ListFeed.h"
-#include "reports/PdfReportOutput.h"
-#include "reports/ReportProject.h"
-#include "reports/ValueFeed.h"
+#include "register/CommandRegister.h"
+#include "print/ListFeed.h"
+#include "print/PdfReportOutput.h"
+#include "print/ReportProject.h"
+#include "print/ValueFeed.h"
 
 ReportRunner::Result HistoryReport::print(ReportOutput &output, const InstrumentHistory &history,
                                           const IntervalAdvice::Advice &advice, QString *error)

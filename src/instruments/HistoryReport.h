@@ -1,7 +1,7 @@
 #pragma once
 
 #include "instruments/InstrumentHistory.h"
-#include "reports/ReportRunner.h"
+#include "print/ReportRunner.h"
 
 #include <QStringList>
 #include <functional>

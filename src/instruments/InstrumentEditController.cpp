@@ -7,7 +7,7 @@
 #include "common/NumberText.h"
 #include "instruments/InstrumentStore.h"
 #include "instruments/OverviewController.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "register/RegisterData.h"
 #include "register/template/RegisterSchema.h"
 

@@ -2,15 +2,15 @@
 
 #include "common/DateText.h"
 #include "db/Sql.h"
-#include "testmodule/BenchStore.h"
-#include "testmodule/HistoryStore.h"
+#include "instruments/InstrumentLookup.h"
+#include "instruments/HistoryStore.h"
 
 #include <QSqlQuery>
 
 InstrumentHistory::Load InstrumentHistory::load(QSqlDatabase registerDb, const QString &identifier)
 {
     m_calibrations.clear();
-    const auto ids = BenchStore::matchingInstruments(registerDb, identifier.trimmed());
+    const auto ids = InstrumentLookup::matching(registerDb, identifier.trimmed());
     if (!ids)
         return Load::ReadFailed;
     if (ids->size() != 1)

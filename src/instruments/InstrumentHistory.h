@@ -1,7 +1,7 @@
 #pragma once
 
 #include "instruments/IntervalAdvice.h"
-#include "testmodule/CalibrationHistory.h"
+#include "instruments/CalibrationHistory.h"
 
 #include <QDate>
 #include <QPointF>

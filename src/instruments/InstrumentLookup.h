@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -15,6 +16,10 @@ public:
     Found find(const QString &identifier, int *id, QString *error = nullptr) const;
     // Whether any Kennung begins with `prefix` (without regard to case, as the searches do).
     bool anyBeginsWith(const QString &prefix) const;
+
+    // The register's instrument records with this identifier, ignoring letter case (at most two
+    // are reported: one means "exactly one"). Nothing when the register cannot be read.
+    static std::optional<QList<int>> matching(QSqlDatabase registerDb, const QString &identifier);
 
     // The message for a scanned identifier the register does not know.
     static QString unknownMessage(const QString &identifier)

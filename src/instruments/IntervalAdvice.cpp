@@ -2,8 +2,8 @@
 
 #include "common/DateText.h"
 #include "common/NumberText.h"
+#include "common/SettingsStore.h"
 
-#include <QSettings>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -32,17 +32,18 @@ QList<IntervalAdvice::Calibration> sorted(QList<IntervalAdvice::Calibration> his
 IntervalAdvice::Settings IntervalAdvice::Settings::load()
 {
     Settings s;
-    QSettings store;
-    store.beginGroup(QStringLiteral("Intervallempfehlung"));
-    auto positive = [&store](const QString &key, double fallback) {
+    const auto value = [](const QString &key, double fallback) {
+        return SettingsStore::userOrInstallationValue(QStringLiteral("Intervallempfehlung"), key, fallback);
+    };
+    auto positive = [&value](const QString &key, double fallback) {
         bool ok = false;
-        const double v = store.value(key, fallback).toDouble(&ok);
+        const double v = value(key, fallback).toDouble(&ok);
         return ok && v > 0 ? v : fallback;
     };
     s.lengthenFactor = std::max(1.0, positive(QStringLiteral("Verlängerungsfaktor"), s.lengthenFactor));
     s.shortenFactor = std::min(1.0, positive(QStringLiteral("Verkürzungsfaktor"), s.shortenFactor));
     s.run = int(positive(QStringLiteral("Folge"), s.run));
-    const double share = store.value(QStringLiteral("Sicherheitsanteil"), s.safetyShare).toDouble();
+    const double share = value(QStringLiteral("Sicherheitsanteil"), s.safetyShare).toDouble();
     s.safetyShare = share >= 0 && share < 1 ? share : s.safetyShare;
     s.shortest = int(positive(QStringLiteral("Kürzestes"), s.shortest));
     s.longest = std::max(s.shortest, int(positive(QStringLiteral("Längstes"), s.longest)));

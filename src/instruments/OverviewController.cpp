@@ -4,7 +4,7 @@
 #include "instruments/DueDateRule.h"
 #include "instruments/InstrumentLookup.h"
 #include "instruments/InstrumentStore.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "register/RegisterData.h"
 
 

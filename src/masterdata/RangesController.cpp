@@ -1,6 +1,6 @@
 #include "masterdata/RangesController.h"
 
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "register/RegisterData.h"
 
 #include <QSqlQueryModel>

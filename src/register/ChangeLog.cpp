@@ -17,8 +17,10 @@ namespace {
 QMutex actorMutex;
 ChangeLog::Actor currentActor;
 
+#ifdef KALIDOR_MEASUREMENT_PAUSE
 // How many MeasurementPause objects live.
 std::atomic<int> pauses{0};
+#endif
 
 // Entries per INSERT statement.
 constexpr int kBlock = 50;
@@ -205,6 +207,7 @@ bool ChangeLog::append(QSqlDatabase db, const ChangeEntry &entry, QString *error
     return append(db, QList<ChangeEntry>{entry}, error);
 }
 
+#ifdef KALIDOR_MEASUREMENT_PAUSE
 ChangeLog::MeasurementPause::MeasurementPause()
 {
     pauses.fetch_add(1);
@@ -214,11 +217,16 @@ ChangeLog::MeasurementPause::~MeasurementPause()
 {
     pauses.fetch_sub(1);
 }
+#endif
 
 bool ChangeLog::append(QSqlDatabase db, const QList<ChangeEntry> &entries, QString *error)
 {
-    if (entries.isEmpty() || pauses.load() > 0)
+    if (entries.isEmpty())
         return true;
+#ifdef KALIDOR_MEASUREMENT_PAUSE
+    if (pauses.load() > 0)
+        return true;
+#endif
     // Raising the counter is the first write: it holds the chain's head for this transaction.
     // The log's statements run with every save and are kept prepared (Sql::execKept).
     qint64 last = 0;

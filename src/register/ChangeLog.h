@@ -46,9 +46,11 @@ public:
     static Actor actor();
     static void clearActor();
 
+#ifdef KALIDOR_MEASUREMENT_PAUSE
     // Leaves the log's writing out while one lives in this process: append() then stores nothing
-    // and succeeds. It exists only for the benchmark that measures saving with and without the
-    // log along the same path; no page, setting or command-line switch of the program makes one.
+    // and succeeds. Only the benchmarks that measure saving with and without the log along the
+    // same path have it: they compile this file again with KALIDOR_MEASUREMENT_PAUSE into their
+    // own program. The shipped library has no such switch.
     class MeasurementPause final {
     public:
         MeasurementPause();
@@ -56,6 +58,7 @@ public:
         MeasurementPause(const MeasurementPause &) = delete;
         MeasurementPause &operator=(const MeasurementPause &) = delete;
     };
+#endif
 
     // Appends `entries` in order; must run inside the caller's write transaction on `db`. False
     // (with *error) when they cannot be stored: the caller then rolls its change back.

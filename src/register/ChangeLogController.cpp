@@ -2,9 +2,9 @@
 
 #include "common/Session.h"
 #include "register/RegisterData.h"
-#include "reports/ListFeed.h"
-#include "reports/ReportProject.h"
-#include "reports/ValueFeed.h"
+#include "print/ListFeed.h"
+#include "print/ReportProject.h"
+#include "print/ValueFeed.h"
 
 #include <QLocale>
 

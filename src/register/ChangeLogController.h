@@ -3,7 +3,7 @@
 #include "common/Prompter.h"
 #include "register/ChangeLogBrowser.h"
 #include "register/ChangeLogVerifier.h"
-#include "reports/ReportRunner.h"
+#include "print/ReportRunner.h"
 
 #include <QObject>
 

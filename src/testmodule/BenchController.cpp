@@ -1,7 +1,7 @@
 #include "testmodule/BenchController.h"
 
 #include "register/RegisterData.h"
-#include "reports/CurrentSelection.h"
+#include "instruments/CurrentSelection.h"
 #include "testmodule/BenchLists.h"
 #include "testmodule/BenchStore.h"
 #include "testmodule/PointEvaluation.h"

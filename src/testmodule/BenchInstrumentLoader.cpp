@@ -1,7 +1,7 @@
 #include "testmodule/BenchInstrumentLoader.h"
 
 #include "common/DateText.h"
-#include "reports/CurrentSelection.h"
+#include "instruments/CurrentSelection.h"
 #include "testmodule/BenchRows.h"
 #include "testmodule/BenchStore.h"
 #include "testmodule/NormalsController.h"

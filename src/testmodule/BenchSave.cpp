@@ -2,11 +2,11 @@
 
 #include "common/DateText.h"
 #include "register/RegisterData.h"
-#include "reports/CurrentSelection.h"
+#include "instruments/CurrentSelection.h"
 #include "testmodule/BenchLists.h"
 #include "testmodule/BenchStore.h"
-#include "testmodule/CalibrationHistory.h"
-#include "testmodule/HistoryStore.h"
+#include "instruments/CalibrationHistory.h"
+#include "instruments/HistoryStore.h"
 #include "testmodule/TestModule.h"
 
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #include "testmodule/BenchStore.h"
 
+#include "instruments/InstrumentLookup.h"
+
 #include "common/DateText.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
@@ -9,18 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace {
-
-bool isAscii(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > 127)
-            return false;
-    return true;
-}
-
-} // namespace
 
 std::optional<int> BenchStore::countRecords(QSqlDatabase module, const QString &identifier)
 {
@@ -130,21 +120,6 @@ std::optional<QStringList> BenchStore::kinds(QSqlDatabase registerDb)
     return kinds;
 }
 
-std::optional<QList<int>> BenchStore::matchingInstruments(QSqlDatabase registerDb, const QString &identifier)
-{
-    QSqlQuery q(registerDb);
-    // ASCII identifiers go through the case-free index; others compare every letter.
-    const QString statement = isAscii(identifier)
-        ? QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE Kennung = ? COLLATE NOCASE LIMIT 2")
-        : QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE upper(Kennung) = upper(?) LIMIT 2");
-    if (!Sql::exec(q, statement, {identifier}, "Messmittel zur Kennung suchen"))
-        return std::nullopt;
-    QList<int> ids;
-    while (q.next())
-        ids << q.value(0).toInt();
-    return ids;
-}
-
 BenchStore::UpdateResult BenchStore::updateInstrument(QSqlDatabase registerDb, const QString &identifier,
                                                       const QDate &testDate, int status, const AlsoWrite &alsoWrite)
 {
@@ -154,7 +129,7 @@ BenchStore::UpdateResult BenchStore::updateInstrument(QSqlDatabase registerDb, c
         result.error = QStringLiteral("Keine Verbindung zur Messmittel-Datenbank");
         return result;
     }
-    const auto ids = matchingInstruments(registerDb, identifier);
+    const auto ids = InstrumentLookup::matching(registerDb, identifier);
     if (!ids) {
         result.outcome = Update::ReadFailed;
         return result;

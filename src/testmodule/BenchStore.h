@@ -50,9 +50,6 @@ public:
     // nothing when the register cannot be read.
     static std::optional<QStringList> kinds(QSqlDatabase registerDb);
 
-    // The register's instrument records with this identifier, ignoring letter case (at most two
-    // are reported: one means "exactly one"). Nothing when the register cannot be read.
-    static std::optional<QList<int>> matchingInstruments(QSqlDatabase registerDb, const QString &identifier);
 
     // Sets `Letzte-Prüfung` and `Status` of the one instrument record with this identifier, both
     // in one statement inside one transaction.

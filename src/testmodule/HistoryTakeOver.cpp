@@ -5,8 +5,8 @@
 #include "db/Transaction.h"
 #include "register/ChangeLog.h"
 #include "testmodule/BenchStore.h"
-#include "testmodule/CalibrationHistory.h"
-#include "testmodule/HistoryStore.h"
+#include "instruments/CalibrationHistory.h"
+#include "instruments/HistoryStore.h"
 
 #include <QFileInfo>
 

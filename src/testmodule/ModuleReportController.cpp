@@ -1,8 +1,8 @@
 #include "testmodule/ModuleReportController.h"
 
-#include "reports/ModelFeed.h"
-#include "reports/ReportProject.h"
-#include "reports/ValueFeed.h"
+#include "print/ModelFeed.h"
+#include "print/ReportProject.h"
+#include "print/ValueFeed.h"
 #include "testmodule/TestModule.h"
 #include "testmodule/TestModuleController.h"
 

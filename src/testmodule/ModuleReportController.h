@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Prompter.h"
-#include "reports/ReportLayouter.h"
-#include "reports/ReportRunner.h"
+#include "print/ReportLayouter.h"
+#include "print/ReportRunner.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "db/QueryModels.h"
 #include "db/Sql.h"
-#include "reports/StatisticsController.h"
+#include "instruments/StatisticsController.h"
 #include "testmodule/TestModule.h"
 
 #include <QSqlError>

@@ -3,9 +3,9 @@
 #include "common/DateText.h"
 #include "register/RegisterData.h"
 #include "testmodule/BenchStore.h"
-#include "testmodule/CalibrationHistory.h"
+#include "instruments/CalibrationHistory.h"
 #include "testmodule/CalibrationRecord.h"
-#include "testmodule/HistoryStore.h"
+#include "instruments/HistoryStore.h"
 #include "testmodule/ModuleRecordsModel.h"
 #include "testmodule/TestModule.h"
 

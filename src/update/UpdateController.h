@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/ProgramVersion.h"
+#include "common/ProgramVersion.h"
 #include "update/UpdateSettings.h"
 
 #include <QByteArray>

@@ -3,8 +3,6 @@
 #include "common/SettingsStore.h"
 #include "update/SignatureCheck.h"
 
-#include <QSettings>
-
 #ifndef KALIDOR_UPDATE_PUBLIC_KEY
 #define KALIDOR_UPDATE_PUBLIC_KEY ""
 #endif
@@ -16,10 +14,8 @@ QByteArray UpdateSettings::builtInPublicKey()
 
 UpdateSettings UpdateSettings::load()
 {
-    const QSettings system(QSettings::NativeFormat, QSettings::SystemScope,
-                           QLatin1String(SettingsStore::Organisation), QLatin1String(SettingsStore::Application));
-    auto text = [&system](const char *key, const char *fallback) {
-        return system.value(QLatin1String(key), QString::fromUtf8(fallback)).toString().trimmed();
+    auto text = [](const char *key, const char *fallback) {
+        return SettingsStore::installationValue(QLatin1String(key), QString::fromUtf8(fallback)).toString().trimmed();
     };
     UpdateSettings s;
     s.updateServer = text("UpdateServer", DefaultUpdateServer);
@@ -28,8 +24,9 @@ UpdateSettings UpdateSettings::load()
     s.makerWebPage = text("MakerWebPage", DefaultMakerWebPage);
     s.onlineHelp = text("OnlineHelp", DefaultOnlineHelp);
     const QString key = QStringLiteral("UpdatePublicKey");
-    s.publicKey = system.contains(key) ? SignatureCheck::keyFromHex(system.value(key).toString().trimmed())
-                                       : builtInPublicKey();
+    s.publicKey = SettingsStore::installationHas(key)
+                      ? SignatureCheck::keyFromHex(SettingsStore::installationValue(key).toString().trimmed())
+                      : builtInPublicKey();
     return s;
 }
 

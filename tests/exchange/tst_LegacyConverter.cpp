@@ -8,7 +8,7 @@
 #include "register/IdCounter.h"
 #include "register/RegisterController.h"
 #include "register/RegisterData.h"
-#include "reports/InfoController.h"
+#include "instruments/InfoController.h"
 #include "testmodule/TestModule.h"
 #include "testmodule/TestModuleController.h"
 #include "testmodule/TestModuleFile.h"

@@ -1,7 +1,7 @@
 #include "exchange/ScrapListFile.h"
 #include "exchange/XlsWorkbook.h"
 #include "db/Sql.h"
-#include "reports/InfoController.h"
+#include "instruments/InfoController.h"
 #include "support/OpenRegister.h"
 #include "support/PythonReader.h"
 #include "support/TestRegister.h"

@@ -1,6 +1,6 @@
 #include "exchange/SelectionExport.h"
 #include "db/Sql.h"
-#include "reports/CurrentSelection.h"
+#include "instruments/CurrentSelection.h"
 #include "support/OpenRegister.h"
 #include "support/XlsxFile.h"
 

@@ -2,7 +2,7 @@
 #include "db/Sql.h"
 #include "instruments/InstrumentEditController.h"
 #include "instruments/OverviewController.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "support/OpenRegister.h"
 #include "support/TestRegister.h"
 #include "db/ConnectionFactory.h"

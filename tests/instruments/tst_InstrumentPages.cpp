@@ -7,7 +7,7 @@
 #include "instruments/OverviewController.h"
 #include "instruments/ui/InstrumentEditPage.h"
 #include "instruments/ui/OverviewPage.h"
-#include "instruments/ui/RangeFilterMenu.h"
+#include "masterdata/ui/RangeFilterMenu.h"
 #include "instruments/ui/ScrapPanel.h"
 #include "masterdata/ui/LoginBox.h"
 #include "register/RegisterData.h"

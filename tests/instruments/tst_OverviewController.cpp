@@ -1,6 +1,6 @@
 #include "instruments/DueDateRule.h"
 #include "instruments/OverviewController.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "db/GermanOrder.h"
 #include "db/Sql.h"
 #include "support/OpenRegister.h"

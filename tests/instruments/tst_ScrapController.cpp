@@ -1,7 +1,7 @@
 #include "common/Settings.h"
 #include "db/Sql.h"
 #include "instruments/OverviewController.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "instruments/ScrapController.h"
 #include "support/OpenRegister.h"
 

@@ -3,7 +3,7 @@
 #include "register/ChangeLog.h"
 #include "register/template/RegisterSchema.h"
 #include "instruments/OverviewController.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "masterdata/PersonsController.h"
 
 #include <QSqlQuery>

@@ -11,7 +11,7 @@
 #include "masterdata/ui/DocumentsPanel.h"
 #include "masterdata/ui/MasterDataPage.h"
 #include "masterdata/ui/PicturesPanel.h"
-#include "reports/ui/InfoPage.h"
+#include "instruments/ui/InfoPage.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "support/WindowFixture.h"

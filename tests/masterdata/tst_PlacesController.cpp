@@ -1,6 +1,6 @@
 #include "MasterDataFixture.h"
 #include "instruments/OverviewController.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "masterdata/PlacesController.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "db/Sql.h"
 #include "masterdata/RangesController.h"
 #include "register/RegisterData.h"

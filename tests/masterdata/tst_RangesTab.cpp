@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 #include "common/Session.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "instruments/ui/InstrumentEditPage.h"
 #include "masterdata/MasterDataController.h"
 #include "masterdata/RangesController.h"

@@ -3,7 +3,7 @@
 #include "register/ChangeLog.h"
 #include "register/ChangeLogBrowser.h"
 #include "register/ChangeLogController.h"
-#include "reports/PdfReportOutput.h"
+#include "print/PdfReportOutput.h"
 #include "support/OpenRegister.h"
 #include "support/PdfText.h"
 #include "support/TestEnvironment.h"

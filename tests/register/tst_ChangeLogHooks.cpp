@@ -5,7 +5,7 @@
 #include "masterdata/MasterTableStore.h"
 #include "masterdata/PictureStore.h"
 #include "masterdata/UserStore.h"
-#include "reports/InfoController.h"
+#include "instruments/InfoController.h"
 #include "register/ChangeLog.h"
 #include "register/ChangeLogVerifier.h"
 #include "support/OpenRegister.h"

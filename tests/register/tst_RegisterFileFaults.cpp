@@ -1,5 +1,5 @@
 #include "db/ConnectionFactory.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "masterdata/LoginController.h"
 #include "register/RegisterController.h"
 #include "register/RegisterData.h"

@@ -5,7 +5,7 @@
 #include "instruments/InstrumentStore.h"
 #include "instruments/OverviewController.h"
 #include "register/ChangeLogVerifier.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "support/OpenRegister.h"
 #include "support/TestRegister.h"
 

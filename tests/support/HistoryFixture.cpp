@@ -1,7 +1,7 @@
 #include "support/HistoryFixture.h"
 
 #include "db/Transaction.h"
-#include "testmodule/HistoryStore.h"
+#include "instruments/HistoryStore.h"
 
 bool HistoryFixture::write(QSqlDatabase db, const QString &identifier, QString *error) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/CurrentSelection.h"
+#include "instruments/CurrentSelection.h"
 #include "support/OpenRegister.h"
 #include "support/TestEnvironment.h"
 #include "testmodule/BenchController.h"

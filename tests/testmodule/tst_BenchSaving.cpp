@@ -1,6 +1,6 @@
 #include "BenchFixture.h"
 
-#include "testmodule/HistoryStore.h"
+#include "instruments/HistoryStore.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>

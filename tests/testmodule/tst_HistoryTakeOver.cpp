@@ -6,7 +6,8 @@
 #include "register/ChangeLogVerifier.h"
 #include "support/TestRegister.h"
 #include "testmodule/BenchStore.h"
-#include "testmodule/HistoryStore.h"
+#include "instruments/HistoryStore.h"
+#include "testmodule/HistoryImportCommand.h"
 #include "testmodule/HistoryTakeOver.h"
 #include "testmodule/HistoryTakeOverController.h"
 #include "testmodule/RegisterUpdateController.h"
@@ -212,12 +213,12 @@ void tst_HistoryTakeOver::importCommand()
     QStringList out, err;
     const auto toOut = [&out](const QString &line) { out << line; };
     const auto toErr = [&err](const QString &line) { err << line; };
-    QCOMPARE(HistoryCommands::importHistory({path, m_reg->path}, toOut, toErr), 0);
+    QCOMPARE(HistoryImportCommand::run({path, m_reg->path}, toOut, toErr), 0);
     QCOMPARE(out.value(1), QStringLiteral("Übernommen: 3"));
     QCOMPARE(out.value(2), QStringLiteral("Übersprungen: 3"));
     QVERIFY(err.isEmpty());
     out.clear();
-    QCOMPARE(HistoryCommands::importHistory({m_reg->dir.filePath(QStringLiteral("fehlt.kbb")), m_reg->path}, toOut, toErr), 1);
+    QCOMPARE(HistoryImportCommand::run({m_reg->dir.filePath(QStringLiteral("fehlt.kbb")), m_reg->path}, toOut, toErr), 1);
     QVERIFY(out.isEmpty());
     QCOMPARE(err.value(0), QStringLiteral("Die Historie wurde nicht übernommen:"));
 }

@@ -1,9 +1,9 @@
 #include "BenchFixture.h"
 
 #include "db/Sql.h"
-#include "reports/PdfReportOutput.h"
-#include "reports/StatisticsController.h"
-#include "reports/InfoController.h"
+#include "print/PdfReportOutput.h"
+#include "instruments/StatisticsController.h"
+#include "instruments/InfoController.h"
 #include "support/TestRegister.h"
 #include "testmodule/ModuleReportController.h"
 #include "testmodule/ModuleStatistics.h"

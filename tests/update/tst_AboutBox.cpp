@@ -4,7 +4,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
-#include "update/ProgramVersion.h"
+#include "common/ProgramVersion.h"
 #include "update/UpdateController.h"
 #include "update/ui/AboutBox.h"
 

@@ -6,8 +6,8 @@
 
 #include "common/ui/StatusLamp.h"
 #include "instruments/InstrumentEditController.h"
-#include "instruments/RangeList.h"
-#include "instruments/ui/RangeFilterMenu.h"
+#include "masterdata/RangeList.h"
+#include "masterdata/ui/RangeFilterMenu.h"
 #include "common/ui/GridKeys.h"
 
 #include <QCheckBox>

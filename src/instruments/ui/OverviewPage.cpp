@@ -8,9 +8,9 @@
 #include "common/ui/StatusLamp.h"
 #include "instruments/DueDateRule.h"
 #include "instruments/OverviewController.h"
-#include "instruments/RangeList.h"
+#include "masterdata/RangeList.h"
 #include "instruments/ScrapController.h"
-#include "instruments/ui/RangeFilterMenu.h"
+#include "masterdata/ui/RangeFilterMenu.h"
 #include "instruments/ui/ScrapPanel.h"
 #include "common/ui/GridKeys.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/ui/DragByBody.h"
 #include "common/ui/TextEditOf.h"
-#include "instruments/RangeList.h"
-#include "instruments/ui/RangeFilterMenu.h"
+#include "masterdata/RangeList.h"
+#include "masterdata/ui/RangeFilterMenu.h"
 #include "masterdata/RangesController.h"
 #include "common/ui/GridKeys.h"
 
