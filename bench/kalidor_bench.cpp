@@ -3,7 +3,7 @@
 
 #include "BenchEnvironment.h"
 
-#include "app/MainWindow.h"
+#include "app/ui/MainWindow.h"
 #include "common/Session.h"
 #include "common/SettingsStore.h"
 #include "exchange/ExportTable.h"

@@ -1,6 +1,6 @@
 #include "app/HeadlessPrompter.h"
-#include "app/MainWindow.h"
-#include "app/ScreenshotRunner.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/ScreenshotRunner.h"
 #include "common/CommandLineSwitches.h"
 #include "common/Session.h"
 #include "common/SettingsStore.h"

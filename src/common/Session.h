@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Prompter.h"
 #include "common/Rights.h"
 
 #include <QObject>
@@ -19,6 +20,15 @@ public:
     bool loggedIn() const { return m_loggedIn; }
     OpenChoice openChoice() const { return m_openChoice; }
     const Rights &rights() const { return m_rights; }
+    // The one check before anything is printed: true when this login may print; otherwise the
+    // refusal is said and false returned.
+    bool mayPrintOrSay(Prompter &prompter) const
+    {
+        if (m_rights.mayPrint())
+            return true;
+        prompter.message(Prompter::Kind::Plain, Rights::printRefusal());
+        return false;
+    }
     // Wrong passwords during this program run.
     int failedLogins() const { return m_failedLogins; }
 

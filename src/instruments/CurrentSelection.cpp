@@ -64,6 +64,13 @@ void CurrentSelection::settingsChanged()
     emit settingsApplied();
 }
 
+void CurrentSelection::setFilter(FilterKey key, const QString &value)
+{
+    m_settings.key = key;
+    m_settings.value = value;
+    emit filterChanged();
+}
+
 QString CurrentSelection::sql(Kind kind, const Settings &settings, QVariantList *values, QString *countSql) const
 {
     QString s;

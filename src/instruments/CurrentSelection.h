@@ -38,6 +38,11 @@ public:
     const Settings &settings() const { return m_settings; }
     // Applies changed settings to the labels (and to what the test module shows).
     void settingsChanged();
+    // The filter's key and text, set by the program (the bench's quick selection): the page
+    // shows them.
+    void setFilter(FilterKey key, const QString &value);
+    // The filter's text as the user types it.
+    void setFilterValue(const QString &value) { m_settings.value = value; }
 
     // Builds the selection; false when the statement fails (the selection is then closed).
     bool build(Kind kind);
@@ -72,6 +77,8 @@ public:
 signals:
     void built(Kind kind);
     void settingsApplied();
+    // setFilter() changed the filter's key or text.
+    void filterChanged();
 
 private:
     QString sql(Kind kind, const Settings &settings, QVariantList *values, QString *countSql = nullptr) const;

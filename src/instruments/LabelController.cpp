@@ -98,10 +98,7 @@ ReportRunner::Result LabelController::run(const std::vector<InstrumentLabel> &la
 
 bool LabelController::mayPrint()
 {
-    if (m_session.rights().mayPrint())
-        return true;
-    m_prompter.message(Prompter::Kind::Plain, Rights::printRefusal());
-    return false;
+    return m_session.mayPrintOrSay(m_prompter);
 }
 
 void LabelController::report(ReportRunner::Result result, const QString &error)
@@ -141,4 +138,18 @@ void LabelController::printInstrument(const InstrumentLabel &label)
     }
     QString error;
     report(run({label}, &error), error);
+}
+
+InstrumentLabel LabelController::currentInstrumentLabel(const OverviewController::Details &d)
+{
+    InstrumentLabel label = LabelController::label(d.identifier, d.kindName, d.lastInspection, d.interval, d.stateValue,
+                                                   QDate::currentDate());
+    if (d.id < 0)
+        label.identifier.clear();
+    return label;
+}
+
+int LabelController::selectionCount() const
+{
+    return m_selection.kind() == CurrentSelection::Kind::None ? 0 : m_selection.rowCount();
 }

@@ -4,6 +4,7 @@
 #include "common/Session.h"
 #include "instruments/LabelCatalogue.h"
 #include "instruments/LabelLayouter.h"
+#include "instruments/OverviewController.h"
 #include "print/ReportRunner.h"
 
 #include <QDate>
@@ -39,6 +40,12 @@ public:
     // What one instrument's label shows, by the due-date rule.
     static InstrumentLabel label(const QString &identifier, const QString &kind, const QString &lastInspection,
                                  const QVariant &interval, const QVariant &status, const QDate &today);
+    // The label of the overview's current instrument (today's due texts); without an identifier
+    // when none is chosen.
+    static InstrumentLabel currentInstrumentLabel(const OverviewController::Details &details);
+    // How many labels "Etiketten drucken" would print: the rows of the built selection, 0 when
+    // none is built.
+    int selectionCount() const;
     // The labels of the current selection as built, in its order; false (with the reason) when
     // no list is built or it cannot be read.
     bool selectionLabels(std::vector<InstrumentLabel> *labels, QString *error) const;

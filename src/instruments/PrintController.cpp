@@ -51,10 +51,8 @@ std::optional<ReportProject> PrintController::openProject(const QString &folder,
 
 void PrintController::showReportList()
 {
-    if (!m_session.rights().mayPrint()) {
-        m_prompter.message(Prompter::Kind::Plain, Rights::printRefusal());
+    if (!m_session.mayPrintOrSay(m_prompter))
         return;
-    }
     QString error;
     const std::optional<ReportProject> project = openProject(ReportProject::registerFolder(), &error);
     if (!project) {
@@ -68,10 +66,8 @@ void PrintController::showReportList()
 
 void PrintController::chooseReport(const QString &name)
 {
-    if (!m_session.rights().mayPrint()) {
-        m_prompter.message(Prompter::Kind::Plain, Rights::printRefusal());
+    if (!m_session.mayPrintOrSay(m_prompter))
         return;
-    }
     if (m_prompter.message(Prompter::Kind::Information, choiceQuestion(), Prompter::Buttons::OkCancel) != Prompter::Answer::Ok)
         return;
     QString error;

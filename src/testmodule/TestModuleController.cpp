@@ -593,3 +593,14 @@ void TestModuleController::recordsChanged()
     m_recordCount = m_module.recordCount();
     emit changed();
 }
+
+QString TestModuleController::moduleAddressText() const
+{
+    QString telephone;
+    const auto address = moduleAddress(&telephone);
+    if (!address)
+        return {};
+    return QStringList{address->salutation + QLatin1Char(' ') + address->firstName + QLatin1Char(' ') + address->name,
+                       address->street, address->town, telephone}
+        .join(QLatin1Char('\n'));
+}

@@ -59,6 +59,9 @@ public:
     QString copyResult() const { return m_copyResult; }
     QString updatedText() const { return m_updated; }
     std::optional<TestModuleFile::Address> moduleAddress(QString *telephone = nullptr) const;
+    // The client of the open module as the bench's info box shows it: name, street, town and
+    // telephone on lines of their own; empty without a module.
+    QString moduleAddressText() const;
 
     // Module commands.
     bool openModule();   // "Prüfmodul laden", "      Prüfmodul öffnen"

@@ -1,6 +1,7 @@
-#include "app/HelpWindow.h"
-#include "app/MainWindow.h"
-#include "app/SettingsPage.h"
+#include "app/ui/HelpWindow.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/SettingsPage.h"
 #include "common/HelpAccess.h"
 #include "common/HelpTopics.h"
 #include "common/Session.h"
@@ -137,9 +138,9 @@ void tst_HelpPanels::stepsHelpShowsThePageText()
     m_window->selectPage(PageId::InstrumentEdit);
     InstrumentEditPage *page = m_window->instrumentEditPage();
     page->stepButton(InstrumentEditController::Step::Kind)->click();
-    QVERIFY(!m_window->instrumentEditController().helpVisible());
+    QVERIFY(!m_window->app().instrumentEditController().helpVisible());
     page->stepsHelpButton()->click();
-    QVERIFY(m_window->instrumentEditController().helpVisible());
+    QVERIFY(m_window->app().instrumentEditController().helpVisible());
     QCOMPARE(m_window->helpWindow()->currentTopic(), 132);
 }
 
@@ -183,7 +184,7 @@ void tst_HelpPanels::moduleHelpTexts()
 void tst_HelpPanels::wholeHelpWithoutHelpFileShowsContents()
 {
     QList<QUrl> opened;
-    m_window->help().setOpener([&opened](const QUrl &url) {
+    m_window->app().help().setOpener([&opened](const QUrl &url) {
         opened << url;
         return true;
     });
@@ -200,7 +201,7 @@ void tst_HelpPanels::wholeHelpWithoutHelpFileShowsContents()
 void tst_HelpPanels::onlineHelpGoesToTheDesktop()
 {
     QList<QUrl> opened;
-    m_window->help().setOpener([&opened](const QUrl &url) {
+    m_window->app().help().setOpener([&opened](const QUrl &url) {
         opened << url;
         return true;
     });
@@ -208,7 +209,7 @@ void tst_HelpPanels::onlineHelpGoesToTheDesktop()
     QCOMPARE(online->text(), QStringLiteral("HTML Onlinehilfe"));
     QCOMPARE(online->toolTip(), QStringLiteral("Aktuelle Onlineverson "));
     online->click();
-    QCOMPARE(opened, QList<QUrl>{m_window->updateController().onlineHelpUrl()});
+    QCOMPARE(opened, QList<QUrl>{m_window->app().updateController().onlineHelpUrl()});
     QVERIFY(!opened.first().isEmpty());
     QVERIFY(m_prompter.records().isEmpty());
 }

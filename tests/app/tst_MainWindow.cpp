@@ -1,5 +1,8 @@
-#include "app/MainWindow.h"
-#include "app/SettingsPage.h"
+#include "app/Application.h"
+#include "common/Settings.h"
+#include "common/ShutdownSequence.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/SettingsPage.h"
 #include "common/ui/PathField.h"
 #include "common/Session.h"
 #include "common/SettingsStore.h"
@@ -331,7 +334,7 @@ void tst_MainWindow::missingArgumentFileIsIgnored()
 {
     auto w = makeWindow(m_env->filePath(QStringLiteral("gibt-es-nicht.czw")));
     // Any opening attempt, even of an empty path, shows its outcome through changed().
-    QSignalSpy attempts(&w->registerController(), &RegisterController::changed);
+    QSignalSpy attempts(&w->app().registerController(), &RegisterController::changed);
     QTest::qWait(60);
     QVERIFY(w->settingsPage()->directPath()->text().isEmpty());
     QCOMPARE(attempts.count(), 0);
@@ -346,7 +349,7 @@ void tst_MainWindow::existingArgumentFileOpensAfterWindowIsUp()
     f.close();
     auto w = makeWindow(file);
     // The empty file cannot be used: each opening attempt ends with one message.
-    QSignalSpy attempts(&w->registerController(), &RegisterController::changed);
+    QSignalSpy attempts(&w->app().registerController(), &RegisterController::changed);
     QCOMPARE(w->settingsPage()->directPath()->text(), QDir::toNativeSeparators(file));
     QCOMPARE(attempts.count(), 0); // deferred: the window appears first
     QVERIFY(m_prompter.records().isEmpty());
@@ -373,7 +376,7 @@ void tst_MainWindow::settingsWrittenAtCloseAreReadBack()
         w->instrumentEditPage()->autoFilter()->setChecked(true);
         w->testModulePage()->backupFolder()->setText(QStringLiteral("/module/"));
         w->testModulePage()->inspectorName()->setEditText(QStringLiteral("Jürgen Müller"));
-        w->setLastTestModule(QStringLiteral("/module/Prüfbericht.kbb"));
+        w->app().setLastTestModule(QStringLiteral("/module/Prüfbericht.kbb"));
         w->close();
     }
     auto w = makeWindow();
@@ -386,7 +389,7 @@ void tst_MainWindow::settingsWrittenAtCloseAreReadBack()
     QCOMPARE(w->printPage()->caliperDepth()->text(), QStringLiteral("50"));
     QVERIFY(w->instrumentEditPage()->autoFilter()->isChecked());
     QCOMPARE(w->testModulePage()->backupFolder()->text(), QStringLiteral("/module/"));
-    QCOMPARE(w->lastTestModule(), QStringLiteral("/module/Prüfbericht.kbb"));
+    QCOMPARE(w->app().settings().lastTestModule(), QStringLiteral("/module/Prüfbericht.kbb"));
     // The inspector name comes back as the list's entry; the field itself starts empty.
     QComboBox *inspectors = w->testModulePage()->inspectorName();
     QCOMPARE(inspectors->count(), 1);
@@ -398,7 +401,7 @@ void tst_MainWindow::settingsWrittenAtCloseAreReadBack()
 void tst_MainWindow::fieldsFollowTheSettingsObject()
 {
     auto w = makeWindow();
-    Settings &settings = w->settings();
+    Settings &settings = w->app().settings();
     settings.setAutomaticBackup(true);
     settings.setCaliperDepth(QStringLiteral("60,5"));
     settings.setInspectors({QStringLiteral("Meier"), QStringLiteral("Schulz")});
@@ -456,11 +459,11 @@ void tst_MainWindow::shutdownRunsInStageOrder()
     {
         auto w = makeWindow();
         using Stage = ShutdownSequence::Stage;
-        w->shutdown().add(Stage::Backup, [&] { order << "backup"; });
-        w->shutdown().add(Stage::Register, [&] { order << "register"; });
-        w->shutdown().add(Stage::TestModule, [&] { order << "module"; });
-        w->shutdown().add(Stage::Help, [&] { order << "help"; });
-        w->shutdown().add(Stage::SpreadsheetConnection, [&] { order << "spreadsheet"; });
+        w->app().shutdown().add(Stage::Backup, [&] { order << "backup"; });
+        w->app().shutdown().add(Stage::Register, [&] { order << "register"; });
+        w->app().shutdown().add(Stage::TestModule, [&] { order << "module"; });
+        w->app().shutdown().add(Stage::Help, [&] { order << "help"; });
+        w->app().shutdown().add(Stage::SpreadsheetConnection, [&] { order << "spreadsheet"; });
         w->close();
         w->close(); // a second close runs nothing again
     }
@@ -480,8 +483,8 @@ void tst_MainWindow::automaticOpeningAtStart()
     w->runAutomaticOpening();
     QVERIFY(m_session.registerOpen());
     QCOMPARE(m_session.openChoice(), Session::OpenChoice::Start);
-    QVERIFY(w->loginBox()->isVisible());
-    QCOMPARE(w->loginBox()->fileLabel()->text(), QStringLiteral("Stamm.czw"));
+    QVERIFY(w->settingsPage()->loginBox()->isVisible());
+    QCOMPARE(w->settingsPage()->loginBox()->fileLabel()->text(), QStringLiteral("Stamm.czw"));
     QCOMPARE(w->windowTitle(), QStringLiteral("MESSMITTEL  ") + QDir::toNativeSeparators(start));
     QCOMPARE(w->settingsPage()->stateLabel()->text(), QStringLiteral("Datenbank geöffnet"));
     // Pages stay closed, silently, until a user logs in.
@@ -505,7 +508,7 @@ void tst_MainWindow::argumentWinsOverLoad()
     w->runAutomaticOpening();
     QVERIFY(!m_session.registerOpen()); // the argument's file opens after the window is up
     QTRY_VERIFY(m_session.registerOpen());
-    QCOMPARE(w->registerData().path(), argument);
+    QCOMPARE(w->app().registerData().path(), argument);
     QCOMPARE(m_session.openChoice(), Session::OpenChoice::Direct);
     QCOMPARE(w->settingsPage()->directPath()->background(), RegisterController::Green);
     w->close();
@@ -517,11 +520,11 @@ void tst_MainWindow::loginCancelClosesTheRegister()
     QVERIFY(TestRegister::create(file));
     auto w = makeWindow(file);
     QTRY_VERIFY(m_session.registerOpen());
-    QVERIFY(w->loginBox()->isVisible());
-    w->loginBox()->cancelButton()->click();
+    QVERIFY(w->settingsPage()->loginBox()->isVisible());
+    w->settingsPage()->loginBox()->cancelButton()->click();
     QVERIFY(!m_session.registerOpen());
-    QVERIFY(!w->registerData().connected());
-    QVERIFY(!w->loginBox()->isVisible());
+    QVERIFY(!w->app().registerData().connected());
+    QVERIFY(!w->settingsPage()->loginBox()->isVisible());
     QCOMPARE(w->windowTitle(), MainWindow::defaultCaption());
     QCOMPARE(w->settingsPage()->stateLabel()->text(), QStringLiteral("Datenbank geschlossen"));
 }
@@ -535,11 +538,11 @@ void tst_MainWindow::infoListIsReadWhenItsPageShows()
     QTRY_VERIFY(m_session.registerOpen());
     QVERIFY(logInThroughBox(*w, QStringLiteral("Admin"), QStringLiteral("lumpi")));
     // Opened with another page on screen, the Info list waits; its page reads it.
-    QVERIFY(w->infoController().waitingToBeRead());
+    QVERIFY(w->app().infoController().waitingToBeRead());
     QCOMPARE(w->infoPage()->grid()->model()->rowCount(), 0);
     w->selectPage(PageId::Info);
     QCOMPARE(w->currentPage(), PageId::Info);
-    QVERIFY(!w->infoController().waitingToBeRead());
+    QVERIFY(!w->app().infoController().waitingToBeRead());
     QCOMPARE(w->infoPage()->grid()->model()->rowCount(), 8);
     w->close();
 }
@@ -619,13 +622,13 @@ void tst_MainWindow::compactionNotOfferedForServerRegister()
 {
     auto w = makeWindow();
     SettingsPage *p = w->settingsPage();
-    w->registerController().setStartPath(QStringLiteral("postgresql://pruef/lager"));
+    w->app().registerController().setStartPath(QStringLiteral("postgresql://pruef/lager"));
     QVERIFY(!p->compactButton()->isEnabled());
     QVERIFY(p->compactButton()->toolTip().contains(QStringLiteral("Datenbankserver")));
     // A server register's copy is a register file: those controls stay.
     QVERIFY(p->copyButton()->isEnabled());
     QVERIFY(p->autoBackup()->isEnabled());
-    w->registerController().setStartPath(m_env->filePath(QStringLiteral("Lager.czw")));
+    w->app().registerController().setStartPath(m_env->filePath(QStringLiteral("Lager.czw")));
     QVERIFY(p->compactButton()->isEnabled());
     QCOMPARE(p->compactButton()->toolTip(),
              QStringLiteral("Kompaktieren Sie die Datenbank nach längeren gebrauch oder falls Fehler auftreten."));
@@ -641,7 +644,7 @@ void tst_MainWindow::fileServiceButtonsWork()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("config"))));
     auto w = makeWindow();
     SettingsPage *p = w->settingsPage();
-    w->registerController().setStartPath(start);
+    w->app().registerController().setStartPath(start);
 
     // The folder button chooses the folder; it shows in the field.
     m_prompter.answerText(folder.path());
@@ -650,14 +653,14 @@ void tst_MainWindow::fileServiceButtonsWork()
     QCOMPARE(p->backupFolder()->text(), QDir::toNativeSeparators(folder.path()) + QDir::separator());
     // "Kopieren" writes the copy, with the window's progress box while it runs.
     QString boxWhileCopying;
-    connect(&w->backupController(), &BackupController::copyStarted, this, [&] {
-        if (QProgressDialog *box = w->backupProgress().dialog())
+    connect(&w->app().backupController(), &BackupController::copyStarted, this, [&] {
+        if (QProgressDialog *box = w->settingsPage()->backupProgress()->dialog())
             boxWhileCopying = QStringLiteral("%1 %2 %3").arg(box->objectName()).arg(box->windowModality() == Qt::WindowModal).arg(box->labelText());
     });
     p->copyButton()->click();
     QCOMPARE(boxWhileCopying, QStringLiteral("kopieFortschritt 1 Die Datenbank wird nach %1 kopiert …")
                                   .arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("Knopf.czw")))));
-    QVERIFY(!w->backupProgress().dialog()); // gone when done
+    QVERIFY(!w->settingsPage()->backupProgress()->dialog()); // gone when done
     QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("Knopf.czw"))));
 
     // "Datenbank kompaktieren", with the status label at the end.
@@ -672,7 +675,7 @@ void tst_MainWindow::fileServiceButtonsWork()
     QStringList shown;
     for (int i = 0; i < p->driverSources()->count(); ++i)
         shown << p->driverSources()->item(i)->text();
-    QCOMPARE(shown, w->driverInfoController().sources());
+    QCOMPARE(shown, w->app().driverInfoController().sources());
     QVERIFY(shown != (QStringList{QStringLiteral("Ohne Funktionen"), QStringLiteral("für diese Datenbank")}));
 
     // The association is written for the current user.
@@ -711,7 +714,7 @@ void tst_MainWindow::newDatabaseRefusesTheOpenTestModule()
     auto w = makeWindow();
     m_prompter.answerText(module);
     w->testModulePage()->openModuleButton()->click();
-    QVERIFY(w->testModule().isOpen());
+    QVERIFY(w->app().testModule().isOpen());
     m_prompter.clear();
     m_prompter.answerText(dir.path());
     m_prompter.answerText(QStringLiteral("Neu"));
@@ -720,9 +723,9 @@ void tst_MainWindow::newDatabaseRefusesTheOpenTestModule()
     QCOMPARE(m_prompter.lastMessage(), QStringLiteral("Datenbank kann nicht erstellt werden"));
     QVERIFY(original.open(QIODevice::ReadOnly));
     QCOMPARE(original.readAll(), before);
-    QVERIFY(w->testModule().isOpen());
+    QVERIFY(w->app().testModule().isOpen());
     // Once the module is closed, the same name gives a new register.
-    w->testModule().close();
+    w->app().testModule().close();
     m_prompter.clear();
     m_prompter.answerText(dir.path());
     m_prompter.answerText(QStringLiteral("Neu"));

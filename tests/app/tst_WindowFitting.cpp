@@ -1,5 +1,5 @@
-#include "app/MainWindow.h"
-#include "app/SettingsPage.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/SettingsPage.h"
 #include "common/Session.h"
 #include "common/WindowScaleRule.h"
 #include "instruments/ui/OverviewPage.h"

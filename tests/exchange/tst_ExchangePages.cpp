@@ -1,4 +1,5 @@
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
 #include "common/Session.h"
 #include "exchange/BiffWriter.h"
 #include "exchange/SelectionExport.h"
@@ -110,7 +111,7 @@ void tst_ExchangePages::workbookOnTheInfoPage()
     m_prompter.answerText(path);
     panel->loadButton()->click();
     QVERIFY(m_prompter.messages().isEmpty());
-    QCOMPARE(grid->model(), m_window->workbookViewer().model());
+    QCOMPARE(grid->model(), m_window->app().workbookViewer().model());
     QCOMPARE(grid->model()->rowCount(), 2);
     QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Ort"));
     QVERIFY(panel->sheetList()->isVisible());
@@ -141,11 +142,11 @@ void tst_ExchangePages::workbookOnTheInfoPage()
 
     // The Info list's buttons leave the workbook in the grid.
     page->usersButton()->click();
-    QCOMPARE(grid->model(), m_window->workbookViewer().model());
+    QCOMPARE(grid->model(), m_window->app().workbookViewer().model());
 
     panel->closeButton()->click();
     QCOMPARE(grid->model(), infoList);
-    QCOMPARE(m_window->infoController().shown(), InfoController::Shown::Users);
+    QCOMPARE(m_window->app().infoController().shown(), InfoController::Shown::Users);
     QVERIFY(!panel->sheetList()->isVisible());
     QVERIFY(!panel->filterList()->isVisible());
 }
@@ -168,15 +169,15 @@ void tst_ExchangePages::scrapListThroughTheButton()
     QVERIFY2(book.load(target, &error), qPrintable(error));
     QCOMPARE(book.sheetNames(), QStringList{QStringLiteral("Schrottliste")});
     QCOMPARE(book.sheet(0).rows.value(0).value(0), QStringLiteral("Kennung"));
-    QCOMPARE(m_window->infoController().shown(), InfoController::Shown::Scrap);
-    QCOMPARE(m_window->infoPage()->grid()->model(), m_window->infoController().model());
+    QCOMPARE(m_window->app().infoController().shown(), InfoController::Shown::Scrap);
+    QCOMPARE(m_window->infoPage()->grid()->model(), m_window->app().infoController().model());
 }
 
 void tst_ExchangePages::exportThroughThePanel()
 {
     RecordingLauncher launcher;
-    m_window->selectionExport().setLauncher(&launcher);
-    m_window->selectionExport().setFolder(QDir(m_env->path()).filePath(QStringLiteral("Export")));
+    m_window->app().selectionExport().setLauncher(&launcher);
+    m_window->app().selectionExport().setFolder(QDir(m_env->path()).filePath(QStringLiteral("Export")));
     m_window->selectPage(PageId::Print);
     SelectionPanel *selection = m_window->printPage()->selectionPanel();
     ExportPanel *panel = m_window->exportPanel();
@@ -207,7 +208,7 @@ void tst_ExchangePages::exportThroughThePanel()
     QVERIFY2(f.load(launcher.opened.at(0), &error), qPrintable(error));
     QCOMPARE(f.sheetNames(), QStringList{QStringLiteral("Messmittel")});
     QCOMPARE(f.cell(0, QStringLiteral("A2")).text, QStringLiteral("Kennung"));
-    m_window->selectionExport().setLauncher(nullptr);
+    m_window->app().selectionExport().setLauncher(nullptr);
 }
 
 QTEST_MAIN(tst_ExchangePages)

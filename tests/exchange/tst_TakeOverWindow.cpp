@@ -1,5 +1,6 @@
-#include "app/MainWindow.h"
-#include "app/SettingsPage.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/SettingsPage.h"
 #include "common/ui/PathField.h"
 #include "common/Session.h"
 #include "exchange/LegacyTakeOver.h"
@@ -56,8 +57,8 @@ void tst_TakeOverWindow::opensTheCopyWithProgress()
     MainWindow window(session, prompter, old);
     // While rows are copied, the window shows its progress box.
     QStringList seen;
-    connect(&window.takeOver(), &LegacyTakeOver::progress, this, [&] {
-        if (QProgressDialog *box = window.takeOverProgress().dialog())
+    connect(&window.app().takeOver(), &LegacyTakeOver::progress, this, [&] {
+        if (QProgressDialog *box = window.settingsPage()->takeOverProgress()->dialog())
             seen << QStringLiteral("%1 %2 %3").arg(box->objectName()).arg(box->windowModality() == Qt::WindowModal).arg(box->labelText());
     });
     window.show();
@@ -65,7 +66,7 @@ void tst_TakeOverWindow::opensTheCopyWithProgress()
     QCOMPARE(prompter.messages(), QStringList{LegacyConverter::question()});
     QVERIFY(!seen.isEmpty());
     QCOMPARE(seen.first(), QStringLiteral("uebernahmeFortschritt 1 Werkstatt.czw wird in das aktuelle Format übernommen …"));
-    QVERIFY(!window.takeOverProgress().dialog()); // gone when done
+    QVERIFY(!window.settingsPage()->takeOverProgress()->dialog()); // gone when done
     const QString copy = m_environment.filePath(QStringLiteral("Werkstatt (umgewandelt).czw"));
     QVERIFY(QFile::exists(copy));
     QCOMPARE(QDir::fromNativeSeparators(window.settingsPage()->directPath()->text()), copy);
@@ -81,8 +82,8 @@ void tst_TakeOverWindow::cancelInTheProgressBox()
     prompter.answer(Prompter::Answer::Yes);
     MainWindow window(session, prompter, old);
     bool cancelled = false;
-    connect(&window.takeOver(), &LegacyTakeOver::progress, this, [&] {
-        if (QProgressDialog *box = window.takeOverProgress().dialog(); box && !cancelled) {
+    connect(&window.app().takeOver(), &LegacyTakeOver::progress, this, [&] {
+        if (QProgressDialog *box = window.settingsPage()->takeOverProgress()->dialog(); box && !cancelled) {
             cancelled = true;
             QPushButton *cancel = box->findChild<QPushButton *>();
             QVERIFY(cancel);
@@ -92,7 +93,7 @@ void tst_TakeOverWindow::cancelInTheProgressBox()
     });
     window.show();
     QVERIFY(QTest::qWaitFor([&cancelled] { return cancelled; }, 10000));
-    QTRY_VERIFY(!window.takeOver().running());
+    QTRY_VERIFY(!window.app().takeOver().running());
     QVERIFY(!session.registerOpen());
     QCOMPARE(prompter.messages(), QStringList{LegacyConverter::question()});
     QVERIFY(!QFile::exists(m_environment.filePath(QStringLiteral("Halle (umgewandelt).czw"))));

@@ -1,6 +1,7 @@
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
 #include "common/WindowScaleRule.h"
-#include "app/SettingsPage.h"
+#include "app/ui/SettingsPage.h"
 #include "common/Session.h"
 #include "common/ui/StatusLamp.h"
 #include "instruments/InstrumentEditController.h"
@@ -189,6 +190,8 @@ void tst_InstrumentPages::searchThroughTheField()
     OverviewPage *page = m_window->overviewPage();
     QCOMPARE(m_window->currentPage(), PageId::Overview);
     page->byNameBox()->setChecked(byName);
+    // The field is entered anew (after the login it may hold the focus already).
+    page->byNameBox()->setFocus();
     page->searchField()->setFocus();
     page->searchField()->setEditText(text);
     page->findButton()->click();
@@ -302,7 +305,7 @@ void tst_InstrumentPages::scrapPanelOpensAtItsSizeInsideTheWindow()
     panel->reasonField()->setCurrentText(QStringLiteral("Verbogen"));
     QTest::mouseClick(scrap, Qt::LeftButton);
     QVERIFY(!panel->isVisible());
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Schrott")) && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
 }
@@ -320,8 +323,8 @@ void tst_InstrumentPages::lockLampOpensTheGroup()
     QVERIFY(m_prompter.lastMessage().startsWith(QStringLiteral("Achtung\n\nÄndern Sie die Kennung")));
     // The technical columns are hidden after the login's "Zur Übersicht".
     QTableView *grid = page->grid();
-    QVERIFY(grid->isColumnHidden(m_window->overviewController().model()->column(QStringLiteral("ID_Verwaltung"))));
-    QVERIFY(!grid->isColumnHidden(m_window->overviewController().model()->column(QStringLiteral("Kennung"))));
+    QVERIFY(grid->isColumnHidden(m_window->app().overviewController().model()->column(QStringLiteral("ID_Verwaltung"))));
+    QVERIFY(!grid->isColumnHidden(m_window->app().overviewController().model()->column(QStringLiteral("Kennung"))));
 }
 
 void tst_InstrumentPages::createThroughThePage()
@@ -349,7 +352,7 @@ void tst_InstrumentPages::createThroughThePage()
     page->storeNewButton()->click();
     QCOMPARE(page->statusLine()->text(), QStringLiteral("MS 0007 Messschieber ANGELEGT "));
     QCOMPARE(page->numberField()->text(), QStringLiteral("0"));
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(q.exec(QStringLiteral("SELECT [Letzte-Prüfung], Bemerkung FROM Verwaltung WHERE Kennung = 'MS 0007'")) && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("09.09.1999"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("Digital "));
@@ -424,7 +427,7 @@ void tst_InstrumentPages::changeRecordFromTheOverview()
     page->intervalField()->setCurrentText(QStringLiteral("6"));
     m_prompter.answer(Prompter::Answer::Yes);
     page->storeChangeButton()->click();
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(q.exec(QStringLiteral("SELECT Intervall FROM Verwaltung WHERE Kennung = 'DS 0002'")) && q.next());
     QCOMPARE(q.value(0).toInt(), 6);
     QVERIFY(page->storeNewButton()->isEnabled());
@@ -435,7 +438,7 @@ void tst_InstrumentPages::changeRecordFromTheOverview()
 void tst_InstrumentPages::intervalOutsideTheListIsShown()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(q.exec(QStringLiteral("UPDATE Verwaltung SET Intervall = 36 WHERE Kennung = 'DS 0002'")));
     OverviewPage *overview = m_window->overviewPage();
     clickRow(overview->grid(), QStringLiteral("Kennung"), QStringLiteral("DS 0002"));
@@ -463,11 +466,11 @@ void tst_InstrumentPages::storedIntervalIsShownOnTheOverview()
 {
     QFETCH(int, months);
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(q.prepare(QStringLiteral("UPDATE Verwaltung SET Intervall = ? WHERE Kennung = 'DS 0002'")));
     q.addBindValue(months);
     QVERIFY(q.exec());
-    m_window->overviewController().search();
+    m_window->app().overviewController().search();
     OverviewPage *overview = m_window->overviewPage();
     QComboBox *interval = overview->intervalField();
     const int listed = interval->count();
@@ -495,11 +498,11 @@ void tst_InstrumentPages::missingDateIsShownEmptyAndCanBeSet()
     QFETCH(QString, column);
     QFETCH(QString, stored);
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(q.prepare(QStringLiteral("UPDATE Verwaltung SET [%1] = ? WHERE Kennung = 'DS 0002'").arg(column)));
     q.addBindValue(stored);
     QVERIFY(q.exec());
-    m_window->overviewController().search();
+    m_window->app().overviewController().search();
     OverviewPage *overview = m_window->overviewPage();
     InstrumentEditPage *page = m_window->instrumentEditPage();
     QDateEdit *picker = column == QStringLiteral("Letzte-Prüfung") ? page->inspectionDate() : page->firstInspectionDate();
@@ -568,7 +571,7 @@ void tst_InstrumentPages::readOnlyButtonsDoNothing()
     page->chooseRecordButton()->click();
     page->storeNewButton()->click();
     QVERIFY(m_prompter.records().isEmpty());
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Verwaltung")) && q.next());
     QCOMPARE(q.value(0).toInt(), 8);
 }
@@ -582,7 +585,7 @@ void tst_InstrumentPages::screenReadersHearLabelsAndStatusText()
     const std::pair<QComboBox *, const char *> boxes[] = {
         {page->intervalField(), "Prüfintervall"},
         {m_window->overviewPage()->intervalField(), "Prüfintervall"},
-        {m_window->loginBox()->nameField(), "Name"},
+        {m_window->settingsPage()->loginBox()->nameField(), "Name"},
     };
     for (const auto &[box, label] : boxes) {
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(box);

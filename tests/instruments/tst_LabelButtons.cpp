@@ -1,4 +1,6 @@
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "testmodule/ui/TestModulePage.h"
+#include "app/ui/MainWindow.h"
 #include "common/Session.h"
 #include "instruments/InstrumentLookup.h"
 #include "instruments/OverviewController.h"
@@ -146,10 +148,10 @@ void tst_LabelButtons::selectionLabelsToPdf()
     panel->labelsButton()->click();
     QCOMPARE(m_dialogTitles, (QStringList{QStringLiteral("Etiketten drucken"), QStringLiteral("Etiketten  Drucken - Vorschau  - PDF Datei")}));
     QVERIFY(m_prompter.allAnswersUsed());
-    QCOMPARE(m_window->labelController().formatKey(), QStringLiteral("4x10"));
-    QCOMPARE(m_window->labelController().start(), 38);
+    QCOMPARE(m_window->app().labelController().formatKey(), QStringLiteral("4x10"));
+    QCOMPARE(m_window->app().labelController().start(), 38);
     // Five instruments from position 38: three on the first sheet, two on the second.
-    QCOMPARE(m_window->printController().runner().lastPageCount(), 2);
+    QCOMPARE(m_window->app().printController().runner().lastPageCount(), 2);
     QCOMPARE(codesIn(path), (QStringList{"DM 0001", "DM 0002", "DM L 001", "DS 0001", "DS 0002"}));
 }
 
@@ -165,17 +167,17 @@ void tst_LabelButtons::overviewLabelToPdf()
     m_window->selectPage(PageId::Overview);
     OverviewPage *page = m_window->overviewPage();
     QCOMPARE(page->labelButton()->text(), QStringLiteral("Etikett drucken"));
-    const int row = m_window->overviewController().model()->rowOf(8); // DM L 001
+    const int row = m_window->app().overviewController().model()->rowOf(8); // DM L 001
     QVERIFY(row >= 0);
     page->grid()->setCurrentIndex(page->grid()->model()->index(row, 0));
-    QCOMPARE(m_window->overviewController().details().identifier, QStringLiteral("DM L 001"));
+    QCOMPARE(m_window->app().overviewController().details().identifier, QStringLiteral("DM L 001"));
     const QString path = m_env->filePath(QStringLiteral("etikett.pdf"));
     QFile::remove(path);
     answerDialogs(QStringLiteral("62mm"), 1);
     m_prompter.answerText(path);
     page->labelButton()->click();
     QCOMPARE(m_dialogTitles.size(), 2);
-    QCOMPARE(m_window->printController().runner().lastPageCount(), 1);
+    QCOMPARE(m_window->app().printController().runner().lastPageCount(), 1);
     QCOMPARE(codesIn(path), QStringList{QStringLiteral("DM L 001")});
     const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).join(QLatin1Char(' '));
     QVERIFY2(text.contains(QStringLiteral("Druckmesser")) && text.contains(QStringLiteral("Nächste Prüfung 11/2013")), qPrintable(text));
@@ -222,8 +224,8 @@ void tst_LabelButtons::scanSelectsTheInstrument()
     }
     QTest::keyClicks(field, code);
     QTest::keyClick(field, Qt::Key_Return);
-    QCOMPARE(m_window->overviewController().details().identifier, code);
-    QCOMPARE(page->grid()->currentIndex().row(), m_window->overviewController().currentRow());
+    QCOMPARE(m_window->app().overviewController().details().identifier, code);
+    QCOMPARE(page->grid()->currentIndex().row(), m_window->app().overviewController().currentRow());
     QCOMPARE(field->text(), code);
     // The next scan replaces the code.
     QCOMPARE(field->selectedText(), code);
@@ -234,7 +236,7 @@ void tst_LabelButtons::unknownScanChangesNothing()
 {
     m_window->selectPage(PageId::Overview);
     OverviewPage *page = m_window->overviewPage();
-    OverviewController &overview = m_window->overviewController();
+    OverviewController &overview = m_window->app().overviewController();
     const int rows = overview.model()->rowCount();
     const QString current = overview.details().identifier;
     const QString count = page->countLabel()->text();
@@ -266,15 +268,15 @@ void tst_LabelButtons::benchScanLoadsTheInstrument()
     QFile::remove(module);
     QVERIFY(TestModuleFile::create(module, TestRegister::password(), {}).isEmpty());
     m_prompter.answerText(module);
-    m_window->testModuleController().openModule();
-    QVERIFY(m_window->testModule().isOpen());
+    m_window->app().testModuleController().openModule();
+    QVERIFY(m_window->app().testModule().isOpen());
     m_window->selectPage(PageId::Print);
     SelectionPanel *selection = m_window->printPage()->selectionPanel();
     selection->filterField()->setEditText(QStringLiteral("M"));
     selection->pruefListe()->click();
     const QString count = selection->countLabel()->text();
     m_window->selectPage(PageId::TestModule);
-    BenchPanel *bench = m_window->benchPanel();
+    BenchPanel *bench = m_window->testModulePage()->benchPanel();
     QLineEdit *quick = bench->quickSelection()->lineEdit();
 
     m_prompter.clear();
@@ -296,7 +298,7 @@ void tst_LabelButtons::benchScanLoadsTheInstrument()
     QCOMPARE(selection->keyButton(int(CurrentSelection::FilterKey::Kennung))->isChecked(), true);
     const QModelIndex current = bench->selectionGrid()->currentIndex();
     QVERIFY(current.isValid());
-    QCOMPARE(m_window->currentSelection().model()->record(current.row()).value(QStringLiteral("Kennung")).toString(),
+    QCOMPARE(m_window->app().currentSelection().model()->record(current.row()).value(QStringLiteral("Kennung")).toString(),
              QStringLiteral("DM L 001"));
 }
 

@@ -1,4 +1,5 @@
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
 #include "common/Session.h"
 #include "instruments/ui/OverviewPage.h"
 #include "instruments/ui/ScrapPanel.h"
@@ -123,7 +124,7 @@ void tst_ListPages::scrapThroughTheOverview()
     panel->scrapButton()->click();
     QVERIFY(!panel->isVisible());
     QVERIFY(page->grid()->isEnabled());
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(q.exec(QStringLiteral("SELECT Kennung, [Begründung], Verschrotter FROM Schrott")) && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("DM 0001"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("Verbogen"));
@@ -152,7 +153,7 @@ void tst_ListPages::tabLeavesTheGrids()
         m_window->masterDataPage()->showTab(MasterDataTab::Persons);
     QTableView *grid = page == int(PageId::Overview) ? m_window->overviewPage()->grid()
                        : page == int(PageId::Info)   ? m_window->infoPage()->grid()
-                                                     : m_window->personsTab()->grid();
+                                                     : m_window->masterDataPage()->personsTab()->grid();
     QVERIFY(grid->isVisible());
     QAbstractItemModel *m = grid->model();
     QVERIFY(m->rowCount() > 2);
@@ -200,7 +201,7 @@ void tst_ListPages::selectionThroughThePage()
     panel->dateFilterBox()->click();
     QVERIFY(panel->untilLabel()->isVisible());
     QVERIFY(panel->untilDate()->isVisible());
-    QCOMPARE(m_window->currentSelection().testModuleDateLabel(),
+    QCOMPARE(m_window->app().currentSelection().testModuleDateLabel(),
              QStringLiteral("Dat. <=  ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     panel->keyButton(4)->click();
     QCOMPARE(panel->keyLabel()->text(), QStringLiteral("Messmittelname"));
@@ -220,35 +221,35 @@ void tst_ListPages::selectionSettingsChangedElsewhere()
 {
     m_window->selectPage(PageId::Print);
     SelectionPanel *panel = m_window->printPage()->selectionPanel();
-    CurrentSelection &selection = m_window->currentSelection();
+    CurrentSelection &selection = m_window->app().currentSelection();
     const QDate weekBack = QDate::currentDate().addDays(-7);
     selection.settings().date = weekBack;
     selection.settings().dateFilter = true;
     selection.settingsChanged();
     QVERIFY(panel->dateFilterBox()->isChecked());
     QCOMPARE(panel->untilDate()->date(), weekBack);
-    QVERIFY(m_window->benchController().options().refreshSelection);
+    QVERIFY(m_window->app().benchController().options().refreshSelection);
 
     // The user clears the bench's refresh option; building lists does not tick it again.
-    m_window->benchController().setRefreshSelection(false);
+    m_window->app().benchController().setRefreshSelection(false);
     panel->filterField()->setFocus();
     panel->pruefListe()->click();
     QVERIFY(selection.settings().dateFilter);
     QCOMPARE(selection.settings().date, weekBack);
-    QVERIFY(!m_window->benchController().options().refreshSelection);
+    QVERIFY(!m_window->app().benchController().options().refreshSelection);
 
     // Switching the date filter off by hand is the user's step: the option is hidden and cleared.
     panel->orderBox()->show();
     panel->dateFilterBox()->click();
     QVERIFY(!selection.settings().dateFilter);
-    QVERIFY(!m_window->benchController().options().refreshSelectionVisible);
+    QVERIFY(!m_window->app().benchController().options().refreshSelectionVisible);
 }
 
 void tst_ListPages::statisticsThroughTheTab()
 {
     m_window->selectPage(PageId::TestModule);
     m_window->testModulePage()->showTab(TestModuleTab::Statistics);
-    StatisticsTab *tab = m_window->statisticsTab();
+    StatisticsTab *tab = m_window->testModulePage()->statisticsTab();
     const std::pair<QPushButton *, const char *> captions[] = {
         {tab->countInstrumentsButton(), "Anzahl der Messmittel"}, {tab->countStatesButton(), "Prüfstatus"},
         {tab->insertRowButton(), "Einfügen >"},                   {tab->insertAllButton(), "Alles >> >"},

@@ -1,4 +1,5 @@
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
 #include "common/Session.h"
 #include "masterdata/ui/MasterDataPage.h"
 #include "masterdata/ui/ReferencePanel.h"
@@ -128,13 +129,13 @@ void tst_PrintButtons::reportListToPdf()
     QVERIFY(page->ramOption()->isChecked());
     if (tempFile)
         page->tempFileOption()->click();
-    QCOMPARE(m_window->printController().tempFile(), tempFile);
+    QCOMPARE(m_window->app().printController().tempFile(), tempFile);
 
     page->selectionPanel()->lagerortListe()->click();
-    ReportChoiceBox *box = m_window->reportChoiceBox();
+    ReportChoiceBox *box = m_window->printPage()->reportChoiceBox();
     QCOMPARE(box->reportList()->count(), 0);
     page->printListButton()->click();
-    QVERIFY(m_window->referencePanel()->panel()->isVisible());
+    QVERIFY(m_window->printPage()->referencePanel()->panel()->isVisible());
     QVERIFY(box->isVisible());
     QCOMPARE(box->reportList()->count(), 8);
     QCOMPARE(box->reportList()->item(6)->text(), QStringLiteral("Lagerorttabelle"));
@@ -154,8 +155,8 @@ void tst_PrintButtons::reportListToPdf()
     QVERIFY(text.contains(QStringLiteral("DM L 001")));
 
     // "X" hides the box with the report list.
-    m_window->referencePanel()->closeButton()->click();
-    QVERIFY(!m_window->referencePanel()->panel()->isVisible());
+    m_window->printPage()->referencePanel()->closeButton()->click();
+    QVERIFY(!m_window->printPage()->referencePanel()->panel()->isVisible());
 }
 
 void tst_PrintButtons::previewWindow()
@@ -166,7 +167,7 @@ void tst_PrintButtons::previewWindow()
     page->printListButton()->click();
     answerOutputDialog(ReportOutput::Target::Preview);
     m_prompter.answer(Answer::Ok);
-    ReportChoiceBox *box = m_window->reportChoiceBox();
+    ReportChoiceBox *box = m_window->printPage()->reportChoiceBox();
     box->reportList()->setCurrentRow(0);
     box->reportList()->setFocus();
     QTest::keyClick(box->reportList(), Qt::Key_Return);
@@ -187,14 +188,14 @@ void tst_PrintButtons::cancelledOutputPrintsNothing()
         QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
     });
     m_prompter.answer(Answer::Ok);
-    m_window->printController().chooseReport(QStringLiteral("Lagerorttabelle"));
+    m_window->app().printController().chooseReport(QStringLiteral("Lagerorttabelle"));
     QCOMPARE(m_dialogTitles.size(), 1);
     QCOMPARE(m_prompter.records().size(), 1);
     // The file chooser cancelled after choosing "PDF-Datei": nothing either.
     answerOutputDialog(ReportOutput::Target::PdfFile);
     m_prompter.answer(Answer::Ok);
     m_prompter.answerText(std::nullopt);
-    m_window->printController().chooseReport(QStringLiteral("Lagerorttabelle"));
+    m_window->app().printController().chooseReport(QStringLiteral("Lagerorttabelle"));
     QCOMPARE(m_prompter.records().size(), 3);
     QCOMPARE(m_prompter.records().last().call, ScriptedPrompter::Call::SaveFile);
 }
@@ -218,7 +219,7 @@ void tst_PrintButtons::memoButton()
 {
     m_window->selectPage(PageId::TestModule);
     m_window->testModulePage()->showTab(TestModuleTab::Statistics);
-    StatisticsTab *tab = m_window->statisticsTab();
+    StatisticsTab *tab = m_window->testModulePage()->statisticsTab();
     QCOMPARE(tab->printButton()->text(), QStringLiteral("Drucken >"));
     const QString path = m_env->filePath(QStringLiteral("memo.pdf"));
     answerOutputDialog(ReportOutput::Target::PdfFile);

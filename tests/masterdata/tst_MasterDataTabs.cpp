@@ -1,4 +1,6 @@
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "instruments/ui/PrintPage.h"
+#include "app/ui/MainWindow.h"
 #include "common/Session.h"
 #include "instruments/OverviewController.h"
 #include "instruments/ui/InstrumentEditPage.h"
@@ -125,7 +127,7 @@ void tst_MasterDataTabs::showTab(MasterDataTab tab)
 
 QVariant tst_MasterDataTabs::scalar(const QString &sql)
 {
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     if (!q.exec(sql) || !q.next())
         return {};
     return q.value(0);
@@ -135,7 +137,7 @@ void tst_MasterDataTabs::personsPanelCreateChangeDelete()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
     showTab(MasterDataTab::Persons);
-    PersonsTab *tab = m_window->personsTab();
+    PersonsTab *tab = m_window->masterDataPage()->personsTab();
     QVERIFY(tab->isVisible());
     QCOMPARE(tab->grid()->model()->rowCount(), 6);
     QVERIFY(!tab->panel()->isVisible());
@@ -197,7 +199,7 @@ void tst_MasterDataTabs::personsPanelCreateChangeDelete()
 void tst_MasterDataTabs::deletingAPersonInUseEmptiesTheHolderShown()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
-    OverviewController &overview = m_window->overviewController();
+    OverviewController &overview = m_window->app().overviewController();
     overview.setCurrentRow(overview.model()->rowOf(3)); // DS 0001, held by " Motorenbau"
     const QList<QComboBox *> holders = m_window->overviewPage()->findChildren<QComboBox *>(QStringLiteral("holderSecondField"));
     QCOMPARE(holders.size(), 1);
@@ -206,7 +208,7 @@ void tst_MasterDataTabs::deletingAPersonInUseEmptiesTheHolderShown()
     QCOMPARE(holder->currentText(), QStringLiteral(" Motorenbau"));
 
     showTab(MasterDataTab::Persons);
-    PersonsTab *tab = m_window->personsTab();
+    PersonsTab *tab = m_window->masterDataPage()->personsTab();
     clickRow(tab->grid(), QStringLiteral("ID_Namen"), 4);
     tab->openDeleteButton()->click();
     m_prompter.answer(Prompter::Answer::Yes);
@@ -221,11 +223,11 @@ void tst_MasterDataTabs::deletingAPersonInUseEmptiesTheHolderShown()
 void tst_MasterDataTabs::readOnlyOpeningButtonsDoNothing()
 {
     logIn(QStringLiteral("Gast"), QStringLiteral("gast"));
-    QVERIFY(m_window->registerData().readOnly());
+    QVERIFY(m_window->app().registerData().readOnly());
     const QList<std::pair<MasterDataTab, MasterTableTab *>> tabs{
-        {MasterDataTab::Persons, m_window->personsTab()},     {MasterDataTab::StoragePlaces, m_window->placesTab()},
-        {MasterDataTab::Kinds, m_window->kindsTab()},         {MasterDataTab::States, m_window->statesTab()},
-        {MasterDataTab::Addresses, m_window->addressesTab()},
+        {MasterDataTab::Persons, m_window->masterDataPage()->personsTab()},     {MasterDataTab::StoragePlaces, m_window->masterDataPage()->placesTab()},
+        {MasterDataTab::Kinds, m_window->masterDataPage()->kindsTab()},         {MasterDataTab::States, m_window->masterDataPage()->statesTab()},
+        {MasterDataTab::Addresses, m_window->masterDataPage()->addressesTab()},
     };
     for (const auto &[id, tab] : tabs) {
         showTab(id);
@@ -235,7 +237,7 @@ void tst_MasterDataTabs::readOnlyOpeningButtonsDoNothing()
             b->click();
         QVERIFY(!tab->panel()->isVisible());
     }
-    m_window->addressesTab()->usePrintAddressButton()->click();
+    m_window->masterDataPage()->addressesTab()->usePrintAddressButton()->click();
     QCOMPARE(scalar(QStringLiteral("SELECT Druckadresse FROM Inc")).toInt(), 21);
     QVERIFY(m_prompter.records().isEmpty());
 }
@@ -244,28 +246,28 @@ void tst_MasterDataTabs::stepButtonCancelsAnUnfinishedEdit()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
     showTab(MasterDataTab::Kinds);
-    KindsTab *kinds = m_window->kindsTab();
+    KindsTab *kinds = m_window->masterDataPage()->kindsTab();
     kinds->openChangeButton()->click();
     QVERIFY(kinds->panel()->isVisible());
     QVERIFY(!kinds->grid()->isEnabled());
     showTab(MasterDataTab::States);
-    m_window->statesTab()->openCreateButton()->click();
+    m_window->masterDataPage()->statesTab()->openCreateButton()->click();
 
     m_window->selectPage(PageId::InstrumentEdit);
     m_window->instrumentEditPage()->stepButton(InstrumentEditController::Step::Kind)->click();
-    QVERIFY(!m_window->masterData().kinds().panel().visible());
-    QVERIFY(m_window->masterData().states().panel().visible()); // another step's table stays
+    QVERIFY(!m_window->app().masterData().kinds().panel().visible());
+    QVERIFY(m_window->app().masterData().states().panel().visible()); // another step's table stays
     showTab(MasterDataTab::Kinds);
     QVERIFY(!kinds->panel()->isVisible());
     QVERIFY(kinds->grid()->isEnabled());
 
     // The repair-address step closes an open address panel.
     showTab(MasterDataTab::Addresses);
-    m_window->addressesTab()->openCreateButton()->click();
-    QVERIFY(m_window->masterData().addresses().panel().visible());
+    m_window->masterDataPage()->addressesTab()->openCreateButton()->click();
+    QVERIFY(m_window->app().masterData().addresses().panel().visible());
     m_window->selectPage(PageId::InstrumentEdit);
     m_window->instrumentEditPage()->addressButton()->click();
-    QVERIFY(!m_window->masterData().addresses().panel().visible());
+    QVERIFY(!m_window->app().masterData().addresses().panel().visible());
     QVERIFY(m_prompter.records().isEmpty());
 }
 
@@ -273,7 +275,7 @@ void tst_MasterDataTabs::holderLookUpResetsTheToggles()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
     showTab(MasterDataTab::Persons);
-    PersonsTab *persons = m_window->personsTab();
+    PersonsTab *persons = m_window->masterDataPage()->personsTab();
     QCOMPARE(persons->name2Toggle()->text(), QStringLiteral("Unsortiert"));
     QCOMPARE(persons->name1Toggle()->text(), QStringLiteral("Unsortiert "));
     persons->name2Toggle()->click();
@@ -281,24 +283,24 @@ void tst_MasterDataTabs::holderLookUpResetsTheToggles()
     QCOMPARE(persons->name2Toggle()->text(), QStringLiteral("Sortier Name2"));
     QCOMPARE(persons->name1Toggle()->text(), QStringLiteral("Sortier Name1"));
     showTab(MasterDataTab::StoragePlaces);
-    m_window->placesTab()->sortToggle()->click();
-    QCOMPARE(m_window->placesTab()->sortToggle()->text(), QStringLiteral("Sortier Lagerort"));
+    m_window->masterDataPage()->placesTab()->sortToggle()->click();
+    QCOMPARE(m_window->masterDataPage()->placesTab()->sortToggle()->text(), QStringLiteral("Sortier Lagerort"));
 
     m_window->selectPage(PageId::Overview);
-    m_window->overviewController().enterHolderLookup();
+    m_window->app().overviewController().enterHolderLookup();
     QCOMPARE(persons->name2Toggle()->text(), QStringLiteral("Unsortiert"));
     QCOMPARE(persons->name1Toggle()->text(), QStringLiteral("Unsortiert "));
-    QCOMPARE(m_window->masterData().persons().statement(), PersonsController::sortedByName2());
-    QCOMPARE(m_window->placesTab()->sortToggle()->text(), QStringLiteral("Sortier Lagerort"));
-    m_window->overviewController().enterPlaceLookup();
-    QCOMPARE(m_window->placesTab()->sortToggle()->text(), QStringLiteral("Unsortiert"));
+    QCOMPARE(m_window->app().masterData().persons().statement(), PersonsController::sortedByName2());
+    QCOMPARE(m_window->masterDataPage()->placesTab()->sortToggle()->text(), QStringLiteral("Sortier Lagerort"));
+    m_window->app().overviewController().enterPlaceLookup();
+    QCOMPARE(m_window->masterDataPage()->placesTab()->sortToggle()->text(), QStringLiteral("Unsortiert"));
 }
 
 void tst_MasterDataTabs::placesTabSortsAndReadsAgainWhenEntered()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
     showTab(MasterDataTab::StoragePlaces);
-    PlacesTab *tab = m_window->placesTab();
+    PlacesTab *tab = m_window->masterDataPage()->placesTab();
     auto *model = qobject_cast<QSqlQueryModel *>(tab->grid()->model());
     const int compartment = model->record().indexOf(QStringLiteral("Lagerfach"));
     QTest::mouseClick(tab->grid()->horizontalHeader()->viewport(), Qt::LeftButton, {},
@@ -306,7 +308,7 @@ void tst_MasterDataTabs::placesTabSortsAndReadsAgainWhenEntered()
     QCOMPARE(model->index(1, compartment).data().toString(), QStringLiteral("Schrank Nr.1/1"));
     QCOMPARE(tab->sortToggle()->text(), QStringLiteral("Unsortiert"));
 
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(q.exec(QStringLiteral("INSERT INTO Lagerort (ID_Lagerort, Lagerort, Lagerfach) VALUES (9, 'Aussenlager', 'Container')")));
     QCOMPARE(model->rowCount(), 5);
     showTab(MasterDataTab::Kinds);
@@ -318,7 +320,7 @@ void tst_MasterDataTabs::kindPanelShowsCheckAndWarning()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
     showTab(MasterDataTab::Kinds);
-    KindsTab *tab = m_window->kindsTab();
+    KindsTab *tab = m_window->masterDataPage()->kindsTab();
     tab->openCreateButton()->click();
     QVERIFY(tab->codeCheckButton()->isVisible());
     typeKeys(tab->lineEdit(KindsController::Code), QStringLiteral("ms"));
@@ -339,7 +341,7 @@ void tst_MasterDataTabs::printPageShowsThePrintAddress()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
     showTab(MasterDataTab::Addresses);
-    AddressesTab *tab = m_window->addressesTab();
+    AddressesTab *tab = m_window->masterDataPage()->addressesTab();
     clickRow(tab->grid(), QStringLiteral("Adressen_inc"), 22);
     tab->usePrintAddressButton()->click();
     QCOMPARE(scalar(QStringLiteral("SELECT Druckadresse FROM Inc")).toInt(), 22);
@@ -350,9 +352,9 @@ void tst_MasterDataTabs::printPageShowsThePrintAddress()
     QCOMPARE(toPrint->text(), QStringLiteral("Zur Druckvorlage"));
     toPrint->click();
     QCOMPARE(m_window->currentPage(), PageId::Print);
-    QCOMPARE(m_window->masterData().addresses().currentId(), 22);
+    QCOMPARE(m_window->app().masterData().addresses().currentId(), 22);
     QCOMPARE(keyAt(tab->grid(), QStringLiteral("Adressen_inc")), 22);
-    QVERIFY(m_window->printAddressBox()->addressLabel()->text().contains(QStringLiteral("Werkzeugservice Süd")));
+    QVERIFY(m_window->printPage()->printAddressBox()->addressLabel()->text().contains(QStringLiteral("Werkzeugservice Süd")));
     QVERIFY(m_prompter.records().isEmpty());
 }
 
@@ -360,7 +362,7 @@ void tst_MasterDataTabs::referencePanelCreatesFromAChosenRow()
 {
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
     m_window->selectPage(PageId::Print);
-    ReferencePanel *panel = m_window->referencePanel();
+    ReferencePanel *panel = m_window->printPage()->referencePanel();
     QVERIFY(!panel->panel()->isVisible());
     panel->toggleButton()->click();
     QVERIFY(panel->panel()->isVisible());
@@ -379,7 +381,7 @@ void tst_MasterDataTabs::referencePanelCreatesFromAChosenRow()
     QCOMPARE(scalar(QStringLiteral("SELECT Referenz || '|' || Herkunft || '|' || Name FROM Referenzen WHERE ID_Referenz = 2"))
                  .toString(),
              QStringLiteral("Endmasskasten |Extern|Herr"));
-    QCOMPARE(m_window->masterData().references().reference(), QStringLiteral("Endmasskasten "));
+    QCOMPARE(m_window->app().masterData().references().reference(), QStringLiteral("Endmasskasten "));
     panel->closeButton()->click();
     QVERIFY(!panel->panel()->isVisible());
 }

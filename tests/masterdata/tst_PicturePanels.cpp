@@ -1,4 +1,5 @@
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
 #include "common/Session.h"
 #include "db/Sql.h"
 #include "register/RegisterData.h"
@@ -82,7 +83,7 @@ void tst_PicturePanels::cleanup()
 
 QVariant tst_PicturePanels::value(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     if (!Sql::exec(q, sql, values, "Test: lesen") || !q.next())
         return {};
     return q.value(0);
@@ -112,10 +113,10 @@ void tst_PicturePanels::picturesThroughThePanel()
 {
     const QSize size = m_size;
     m_window->selectPage(PageId::Info);
-    PicturesPanel *panel = m_window->picturesPanel();
+    PicturesPanel *panel = m_window->infoPage()->picturesPanel();
     QVERIFY(!panel->isVisible());
-    QCOMPARE(m_window->picturesButton()->text(), QStringLiteral("Bilder"));
-    m_window->picturesButton()->click();
+    QCOMPARE(m_window->infoPage()->picturesButton()->text(), QStringLiteral("Bilder"));
+    m_window->infoPage()->picturesButton()->click();
     QCOMPARE(m_window->size(), size);
     verifyFloatsInsideThePage(panel);
     QVERIFY(!m_window->infoPage()->deleteAction()->isVisible());
@@ -139,7 +140,7 @@ void tst_PicturePanels::picturesThroughThePanel()
     QVERIFY(!panel->entryPanel()->isVisible());
     QCOMPARE(m_prompter.messages(), QStringList());
     QCOMPARE(panel->list()->model()->rowCount(), 2);
-    QCOMPARE(m_window->picturesController().currentName(), QStringLiteral("Drehmomentschlüssel 5-60"));
+    QCOMPARE(m_window->app().picturesController().currentName(), QStringLiteral("Drehmomentschlüssel 5-60"));
     QCOMPARE(panel->view()->image().size(), QSize(650, 488));
     QVERIFY(panel->replaceButton()->isEnabled());
     QCOMPARE(m_window->size(), size);
@@ -147,13 +148,13 @@ void tst_PicturePanels::picturesThroughThePanel()
     // Moving through the list by keyboard: "Ohne Bild" shows nothing and cannot be changed.
     QCOMPARE(panel->list()->currentIndex().row(), 0);
     QTest::keyClick(panel->list(), Qt::Key_Down);
-    QCOMPARE(m_window->picturesController().currentName(), QStringLiteral("Ohne Bild"));
+    QCOMPARE(m_window->app().picturesController().currentName(), QStringLiteral("Ohne Bild"));
     QVERIFY(!panel->view()->hasImage());
     QVERIFY(!panel->replaceButton()->isEnabled());
     QVERIFY(!panel->deleteButton()->isEnabled());
     QVERIFY(!panel->copyButton()->isEnabled());
     QTest::keyClick(panel->list(), Qt::Key_Up);
-    QCOMPARE(m_window->picturesController().currentName(), QStringLiteral("Drehmomentschlüssel 5-60"));
+    QCOMPARE(m_window->app().picturesController().currentName(), QStringLiteral("Drehmomentschlüssel 5-60"));
     QVERIFY(panel->view()->hasImage());
 
     // The picture on the clipboard.
@@ -162,7 +163,7 @@ void tst_PicturePanels::picturesThroughThePanel()
 
     // "Original" then "Bild ändern " with "Nein" leaves the list locked until "Abbrechen".
     panel->originalFormat()->click();
-    QCOMPARE(m_window->picturesController().format(), PicturesController::Format::Original);
+    QCOMPARE(m_window->app().picturesController().format(), PicturesController::Format::Original);
     m_prompter.answerText(m_jpeg);
     panel->replaceButton()->click();
     QCOMPARE(panel->entryPanel()->title(), QStringLiteral("Bild ersetzen"));
@@ -191,7 +192,7 @@ void tst_PicturePanels::picturesThroughThePanel()
     // "X" closes the panel; "Zur Info (Schrott)" does the same.
     panel->closeButton()->click();
     QVERIFY(!panel->isVisible());
-    m_window->picturesButton()->click();
+    m_window->infoPage()->picturesButton()->click();
     QVERIFY(panel->isVisible());
     m_window->selectPage(PageId::MasterData);
     emit m_window->masterDataPage()->toScrapInfoRequested();
@@ -203,16 +204,16 @@ void tst_PicturePanels::documentsThroughThePanel()
 {
     const QString temp = m_env->filePath(QStringLiteral("Tempdatei"));
     QList<QUrl> opened;
-    m_window->documentsController().setTempFolder(temp);
-    m_window->documentsController().setOpener([&opened](const QUrl &url) {
+    m_window->app().documentsController().setTempFolder(temp);
+    m_window->app().documentsController().setOpener([&opened](const QUrl &url) {
         opened << url;
         return true;
     });
     m_window->selectPage(PageId::Info);
-    m_window->picturesButton()->click();
-    DocumentsPanel *panel = m_window->documentsPanel();
-    m_window->documentsButton()->click();
-    QVERIFY(!m_window->picturesPanel()->isVisible());
+    m_window->infoPage()->picturesButton()->click();
+    DocumentsPanel *panel = m_window->infoPage()->documentsPanel();
+    m_window->infoPage()->documentsButton()->click();
+    QVERIFY(!m_window->infoPage()->picturesPanel()->isVisible());
     verifyFloatsInsideThePage(panel);
     QVERIFY(panel->view()->toPlainText().startsWith(QStringLiteral("Messbalken\nVor jeder Messung")));
 
@@ -267,10 +268,10 @@ void tst_PicturePanels::pictureChoiceOnTheOverview()
 {
     // A picture stored through the panel.
     m_window->selectPage(PageId::Info);
-    m_window->picturesButton()->click();
+    m_window->infoPage()->picturesButton()->click();
     m_prompter.answerText(m_jpeg);
-    m_window->picturesPanel()->createButton()->click();
-    m_window->picturesPanel()->okButton()->click();
+    m_window->infoPage()->picturesPanel()->createButton()->click();
+    m_window->infoPage()->picturesPanel()->okButton()->click();
 
     m_window->selectPage(PageId::Overview);
     OverviewPage *page = m_window->overviewPage();
@@ -290,7 +291,7 @@ void tst_PicturePanels::pictureChoiceOnTheOverview()
     QVERIFY(choice->findText(QStringLiteral("Drehmomentschlüssel")) >= 0);
     typeKeys(choice, QStringLiteral("Dreh"));
     QCOMPARE(choice->currentText(), QStringLiteral("Drehmomentschlüssel"));
-    QCOMPARE(m_window->overviewController().details().pictureName, QStringLiteral("Drehmomentschlüssel"));
+    QCOMPARE(m_window->app().overviewController().details().pictureName, QStringLiteral("Drehmomentschlüssel"));
     QVERIFY(page->pictureView()->hasImage());
     const QRect shown = page->pictureView()->pictureRect();
     QVERIFY(page->pictureView()->rect().contains(shown));

@@ -1,4 +1,5 @@
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
 #include "common/Session.h"
 #include "masterdata/RangeList.h"
 #include "instruments/ui/InstrumentEditPage.h"
@@ -93,7 +94,7 @@ private:
     void logIn(const QString &name = QStringLiteral("Admin"), const QString &password = QStringLiteral("lumpi"));
     void showRanges();
     QVariant scalar(const QString &sql);
-    RangesTab *tab() const { return m_window->rangesTab(); }
+    RangesTab *tab() const { return m_window->masterDataPage()->rangesTab(); }
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<Session> m_session;
     ScriptedPrompter m_prompter;
@@ -111,7 +112,7 @@ void tst_RangesTab::init()
     m_window = openWindowOnFreshRegister(*m_env, *m_session, m_prompter);
     QVERIFY(m_window);
     // The red field is shown without waiting in tests.
-    m_window->rangesController().setWaiter({});
+    m_window->app().rangesController().setWaiter({});
 }
 
 void tst_RangesTab::cleanup()
@@ -137,7 +138,7 @@ void tst_RangesTab::showRanges()
 
 QVariant tst_RangesTab::scalar(const QString &sql)
 {
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     if (!q.exec(sql) || !q.next())
         return {};
     return q.value(0);
@@ -148,10 +149,10 @@ void tst_RangesTab::tabShowsTheSharedListAndResetsItsFilter()
     logIn();
     const int all = scalar(QStringLiteral("SELECT COUNT(*) FROM [Prüfwerte]")).toInt();
     // A filter chosen on another page is dropped when the tab is entered.
-    QVERIFY(m_window->rangeList().choose(QStringLiteral("Bar")));
+    QVERIFY(m_window->app().rangeList().choose(QStringLiteral("Bar")));
     showRanges();
     QTableView *grid = tab()->grid();
-    QCOMPARE(grid->model(), m_window->rangeList().model());
+    QCOMPARE(grid->model(), m_window->app().rangeList().model());
     QCOMPARE(rowOf(grid, -1), -1); // fetches all rows
     QCOMPARE(grid->model()->rowCount(), all);
     auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
@@ -164,7 +165,7 @@ void tst_RangesTab::tabShowsTheSharedListAndResetsItsFilter()
     QVERIFY(!tab()->panel()->isVisible());
 
     // The group filter menu of the grid narrows the list; the key column stays hidden.
-    QVERIFY(m_window->rangeList().choose(QStringLiteral("Nm")));
+    QVERIFY(m_window->app().rangeList().choose(QStringLiteral("Nm")));
     QVERIFY(grid->model()->rowCount() < all);
     QVERIFY(grid->isColumnHidden(model->record().indexOf(QStringLiteral("ID_Messwerte"))));
     // "Filter mit linke Maustaste" shows every row again.
@@ -172,13 +173,13 @@ void tst_RangesTab::tabShowsTheSharedListAndResetsItsFilter()
     QTest::mouseClick(tab()->filterLabel(), Qt::LeftButton);
     QCOMPARE(rowOf(grid, -1), -1);
     QCOMPARE(grid->model()->rowCount(), all);
-    QVERIFY(m_window->rangeList().filterWord().isEmpty());
+    QVERIFY(m_window->app().rangeList().filterWord().isEmpty());
 
     // Leaving and entering the tab resets it too.
-    QVERIFY(m_window->rangeList().choose(QStringLiteral("Mikrometer")));
+    QVERIFY(m_window->app().rangeList().choose(QStringLiteral("Mikrometer")));
     m_window->masterDataPage()->showTab(MasterDataTab::Kinds);
     m_window->masterDataPage()->showTab(MasterDataTab::Ranges);
-    QVERIFY(m_window->rangeList().filterWord().isEmpty());
+    QVERIFY(m_window->app().rangeList().filterWord().isEmpty());
     QVERIFY(m_prompter.records().isEmpty());
 }
 
@@ -270,7 +271,7 @@ void tst_RangesTab::valueFieldsRefuseMinusAndFullStop()
         QLineEdit *edit = tab()->lineEdit(field);
         typeKeys(edit, QStringLiteral("-1.5 a+,25"));
         QCOMPARE(edit->text(), QStringLiteral("15,25"));
-        QCOMPARE(m_window->rangesController().text(field), QStringLiteral("15,25"));
+        QCOMPARE(m_window->app().rangesController().text(field), QStringLiteral("15,25"));
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(edit->text(), QStringLiteral("15,2"));
     }
@@ -304,7 +305,7 @@ void tst_RangesTab::generatorMenuWithPause()
 
     typeKeys(tab()->lineEdit(1), QStringLiteral("25"));
     QList<int> waits;
-    m_window->rangesController().setWaiter([&](int ms) {
+    m_window->app().rangesController().setWaiter([&](int ms) {
         waits << ms;
         // The red field is shown, and nothing of the tab takes input meanwhile.
         QVERIFY(tab()->lineEdit(1)->palette().color(QPalette::Base) == QColor(Qt::red));
@@ -371,9 +372,9 @@ void tst_RangesTab::changeWithOpenModuleShowsUpdatet()
     QFile::remove(module);
     QVERIFY(TestModuleFile::create(module, TestRegister::password(), {}).isEmpty());
     m_prompter.answerText(module);
-    QVERIFY(m_window->testModuleController().openModule());
+    QVERIFY(m_window->app().testModuleController().openModule());
     m_prompter.clear();
-    QVERIFY(m_window->testModuleController().updatedText() != QLatin1String("UPDATET"));
+    QVERIFY(m_window->app().testModuleController().updatedText() != QLatin1String("UPDATET"));
 
     showRanges();
     clickRow(tab()->grid(), 12);
@@ -384,13 +385,13 @@ void tst_RangesTab::changeWithOpenModuleShowsUpdatet()
     tab()->changeButton()->click();
     QCOMPARE(scalar(QStringLiteral("SELECT Gruppe FROM [Prüfwerte] WHERE ID_Messwerte = 12")).toString(),
              QStringLiteral("Neue Gruppe 3"));
-    QCOMPARE(m_window->testModuleController().updatedText(), QStringLiteral("UPDATET"));
+    QCOMPARE(m_window->app().testModuleController().updatedText(), QStringLiteral("UPDATET"));
 }
 
 void tst_RangesTab::readOnlyOpeningButtonsDoNothing()
 {
     logIn(QStringLiteral("Gast"), QStringLiteral("gast"));
-    QVERIFY(m_window->registerData().readOnly());
+    QVERIFY(m_window->app().registerData().readOnly());
     showRanges();
     clickRow(tab()->grid(), 5);
     for (QPushButton *b : {tab()->openCreateButton(), tab()->openChangeButton(), tab()->openDeleteButton()})
@@ -408,7 +409,7 @@ void tst_RangesTab::rangeStepCancelsAnUnfinishedEdit()
     QVERIFY(tab()->panel()->isVisible());
     m_window->selectPage(PageId::InstrumentEdit);
     m_window->instrumentEditPage()->stepButton(InstrumentEditController::Step::Range)->click();
-    QVERIFY(!m_window->rangesController().panel().visible());
+    QVERIFY(!m_window->app().rangesController().panel().visible());
     showRanges();
     QVERIFY(!tab()->panel()->isVisible());
     QVERIFY(tab()->grid()->isEnabled());

@@ -1,5 +1,6 @@
-#include "app/MainWindow.h"
-#include "app/SettingsPage.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/SettingsPage.h"
 #include "common/Session.h"
 #include "db/Sql.h"
 #include "masterdata/UsersController.h"
@@ -75,7 +76,7 @@ void tst_UsersTab::logIn(const QString &name, const QString &password)
 
 void tst_UsersTab::loginThroughTheBoxShowsTheOverview()
 {
-    LoginBox *box = m_window->loginBox();
+    LoginBox *box = m_window->settingsPage()->loginBox();
     QVERIFY(box->isVisible());
     QCOMPARE(box->nameField()->currentText(), QStringLiteral("Admin"));
     QVERIFY(!m_window->settingsPage()->toOverview()->isEnabled());
@@ -93,7 +94,7 @@ void tst_UsersTab::loginThroughTheBoxShowsTheOverview()
 
 void tst_UsersTab::enterInThePasswordFieldLogsIn()
 {
-    LoginBox *box = m_window->loginBox();
+    LoginBox *box = m_window->settingsPage()->loginBox();
     box->passwordField()->setFocus();
     QTest::keyClicks(box->passwordField(), QStringLiteral("lumpi"));
     QTest::keyClick(box->passwordField(), Qt::Key_Return);
@@ -105,7 +106,7 @@ void tst_UsersTab::createUserThroughThePanel()
     logIn(QStringLiteral("Admin"), QStringLiteral("lumpi"));
     m_window->jumpTo(PageId::MasterData);
     m_window->masterDataPage()->showTab(MasterDataTab::Users);
-    UsersTab *tab = m_window->usersTab();
+    UsersTab *tab = m_window->masterDataPage()->usersTab();
     const int passwordColumn = tab->model()->record().indexOf(QStringLiteral("Kennwort"));
     QVERIFY(passwordColumn >= 0);
     QVERIFY(tab->grid()->isColumnHidden(passwordColumn));
@@ -147,10 +148,10 @@ void tst_UsersTab::readOnlyUserButtonsDoNothing()
 {
     logIn(QStringLiteral("Gast"), QStringLiteral("gast"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral(" Verwaltung  -R-  Sie sind nur zum lesen angemeldet"));
-    QVERIFY(m_window->registerData().readOnly());
+    QVERIFY(m_window->app().registerData().readOnly());
     m_window->jumpTo(PageId::MasterData);
     m_window->masterDataPage()->showTab(MasterDataTab::Users);
-    UsersTab *tab = m_window->usersTab();
+    UsersTab *tab = m_window->masterDataPage()->usersTab();
     QCOMPARE(tab->model()->rowCount(), 2); // the grid reads through the read-only connection
     for (QPushButton *b : {tab->openCreateButton(), tab->openChangeButton(), tab->openDeleteButton()})
         b->click();
@@ -190,13 +191,13 @@ void tst_UsersTab::typedNameIsComparedExactly()
     QFETCH(QString, password);
     QFETCH(int, userId);
     QFETCH(QString, message);
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(Sql::exec(q,
                       QStringLiteral("INSERT INTO Kenner (ID_User, Name, Nachname, Benutzername, Rechte, Kennwort) "
                                      "VALUES (7, 'Anna', 'Klein', 'admin', 'rw', 'klein')"),
                       "Teststatement"));
     q.finish();
-    LoginBox *box = m_window->loginBox();
+    LoginBox *box = m_window->settingsPage()->loginBox();
     const bool loggedIn = logInThroughBox(*m_window, name, password);
     QCOMPARE(box->nameField()->currentText(), name); // what was typed stays as typed
     QCOMPARE(box->nameField()->count(), 2);          // and is not added to the list
@@ -213,7 +214,7 @@ void tst_UsersTab::typedNameIsComparedExactly()
 
 void tst_UsersTab::wrongPasswordsOfLowerCaseNameCountForIt()
 {
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(Sql::exec(q,
                       QStringLiteral("INSERT INTO Kenner (ID_User, Name, Nachname, Benutzername, Rechte, Kennwort) "
                                      "VALUES (7, 'Anna', 'Klein', 'admin', 'rw', 'klein')"),

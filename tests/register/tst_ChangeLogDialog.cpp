@@ -1,4 +1,5 @@
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
 #include "common/PageId.h"
 #include "db/Transaction.h"
 #include "instruments/OverviewController.h"
@@ -199,7 +200,7 @@ void tst_ChangeLogDialog::overviewOpensTheCurrentInstrumentsChanges()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(logInThroughBox(*window));
     window->selectPage(PageId::Overview);
-    const OverviewController::Details &d = window->overviewController().details();
+    const OverviewController::Details &d = window->app().overviewController().details();
     QVERIFY(d.id >= 0);
     m_reg->prompter.clear();
     QTest::mouseClick(window->overviewPage()->changeLogButton(), Qt::LeftButton);

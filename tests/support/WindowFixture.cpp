@@ -1,11 +1,13 @@
 #include "support/WindowFixture.h"
 
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
 #include "common/Session.h"
 #include "masterdata/ui/LoginBox.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegister.h"
+#include "app/ui/SettingsPage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,7 +35,7 @@ std::unique_ptr<MainWindow> openWindowOnFreshRegister(TestEnvironment &env, Sess
 
 bool logInThroughBox(MainWindow &window, const QString &name, const QString &password)
 {
-    LoginBox *box = window.loginBox();
+    LoginBox *box = window.settingsPage()->loginBox();
     // The name is typed over the preset one and confirmed with Enter, as a user does.
     QLineEdit *nameEdit = box->nameField()->lineEdit();
     nameEdit->selectAll();
@@ -43,7 +45,7 @@ bool logInThroughBox(MainWindow &window, const QString &name, const QString &pas
     box->passwordField()->clear();
     typeKeys(box->passwordField(), password);
     box->okButton()->click();
-    return window.session().loggedIn();
+    return window.app().session().loggedIn();
 }
 
 void typeKeys(QWidget *widget, const QString &text)

@@ -1,4 +1,6 @@
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "app/ui/SettingsPage.h"
+#include "app/ui/MainWindow.h"
 #include "common/Session.h"
 #include "common/NumberText.h"
 #include "common/ui/ListItems.h"
@@ -83,24 +85,24 @@ void tst_BenchPage::initTestCase()
     m_window->resize(1280, 900);
     m_window->show();
     QTRY_VERIFY(m_session->registerOpen());
-    m_window->loginBox()->passwordField()->setText(QStringLiteral("lumpi"));
-    m_window->loginBox()->okButton()->click();
+    m_window->settingsPage()->loginBox()->passwordField()->setText(QStringLiteral("lumpi"));
+    m_window->settingsPage()->loginBox()->okButton()->click();
     QVERIFY(m_session->loggedIn());
     m_window->testModulePage()->inspectorName()->setEditText(QStringLiteral("Jürgen Müller"));
 }
 
 void tst_BenchPage::pickInstrument(const QString &filter, const QString &identifier)
 {
-    if (!m_window->testModule().isOpen()) {
+    if (!m_window->app().testModule().isOpen()) {
         const QString module = m_env->filePath(QStringLiteral("Seite.kbb"));
         QVERIFY(TestModuleFile::create(module, TestRegister::password(), {}).isEmpty());
         m_prompter.answerText(module);
-        m_window->testModuleController().openModule();
-        QVERIFY(m_window->testModule().isOpen());
+        m_window->app().testModuleController().openModule();
+        QVERIFY(m_window->app().testModule().isOpen());
     }
     bool testedBefore = false;
     {
-        QSqlQuery q(m_window->testModule().db());
+        QSqlQuery q(m_window->app().testModule().db());
         QVERIFY(q.prepare(QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste WHERE Kennung = ?")));
         q.addBindValue(identifier);
         QVERIFY(q.exec() && q.next());
@@ -112,7 +114,7 @@ void tst_BenchPage::pickInstrument(const QString &filter, const QString &identif
     selection->pruefListe()->click();
     m_window->selectPage(PageId::TestModule);
     m_window->testModulePage()->showTab(TestModuleTab::Bench);
-    BenchPanel *bench = m_window->benchPanel();
+    BenchPanel *bench = m_window->testModulePage()->benchPanel();
     QTableView *grid = bench->selectionGrid();
     int row = -1;
     for (int r = 0; r < grid->model()->rowCount(); ++r)
@@ -129,7 +131,7 @@ void tst_BenchPage::pickInstrument(const QString &filter, const QString &identif
 
 QString tst_BenchPage::readWhereTheCursorGoes(int wrongRow)
 {
-    BenchPanel *bench = m_window->benchPanel();
+    BenchPanel *bench = m_window->testModulePage()->benchPanel();
     QStringList read;
     for (int step = 0; step < 8; ++step) {
         int row = -1;
@@ -154,7 +156,7 @@ QString tst_BenchPage::readWhereTheCursorGoes(int wrongRow)
 void tst_BenchPage::technicalColumnsHidden()
 {
     m_window->selectPage(PageId::TestModule);
-    QTableView *selection = m_window->benchPanel()->selectionGrid();
+    QTableView *selection = m_window->testModulePage()->benchPanel()->selectionGrid();
     int column = -1;
     for (int c = 0; c < selection->model()->columnCount(); ++c)
         if (selection->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("ID_Filter"))
@@ -163,7 +165,7 @@ void tst_BenchPage::technicalColumnsHidden()
     QVERIFY(selection->isColumnHidden(column));
     QVERIFY(!selection->isColumnHidden(column == 0 ? 1 : 0));
     QTableView *addresses = m_window->testModulePage()->addressGrid();
-    const int id = m_window->testModuleController().clientAddresses()->record().indexOf(QStringLiteral("Adressen_inc"));
+    const int id = m_window->app().testModuleController().clientAddresses()->record().indexOf(QStringLiteral("Adressen_inc"));
     QVERIFY(id >= 0);
     QVERIFY(addresses->isColumnHidden(id));
 }
@@ -186,11 +188,11 @@ void tst_BenchPage::calibrateOneInstrument()
     m_prompter.answerText(module);
     QCOMPARE(page->loadModuleButton()->text(), QStringLiteral("Prüfmodul laden"));
     page->loadModuleButton()->click();
-    QVERIFY(m_window->testModule().isOpen());
+    QVERIFY(m_window->app().testModule().isOpen());
     QCOMPARE(page->protocolLabel()->text(), module);
 
     // Pick MS 0001 and confirm the visual check.
-    BenchPanel *bench = m_window->benchPanel();
+    BenchPanel *bench = m_window->testModulePage()->benchPanel();
     QTableView *grid = bench->selectionGrid();
     QCOMPARE(grid->model()->rowCount(), 2);
     int row = -1;
@@ -234,7 +236,7 @@ void tst_BenchPage::calibrateOneInstrument()
     QVERIFY(!bench->summaryBox()->isVisible());
     QCOMPARE(m_prompter.beeps(), 1);
 
-    QSqlQuery q(m_window->testModule().db());
+    QSqlQuery q(m_window->app().testModule().db());
     QVERIFY(q.exec(QStringLiteral("SELECT Kennung, Ergebnis, Prüfer, [1 Messwert], Colorfeld1, R1 FROM Kalibrierliste")));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("MS 0001"));
@@ -244,14 +246,14 @@ void tst_BenchPage::calibrateOneInstrument()
     QCOMPARE(q.value(5).toString(), nextTest);
     QVERIFY(!q.next());
     q.finish();
-    QSqlQuery r(m_window->registerData().db());
+    QSqlQuery r(m_window->app().registerData().db());
     QVERIFY(r.exec(QStringLiteral("SELECT [Letzte-Prüfung], Status FROM Verwaltung WHERE Kennung = 'MS 0001'")) && r.next());
     QCOMPARE(r.value(0).toString(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     QCOMPARE(r.value(1).toInt(), 1);
     r.finish();
     // The module page counts the record.
     QCOMPARE(bench->recordCountLabel()->text(), QStringLiteral("1"));
-    QCOMPARE(m_window->testModule().recordCount(), 1);
+    QCOMPARE(m_window->app().testModule().recordCount(), 1);
 }
 
 void tst_BenchPage::calibrateThroughThePage_data()
@@ -275,7 +277,7 @@ void tst_BenchPage::calibrateThroughThePage()
     QFETCH(QString, read);
     QFETCH(bool, released);
     pickInstrument(filter, identifier);
-    BenchPanel *bench = m_window->benchPanel();
+    BenchPanel *bench = m_window->testModulePage()->benchPanel();
     QCOMPARE(readWhereTheCursorGoes(wrongRow), read);
     QCOMPARE(bench->releasedChoice()->isChecked(), released);
     QCOMPARE(bench->notReleasedChoice()->isChecked(), !released);
@@ -286,19 +288,19 @@ void tst_BenchPage::calibrateThroughThePage()
         QCOMPARE(bench->field(wrongRow, 6)->text(), QStringLiteral("Abweichung"));
     }
 
-    const int records = m_window->testModule().recordCount();
+    const int records = m_window->app().testModule().recordCount();
     m_prompter.clear();
     bench->buttons().save->click();
     QVERIFY(bench->summaryBox()->isVisible());
     bench->buttons().summaryOk->click();
-    QCOMPARE(m_window->testModule().recordCount(), records + 1);
-    QSqlQuery q(m_window->testModule().db());
+    QCOMPARE(m_window->app().testModule().recordCount(), records + 1);
+    QSqlQuery q(m_window->app().testModule().db());
     QVERIFY(q.exec(QStringLiteral("SELECT Kennung, Ergebnis, R1 FROM Kalibrierliste ORDER BY IDKB DESC LIMIT 1")) && q.next());
     QCOMPARE(q.value(0).toString(), identifier);
     QCOMPARE(q.value(1).toString(), released ? QStringLiteral("Freigegeben") : QStringLiteral("Nicht freigegeben"));
     QCOMPARE(q.value(2).toString().isEmpty(), !released);
     q.finish();
-    QSqlQuery r(m_window->registerData().db());
+    QSqlQuery r(m_window->app().registerData().db());
     QVERIFY(r.prepare(QStringLiteral("SELECT Status FROM Verwaltung WHERE Kennung = ?")));
     r.addBindValue(identifier);
     QVERIFY(r.exec() && r.next());
@@ -307,7 +309,7 @@ void tst_BenchPage::calibrateThroughThePage()
 
 void tst_BenchPage::numberFieldsTakeOnlyNumbers()
 {
-    BenchPanel *bench = m_window->benchPanel();
+    BenchPanel *bench = m_window->testModulePage()->benchPanel();
     QLineEdit *field = bench->measuredField(0);
     field->setFocus();
     field->clear();
@@ -325,17 +327,17 @@ void tst_BenchPage::inspectorTurnsGreenWhenTyped()
     QComboBox *inspector = m_window->testModulePage()->inspectorName();
     // Filled in by the program: the text reaches the bench, the field keeps its colour.
     inspector->setEditText(QStringLiteral("Anna Berg"));
-    QCOMPARE(m_window->benchController().inspector().text, QStringLiteral("Anna Berg"));
+    QCOMPARE(m_window->app().benchController().inspector().text, QStringLiteral("Anna Berg"));
     QVERIFY(!inspector->styleSheet().contains(moneyGreen));
     inspector->lineEdit()->clear();
     QTest::keyClicks(inspector->lineEdit(), QStringLiteral("Meier"));
     QVERIFY(inspector->styleSheet().contains(moneyGreen));
-    QCOMPARE(m_window->benchController().inspector().text, QStringLiteral("Meier"));
+    QCOMPARE(m_window->app().benchController().inspector().text, QStringLiteral("Meier"));
 }
 
 void tst_BenchPage::kindListComesFromTheRegister()
 {
-    QComboBox *kind = m_window->benchPanel()->kindField();
+    QComboBox *kind = m_window->testModulePage()->benchPanel()->kindField();
     const auto enterAndRead = [kind] {
         QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
         QCoreApplication::sendEvent(kind, &focusIn);
@@ -345,7 +347,7 @@ void tst_BenchPage::kindListComesFromTheRegister()
     QCOMPARE(shown.first(), QString());
     QVERIFY(shown.contains(QStringLiteral("Messschieber")));
     // A kind renamed meanwhile: the list has the same length but must show the new name.
-    QSqlQuery q(m_window->registerData().db());
+    QSqlQuery q(m_window->app().registerData().db());
     QVERIFY(q.exec(QStringLiteral("UPDATE Werkzeug SET Werkzeugname = 'Schieblehre' WHERE Werkzeugname = 'Messschieber'")));
     shown = enterAndRead();
     QVERIFY(shown.contains(QStringLiteral("Schieblehre")));
@@ -357,7 +359,7 @@ void tst_BenchPage::kindListComesFromTheRegister()
 // or choosing an entry builds the "Prüfliste" for its text.
 void tst_BenchPage::quickSelection()
 {
-    BenchPanel *bench = m_window->benchPanel();
+    BenchPanel *bench = m_window->testModulePage()->benchPanel();
     SelectionPanel *selection = m_window->printPage()->selectionPanel();
     QComboBox *quick = bench->quickSelection();
     QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
@@ -378,7 +380,7 @@ void tst_BenchPage::quickSelection()
     emit quick->activated(tm);
     QCOMPARE(selection->filterField()->currentText(), QStringLiteral("TM"));
     QCOMPARE(selection->countLabel()->text(), QStringLiteral("Daten 1"));
-    QCOMPARE(m_window->benchController().quickSelectionColor(), BenchColors::yellow());
+    QCOMPARE(m_window->app().benchController().quickSelectionColor(), BenchColors::yellow());
 }
 
 // No client is chosen until the user picks one; the register's placeholder for "no address"
@@ -386,7 +388,7 @@ void tst_BenchPage::quickSelection()
 void tst_BenchPage::noClientUntilChosen()
 {
     TestModulePage *page = m_window->testModulePage();
-    TestModuleController &controller = m_window->testModuleController();
+    TestModuleController &controller = m_window->app().testModuleController();
     QSqlQueryModel *addresses = controller.clientAddresses();
     QVERIFY(addresses->rowCount() > 1);
     QCOMPARE(controller.clientAddressRow(), -1);
@@ -430,10 +432,10 @@ void tst_BenchPage::leavingToleranceComputes()
 {
     QFETCH(int, reason);
     QFETCH(bool, computes);
-    m_window->benchController().setRange(QString());
+    m_window->app().benchController().setRange(QString());
     m_prompter.clear();
     QFocusEvent focusOut(QEvent::FocusOut, Qt::FocusReason(reason));
-    QCoreApplication::sendEvent(m_window->benchPanel()->toleranceField(), &focusOut);
+    QCoreApplication::sendEvent(m_window->testModulePage()->benchPanel()->toleranceField(), &focusOut);
     QCOMPARE(m_prompter.records().isEmpty(), !computes);
     if (computes)
         QCOMPARE(m_prompter.lastMessage(), QStringLiteral("Messbereich fehlt."));
@@ -468,7 +470,7 @@ void tst_BenchPage::buttonsByName()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(int, member);
-    BenchPanel *bench = m_window->benchPanel();
+    BenchPanel *bench = m_window->testModulePage()->benchPanel();
     const BenchPanel::Buttons &b = bench->buttons();
     const QPushButton *members[] = {b.createSelection, b.chooseReference, b.computeTolerances, b.evaluate, b.clearInputs,
                                     b.save, b.help, b.previousNormals, b.nextNormals, b.newNormals, b.changeNormals,
@@ -483,9 +485,9 @@ void tst_BenchPage::buttonsByName()
 void tst_BenchPage::summaryCancelClosesTheBox()
 {
     m_window->testModulePage()->showTab(TestModuleTab::Bench);
-    BenchPanel *bench = m_window->benchPanel();
-    BenchController &controller = m_window->benchController();
-    const int records = m_window->testModule().recordCount();
+    BenchPanel *bench = m_window->testModulePage()->benchPanel();
+    BenchController &controller = m_window->app().benchController();
+    const int records = m_window->app().testModule().recordCount();
     m_prompter.clear();
     bench->buttons().save->click();
     QVERIFY(bench->summaryBox()->isVisible());
@@ -501,7 +503,7 @@ void tst_BenchPage::summaryCancelClosesTheBox()
     bench->buttons().summaryCancel->click();
     QVERIFY(!bench->summaryBox()->isVisible());
     QVERIFY(!controller.summary().visible);
-    QCOMPARE(m_window->testModule().recordCount(), records);
+    QCOMPARE(m_window->app().testModule().recordCount(), records);
 }
 
 // On the designed window size the whole bench is in view, and each value shows whole: the
@@ -513,8 +515,8 @@ void tst_BenchPage::benchValuesAreNeverCut()
     m_window->selectPage(PageId::TestModule);
     m_window->testModulePage()->showTab(TestModuleTab::Bench);
     pickInstrument(QStringLiteral("TM"), QStringLiteral("TM 0001"));
-    BenchController &controller = m_window->benchController();
-    BenchPanel *bench = m_window->benchPanel();
+    BenchController &controller = m_window->app().benchController();
+    BenchPanel *bench = m_window->testModulePage()->benchPanel();
     controller.setRange(QStringLiteral("0 - 150 mm    0,05"));
     controller.setKind(QStringLiteral("Drehmomentschlüssel"));
     controller.setNachpruefung(false);

@@ -1,4 +1,5 @@
-#include "app/MainWindow.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
 #include "common/Session.h"
 #include "instruments/StatisticsController.h"
 #include "print/ui/ReportOutputDialog.h"
@@ -110,15 +111,15 @@ QString tst_ModuleReportButtons::openModule()
     if (!error.isEmpty())
         return {};
     m_prompter.answerText(path);
-    if (!m_window->testModuleController().openModule())
+    if (!m_window->app().testModuleController().openModule())
         return {};
-    QSqlQuery q(m_window->testModule().db());
+    QSqlQuery q(m_window->app().testModule().db());
     for (const char *row : {"'MS 0007', 'Messschieber', 'Freigegeben'", "'MS 0008', 'Messschieber', 'Nicht freigegeben'",
                             "'TM 0009', 'Tiefenmaß', 'Nicht freigegeben'"})
         if (!q.exec(QStringLiteral("INSERT INTO Kalibrierliste (Kennung, Messmittel, Ergebnis, Datum) VALUES (%1, '2024-05-02 00:00:00')")
                         .arg(QString::fromUtf8(row))))
             return {};
-    m_window->testModuleController().recordsChanged();
+    m_window->app().testModuleController().recordsChanged();
     m_prompter.clear();
     return path;
 }
@@ -152,7 +153,7 @@ void tst_ModuleReportButtons::captions()
     QCOMPARE(page->printReferencesButton()->text(), QStringLiteral("Referenzliste - drucken"));
     QCOMPARE(page->addresseeField()->text(), QStringLiteral("Herr"));
     QCOMPARE(page->addresseeField()->accessibleName(), QStringLiteral("Defektliste Medeschein übergeben an"));
-    StatisticsTab *tab = m_window->statisticsTab();
+    StatisticsTab *tab = m_window->testModulePage()->statisticsTab();
     QCOMPARE(tab->moduleKindsButton()->text(), QStringLiteral("Kalibrierte Messmittel"));
     QCOMPARE(tab->moduleResultsButton()->text(), QStringLiteral("Messmittel Status"));
     QVERIFY(tab->moduleResultsAgainButton()->text().isEmpty());
@@ -191,7 +192,7 @@ void tst_ModuleReportButtons::protocolWithFilterToPdf()
     page->showControllerTab(int(TestModuleController::Tab::ModuleForms));
     page->identifierFilter()->setEditText(QStringLiteral("MS"));
     QTest::keyClick(page->identifierFilter()->lineEdit(), Qt::Key_Return);
-    QCOMPARE(m_window->testModuleController().records()->rowCount(), 2);
+    QCOMPARE(m_window->app().testModuleController().records()->rowCount(), 2);
     const QString pdf = m_env->filePath(QStringLiteral("protokoll.pdf"));
     answerOutputDialog(ReportOutput::Target::PdfFile);
     m_prompter.answerText(pdf);
@@ -214,10 +215,10 @@ void tst_ModuleReportButtons::defectListTakesTheAddressee()
     QTest::keyClick(page->resultFilter(), Qt::Key_Down);
     QTest::keyClick(page->resultFilter(), Qt::Key_Down);
     QCOMPARE(page->resultFilter()->currentText(), QStringLiteral("Nicht Freigegeben"));
-    QCOMPARE(m_window->testModuleController().records()->rowCount(), 2);
+    QCOMPARE(m_window->app().testModuleController().records()->rowCount(), 2);
     page->addresseeField()->clear();
     QTest::keyClicks(page->addresseeField(), QStringLiteral("Frau Berg"));
-    QCOMPARE(m_window->moduleReports().addressee(), QStringLiteral("Frau Berg"));
+    QCOMPARE(m_window->app().moduleReports().addressee(), QStringLiteral("Frau Berg"));
     const QString pdf = m_env->filePath(QStringLiteral("defekte.pdf"));
     answerOutputDialog(ReportOutput::Target::PdfFile);
     m_prompter.answerText(pdf);
@@ -244,7 +245,7 @@ void tst_ModuleReportButtons::previewPlace()
 
 void tst_ModuleReportButtons::statisticsButtons()
 {
-    StatisticsTab *tab = m_window->statisticsTab();
+    StatisticsTab *tab = m_window->testModulePage()->statisticsTab();
     m_window->testModulePage()->showTab(TestModuleTab::Statistics);
     m_prompter.answerText(std::nullopt);
     tab->moduleKindsButton()->click();

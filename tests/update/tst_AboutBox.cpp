@@ -1,5 +1,7 @@
-#include "app/MainWindow.h"
-#include "app/SettingsPage.h"
+#include "app/Application.h"
+#include "common/ShutdownSequence.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/SettingsPage.h"
 #include "common/Session.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedPrompter.h"
@@ -170,7 +172,7 @@ void tst_AboutBox::links()
     QCOMPARE(m_recorder.urls.size(), 1);
     QCOMPARE(m_recorder.urls.first().path(), path);
     if (name == QLatin1String("mailLink"))
-        QCOMPARE(m_recorder.urls.first(), m_window->updateController().mailUrl());
+        QCOMPARE(m_recorder.urls.first(), m_window->app().updateController().mailUrl());
     QVERIFY(m_prompter.records().isEmpty());
 }
 
@@ -231,9 +233,9 @@ void tst_AboutBox::draggedByItsPicture()
 void tst_AboutBox::updaterStartEndsProgramThroughShutdown()
 {
     bool shutdownRan = false;
-    m_window->shutdown().add(ShutdownSequence::Stage::Help, [&shutdownRan] { shutdownRan = true; });
+    m_window->app().shutdown().add(ShutdownSequence::Stage::Help, [&shutdownRan] { shutdownRan = true; });
     m_window->showAboutBox();
-    emit m_window->updateController().quitRequested();
+    emit m_window->app().updateController().quitRequested();
     QVERIFY(shutdownRan);
     QVERIFY(!m_window->isVisible());
     QVERIFY(!m_window->aboutBox()->isVisible());

@@ -1,6 +1,11 @@
 #include "instruments/ui/InfoPage.h"
 
 #include "instruments/InfoController.h"
+#include "instruments/PrintController.h"
+#include "masterdata/DocumentsController.h"
+#include "masterdata/PicturesController.h"
+#include "masterdata/ui/DocumentsPanel.h"
+#include "masterdata/ui/PicturesPanel.h"
 #include "common/ui/GridKeys.h"
 
 #include <QAction>
@@ -170,9 +175,35 @@ void InfoPage::bind(InfoController *controller)
     m_controller = controller;
     m_grid->setModel(controller->model());
     connect(controller, &InfoController::changed, this, &InfoPage::refresh);
-    m_controller->setMarkingDate(m_markingDate->date());
+    m_markingDate->setDate(controller->markingDate());
     m_controller->setOnScreen(isVisible());
     refresh();
+}
+
+void InfoPage::bindPrinting(PrintController *printing)
+{
+    connect(m_printScrap, &QPushButton::clicked, printing, &PrintController::printScrapList);
+}
+
+void InfoPage::bindStoredFiles(PicturesController *pictures, DocumentsController *documents)
+{
+    m_picturesPanel = new PicturesPanel(*pictures, this);
+    m_documentsPanel = new DocumentsPanel(*documents, this);
+    m_picturesButton = new QPushButton(QStringLiteral("Bilder"), m_panelButtons);
+    m_picturesButton->setObjectName(QStringLiteral("picturesButton"));
+    m_documentsButton = new QPushButton(QStringLiteral("Dokumente/Daten"), m_panelButtons);
+    m_documentsButton->setObjectName(QStringLiteral("documentsButton"));
+    m_panelButtons->layout()->addWidget(m_picturesButton);
+    m_panelButtons->layout()->addWidget(m_documentsButton);
+    // "Bilder": the scrap list's delete command goes out of sight while the pictures show.
+    connect(m_picturesButton, &QPushButton::clicked, pictures, [this, pictures] {
+        m_delete->setVisible(false);
+        pictures->showPanel();
+    });
+    connect(m_documentsButton, &QPushButton::clicked, documents, [pictures, documents] {
+        pictures->closePanel();
+        documents->showPanel();
+    });
 }
 
 void InfoPage::showEvent(QShowEvent *event)

@@ -2,7 +2,12 @@
 
 #include <QWidget>
 
+class DocumentsController;
+class DocumentsPanel;
 class InfoController;
+class PicturesController;
+class PicturesPanel;
+class PrintController;
 class QAction;
 class QCheckBox;
 class QDateEdit;
@@ -19,6 +24,14 @@ public:
     explicit InfoPage(QWidget *parent = nullptr);
 
     void bind(InfoController *controller);
+    // "Schrottliste drucken".
+    void bindPrinting(PrintController *printing);
+    // The floating panels "Bilder" and "Dokumente/Daten" with their buttons.
+    void bindStoredFiles(PicturesController *pictures, DocumentsController *documents);
+    PicturesPanel *picturesPanel() const { return m_picturesPanel; }
+    DocumentsPanel *documentsPanel() const { return m_documentsPanel; }
+    QPushButton *picturesButton() const { return m_picturesButton; }
+    QPushButton *documentsButton() const { return m_documentsButton; }
     QDateEdit *markingDate() const { return m_markingDate; }
     QCheckBox *markingBox() const { return m_marking; }
     QTableView *grid() const { return m_grid; }
@@ -37,9 +50,6 @@ public:
     // The box "Verschrottet " with "Schrottliste drucken".
     QGroupBox *scrapBox() const { return m_scrapBox; }
     QPushButton *printScrapButton() const { return m_printScrap; }
-    // The place of the buttons that open the floating panels of this page ("Bilder",
-    // "Dokumente/Daten"); the main window puts them there.
-    QWidget *panelButtonArea() const { return m_panelButtons; }
 
 signals:
     void toOverviewRequested();
@@ -71,4 +81,8 @@ private:
     QLineEdit *m_find;
     QAction *m_delete;
     QWidget *m_panelButtons;
+    PicturesPanel *m_picturesPanel = nullptr;
+    DocumentsPanel *m_documentsPanel = nullptr;
+    QPushButton *m_picturesButton = nullptr;
+    QPushButton *m_documentsButton = nullptr;
 };

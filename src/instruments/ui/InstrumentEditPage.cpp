@@ -358,6 +358,8 @@ void InstrumentEditPage::bind(InstrumentEditController *controller, RangeList *r
             m_grid->selectRow(row);
     });
     refresh();
+    // The inspection date starts as today.
+    m_lastInspection->setDate(QDate::currentDate());
 }
 
 bool InstrumentEditPage::eventFilter(QObject *watched, QEvent *event)

@@ -492,6 +492,8 @@ void OverviewPage::bind(OverviewController *controller, RangeList *ranges)
             m_controller->setIdentifier(m_identifier->text());
     });
     refresh();
+    // The reference day starts as today.
+    m_referenceDate->setDate(QDate::currentDate());
 }
 
 void OverviewPage::bindScrapping(ScrapController *scrap)

@@ -3,7 +3,11 @@
 #include "common/ui/HelpButton.h"
 #include "common/ui/SettingsBinding.h"
 
+#include "instruments/PrintController.h"
+#include "instruments/ui/ReportChoiceBox.h"
 #include "instruments/ui/SelectionPanel.h"
+#include "masterdata/ui/PrintAddressBox.h"
+#include "masterdata/ui/ReferencePanel.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -89,4 +93,23 @@ void PrintPage::bindSettings(Settings &settings)
 {
     SettingsBinding::bindText(m_caliperInside, settings, &Settings::caliperInside, &Settings::setCaliperInside);
     SettingsBinding::bindText(m_caliperDepth, settings, &Settings::caliperDepth, &Settings::setCaliperDepth);
+}
+
+void PrintPage::bind(CurrentSelection *selection, PrintController *printing, AddressesController *addresses,
+                     ReferencesController *references)
+{
+    m_selectionPanel->bind(selection);
+    m_printAddressBox = new PrintAddressBox(*addresses);
+    m_referencePanel = new ReferencePanel(*references);
+    m_referenceArea->layout()->addWidget(m_printAddressBox);
+    m_referenceArea->layout()->addWidget(m_referencePanel);
+    m_createModule = new QPushButton(QStringLiteral("Prüfmodulanlegen"), this);
+    m_createModule->setObjectName(QStringLiteral("createModuleButton"));
+    m_referenceArea->layout()->addWidget(m_createModule);
+    connect(m_createModule, &QPushButton::clicked, this, &PrintPage::createModuleRequested);
+    m_reportChoice = new ReportChoiceBox;
+    m_reportChoice->bind(printing, selection);
+    m_referencePanel->panel()->layout()->addWidget(m_reportChoice);
+    connect(m_printList, &QPushButton::clicked, printing, &PrintController::showReportList);
+    connect(m_tempFile, &QRadioButton::toggled, printing, &PrintController::setTempFile);
 }

@@ -5,6 +5,13 @@
 class QDateEdit;
 class QPushButton;
 class QRadioButton;
+class AddressesController;
+class CurrentSelection;
+class PrintAddressBox;
+class PrintController;
+class ReferencePanel;
+class ReferencesController;
+class ReportChoiceBox;
 class SelectionPanel;
 class QLineEdit;
 class Settings;
@@ -25,14 +32,23 @@ public:
     QRadioButton *ramOption() const { return m_ram; }
     // The two caliper test values are remembered between runs.
     void bindSettings(Settings &settings);
-    // Room for the reference panel ("ReferenzED" and the reference list).
-    QWidget *referenceArea() const { return m_referenceArea; }
+    // The current selection, the printed lists with their choice, the print address and the
+    // reference list.
+    void bind(CurrentSelection *selection, PrintController *printing, AddressesController *addresses,
+              ReferencesController *references);
+    PrintAddressBox *printAddressBox() const { return m_printAddressBox; }
+    ReferencePanel *referencePanel() const { return m_referencePanel; }
+    ReportChoiceBox *reportChoiceBox() const { return m_reportChoice; }
+    // "Prüfmodulanlegen".
+    QPushButton *createModuleButton() const { return m_createModule; }
     // Room for the current selection ("Prüfliste", "Lagerortliste" and their grid).
     QWidget *selectionArea() const { return m_selectionArea; }
 
 signals:
     void toAddressesRequested();
     void toBenchRequested();
+    // "Prüfmodulanlegen": a test module for a client address.
+    void createModuleRequested();
 
 private:
     SelectionPanel *m_selectionPanel;
@@ -43,4 +59,8 @@ private:
     QRadioButton *m_ram;
     QWidget *m_referenceArea;
     QWidget *m_selectionArea;
+    QPushButton *m_createModule = nullptr;
+    PrintAddressBox *m_printAddressBox = nullptr;
+    ReferencePanel *m_referencePanel = nullptr;
+    ReportChoiceBox *m_reportChoice = nullptr;
 };

@@ -170,6 +170,18 @@ void SelectionPanel::bind(CurrentSelection *selection)
         applySettings();
     });
     connect(m_filter, &QComboBox::activated, this, [this] { m_value->setText(m_filter->currentText()); });
+    // The filter's text lives in the selection; what is typed goes there at once.
+    connect(m_filter, &QComboBox::editTextChanged, selection, &CurrentSelection::setFilterValue);
+    // A filter set by the program (the bench's quick selection) shows here.
+    connect(selection, &CurrentSelection::filterChanged, this, [this] {
+        const auto &s = m_selection->settings();
+        for (int i = 0; i < 5; ++i) {
+            const QSignalBlocker block(m_keys[size_t(i)]);
+            m_keys[size_t(i)]->setChecked(static_cast<int>(s.key) == i);
+        }
+        if (m_filter->currentText() != s.value)
+            m_filter->setEditText(s.value);
+    });
     connect(selection, &CurrentSelection::built, this, [this] { refreshLabels(); });
     // Settings changed elsewhere (the bench moves the date back and ticks "Bis zum Datum").
     connect(selection, &CurrentSelection::settingsApplied, this, [this] {
@@ -177,6 +189,8 @@ void SelectionPanel::bind(CurrentSelection *selection)
         showSettings();
     });
     showSettings();
+    // "Bis zum Datum" starts as today.
+    m_date->setDate(QDate::currentDate());
 }
 
 void SelectionPanel::buildList(CurrentSelection::Kind kind)

@@ -1,5 +1,9 @@
 #include "masterdata/ui/LoginBox.h"
 
+#include "common/Session.h"
+#include "masterdata/LoginController.h"
+#include "register/RegisterController.h"
+
 #include "common/ui/HelpButton.h"
 
 #include <QComboBox>
@@ -81,4 +85,22 @@ void LoginBox::present()
 {
     show();
     m_password->setFocus(Qt::OtherFocusReason);
+}
+
+void LoginBox::bind(LoginController *login, RegisterController *registerGroup, Session &session)
+{
+    connect(this, &LoginBox::loginRequested, login, [this, login] { login->login(loginName(), m_password->text()); });
+    connect(login, &LoginController::loggedIn, this, [this] { m_password->clear(); });
+    connect(registerGroup, &RegisterController::opened, this, &LoginBox::present);
+    connect(this, &LoginBox::cancelRequested, registerGroup, &RegisterController::close);
+    connect(registerGroup, &RegisterController::changed, this, [this, registerGroup] {
+        setFileName(registerGroup->loginFileName());
+        setVisible(registerGroup->loginVisible());
+    });
+    // The name the login was made with stays in the field.
+    connect(&session, &Session::rightsChanged, this, [this, &session] {
+        const QString name = session.rights().loginName;
+        if (session.loggedIn() && !name.isEmpty() && loginName() != name)
+            setLoginName(name);
+    });
 }

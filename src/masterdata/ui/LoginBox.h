@@ -7,6 +7,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class HelpButton;
+class LoginController;
+class RegisterController;
+class Session;
 
 // The login box "Anmelden" on page "Einstellungen", shown after a register opened.
 class LoginBox final : public QGroupBox {
@@ -26,6 +29,9 @@ public:
     void setFileName(const QString &fileName);
     // Shows the box and puts the cursor into the password field.
     void present();
+    // Logs in through `login` and follows the register's group: the box appears when a register
+    // opened, names its file, and "Abbrechen" closes the register again.
+    void bind(LoginController *login, RegisterController *registerGroup, Session &session);
 
 signals:
     void loginRequested();

@@ -1,5 +1,15 @@
 #include "masterdata/ui/MasterDataPage.h"
 
+#include "common/Session.h"
+#include "masterdata/MasterData.h"
+#include "masterdata/ui/AddressesTab.h"
+#include "masterdata/ui/KindsTab.h"
+#include "masterdata/ui/PersonsTab.h"
+#include "masterdata/ui/PlacesTab.h"
+#include "masterdata/ui/RangesTab.h"
+#include "masterdata/ui/StatesTab.h"
+#include "masterdata/ui/UsersTab.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
@@ -54,4 +64,34 @@ void MasterDataPage::setTabContent(MasterDataTab tab, QWidget *content)
 void MasterDataPage::showTab(MasterDataTab tab)
 {
     m_tabs->setCurrentIndex(static_cast<int>(tab));
+}
+
+void MasterDataPage::bind(MasterData &masterData, RangesController &ranges, UsersController &users, RegisterData &data,
+                          Session &session)
+{
+    m_persons = new PersonsTab(masterData.persons());
+    m_places = new PlacesTab(masterData.places());
+    m_kinds = new KindsTab(masterData.kinds());
+    m_states = new StatesTab(masterData.states());
+    m_ranges = new RangesTab(ranges);
+    m_addresses = new AddressesTab(masterData.addresses());
+    m_users = new UsersTab(users, data);
+    setTabContent(MasterDataTab::Users, m_users);
+    setTabContent(MasterDataTab::Persons, m_persons);
+    setTabContent(MasterDataTab::StoragePlaces, m_places);
+    setTabContent(MasterDataTab::Kinds, m_kinds);
+    setTabContent(MasterDataTab::States, m_states);
+    setTabContent(MasterDataTab::Ranges, m_ranges);
+    setTabContent(MasterDataTab::Addresses, m_addresses);
+    // The users' list shows the login just stored.
+    connect(&session, &Session::loggedInChanged, m_users, [this](bool in) {
+        if (in)
+            m_users->reload();
+    });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        const auto tab = static_cast<MasterDataTab>(index);
+        if (tab == MasterDataTab::Users)
+            m_users->entered();
+        emit tabEntered(tab);
+    });
 }

@@ -1,5 +1,8 @@
 #include "testmodule/ui/BenchPanel.h"
 
+#include "testmodule/QuickSelection.h"
+#include "testmodule/TestModuleController.h"
+
 #include "common/ui/Accessibility.h"
 #include "common/DateText.h"
 #include "common/ui/DragByBody.h"
@@ -812,3 +815,16 @@ void BenchPanel::setInfobox(const QString &text)
     m_infobox->setPlainText(text);
 }
 
+void BenchPanel::bindQuickSelection(QuickSelection *quick)
+{
+    connect(this, &BenchPanel::quickSelectionEntered, this, [this, quick] { setQuickSelectionEntries(quick->entries()); });
+    connect(this, &BenchPanel::quickSelectionChosen, this, [this, quick](const QString &text) {
+        if (const auto row = quick->choose(text))
+            chooseSelectionRow(*row);
+    });
+}
+
+void BenchPanel::bindModule(TestModuleController *modules)
+{
+    connect(modules, &TestModuleController::changed, this, [this, modules] { setInfobox(modules->moduleAddressText()); });
+}

@@ -4,6 +4,8 @@
 #include <array>
 
 class BenchController;
+class QuickSelection;
+class TestModuleController;
 class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
@@ -41,6 +43,10 @@ public:
     explicit BenchPanel(QWidget *parent = nullptr);
 
     void bind(BenchController *bench, QAbstractItemModel *selection);
+    // The quick selection's entries and choice; a scanned instrument is loaded.
+    void bindQuickSelection(QuickSelection *quick);
+    // The client of the open module in the info box.
+    void bindModule(TestModuleController *modules);
     QTableView *selectionGrid() const { return m_selection; }
     QComboBox *quickSelection() const { return m_quick; }
     // Row `row` of the selection is chosen as a click on it would choose it.

@@ -6,12 +6,19 @@
 #include "common/ui/ListItems.h"
 
 #include <memory>
+#include "instruments/PrintController.h"
+#include "testmodule/BenchController.h"
+#include "testmodule/HistoryTakeOverController.h"
 #include "testmodule/ModuleReportController.h"
+#include "testmodule/RegisterUpdateController.h"
 #include "testmodule/TestModuleController.h"
+#include "testmodule/ui/BenchPanel.h"
+#include "testmodule/ui/StatisticsTab.h"
 #include "common/ui/GridKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
@@ -24,6 +31,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlQueryModel>
@@ -598,4 +606,60 @@ void TestModulePage::bindSettings(Settings &settings)
         if (!*busy)
             settings.setInspectorField(text);
     });
+}
+
+void TestModulePage::bindBench(BenchController *bench, QAbstractItemModel *selection, QuickSelection *quick,
+                               TestModuleController *modules)
+{
+    // The bench is wide: on small screens it scrolls instead of growing the window.
+    auto *scroll = new QScrollArea(m_benchArea);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_benchPanel = new BenchPanel;
+    scroll->setWidget(m_benchPanel);
+    m_benchArea->layout()->addWidget(scroll);
+    m_benchPanel->bind(bench, selection);
+    m_benchPanel->bindQuickSelection(quick);
+    m_benchPanel->bindModule(modules);
+    connect(bench, &BenchController::showTab, this, [this](TestModuleController::Tab tab) { showControllerTab(int(tab)); });
+    // The test date and the inspector live on the bench tab of the page.
+    connect(m_testDate, &QDateEdit::dateChanged, bench, &BenchController::setTestDate);
+    m_testDate->setDate(QDate::currentDate());
+    bench->setTestDate(m_testDate->date());
+    // Choosing or typing a name colours the field; the remembered name is the bench's too.
+    connect(m_inspectorName, &QComboBox::textActivated, bench, &BenchController::setInspector);
+    connect(m_inspectorName->lineEdit(), &QLineEdit::textEdited, bench, &BenchController::setInspector);
+    connect(bench, &BenchController::changed, this, [this, bench] {
+        const QColor colour = bench->inspector().color;
+        if (colour.isValid())
+            m_inspectorName->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
+    });
+}
+
+void TestModulePage::bindRegisterUpdate(RegisterUpdateController *update)
+{
+    connect(m_updateRegister, &QPushButton::clicked, update, &RegisterUpdateController::updateRegisterFromModule);
+    connect(update, &RegisterUpdateController::changed, this,
+            [this, update] { m_updateLog->setPlainText(update->updateLog().join(QLatin1Char('\n'))); });
+}
+
+void TestModulePage::bindHistoryTakeOver(HistoryTakeOverController *takeOver)
+{
+    connect(m_takeOverHistory, &QPushButton::clicked, takeOver, &HistoryTakeOverController::takeOver);
+    connect(takeOver, &HistoryTakeOverController::progress, this, [this](int done, int total) {
+        m_historyProgress->setVisible(true);
+        m_historyProgress->setRange(0, total);
+        m_historyProgress->setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    connect(takeOver, &HistoryTakeOverController::finished, this, [this] { m_historyProgress->setVisible(false); });
+}
+
+void TestModulePage::bindStatistics(StatisticsController *statistics, ModuleStatistics *moduleStatistics, PrintController *printing)
+{
+    m_statisticsTab = new StatisticsTab;
+    setTabContent(TestModuleTab::Statistics, m_statisticsTab);
+    m_statisticsTab->bind(statistics);
+    m_statisticsTab->bindModule(moduleStatistics);
+    connect(m_statisticsTab->printButton(), &QPushButton::clicked, printing, &PrintController::printMemo);
 }

@@ -18,7 +18,17 @@ class QPushButton;
 class QSqlQueryModel;
 class QTabWidget;
 class QTableView;
+class BenchController;
+class BenchPanel;
+class HistoryTakeOverController;
 class ModuleReportController;
+class ModuleStatistics;
+class PrintController;
+class QAbstractItemModel;
+class QuickSelection;
+class RegisterUpdateController;
+class StatisticsController;
+class StatisticsTab;
 class TestModuleController;
 class Settings;
 
@@ -34,6 +44,16 @@ public:
     void bind(TestModuleController *controller);
     // Connects the report buttons of the forms tab and the reference tab.
     void bindReports(ModuleReportController *reports);
+    // Builds the calibration bench over `bench` and the current selection's `selection`, with
+    // its test date, inspector, quick selection and the open module's client.
+    void bindBench(BenchController *bench, QAbstractItemModel *selection, QuickSelection *quick, TestModuleController *modules);
+    // "Register aktualisieren" with its log, and "Historie übernehmen" with its bar.
+    void bindRegisterUpdate(RegisterUpdateController *update);
+    void bindHistoryTakeOver(HistoryTakeOverController *takeOver);
+    // The statistics sub-page; "Drucken >" prints its text document.
+    void bindStatistics(StatisticsController *statistics, ModuleStatistics *moduleStatistics, PrintController *printing);
+    BenchPanel *benchPanel() const { return m_benchPanel; }
+    StatisticsTab *statisticsTab() const { return m_statisticsTab; }
     void showControllerTab(int tab);
     // The log of the bulk register update on "Prüfmodul Tools   ".
     QPlainTextEdit *updateLog() const { return m_updateLog; }
@@ -43,8 +63,6 @@ public:
     void showTab(TestModuleTab tab);
     // Puts a sub-page's content into its tab.
     void setTabContent(TestModuleTab tab, QWidget *content);
-    // Room on the bench tab for the calibration bench.
-    QWidget *benchArea() const { return m_benchArea; }
 
     QDateEdit *testDate() const { return m_testDate; }
     QComboBox *inspectorName() const { return m_inspectorName; }
@@ -133,6 +151,8 @@ private:
     QTabWidget *m_tabs;
     QTabWidget *m_moduleTabs;
     QWidget *m_benchArea;
+    BenchPanel *m_benchPanel = nullptr;
+    StatisticsTab *m_statisticsTab = nullptr;
     QDateEdit *m_testDate;
     QComboBox *m_inspectorName;
     QLineEdit *m_backupFolder;

@@ -1,4 +1,4 @@
-#include "app/HelpWindow.h"
+#include "app/ui/HelpWindow.h"
 
 #include "common/HelpTopics.h"
 

@@ -1,11 +1,13 @@
-#include "app/ScreenshotRunner.h"
-#include "app/HelpWindow.h"
-#include "app/MainWindow.h"
-#include "app/SettingsPage.h"
+#include "app/ui/ScreenshotRunner.h"
+#include "app/ui/HelpWindow.h"
+#include "app/Application.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/SettingsPage.h"
 #include "common/PageGate.h"
 #include "common/Session.h"
 #include "instruments/ui/HistoryDialog.h"
 #include "register/ui/ChangeLogDialog.h"
+#include "instruments/ui/InfoPage.h"
 #include "instruments/ui/OverviewPage.h"
 #include "masterdata/PicturesController.h"
 #include "masterdata/DocumentsController.h"
@@ -80,10 +82,10 @@ QStringList ScreenshotRunner::run(QString *error)
     // A file named on the command line opens 20 ms after the window is up.
     QElapsedTimer waited;
     waited.start();
-    while (!m_window.session().registerOpen() && waited.elapsed() < 300)
+    while (!m_window.app().session().registerOpen() && waited.elapsed() < 300)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     // Log in with the box filled in as a user would: name and password from KALIDOR_LOGIN.
-    if (m_window.session().registerOpen() && !m_window.session().loggedIn()) {
+    if (m_window.app().session().registerOpen() && !m_window.app().session().loggedIn()) {
         const QString login = qEnvironmentVariableIsSet("KALIDOR_LOGIN") ? qEnvironmentVariable("KALIDOR_LOGIN")
                                                                          : QStringLiteral("Admin:lumpi");
         const qsizetype colon = login.indexOf(QLatin1Char(':'));
@@ -91,12 +93,12 @@ QStringList ScreenshotRunner::run(QString *error)
         const QString password = colon < 0 ? QString() : login.mid(colon + 1);
         if (!shoot(QStringLiteral("anmelden"), written, error))
             return written;
-        LoginBox *box = m_window.loginBox();
+        LoginBox *box = m_window.settingsPage()->loginBox();
         box->setLoginName(name);
         box->passwordField()->setText(password);
-        m_window.loginController().login(box->loginName(), box->passwordField()->text()); // as the box's "OK"
+        m_window.app().loginController().login(box->loginName(), box->passwordField()->text()); // as the box's "OK"
         settle();
-        if (!m_window.session().loggedIn()) {
+        if (!m_window.app().session().loggedIn()) {
             if (error)
                 *error = QStringLiteral("Anmeldung als \"%1\" abgelehnt (KALIDOR_LOGIN prüfen).").arg(name);
             return written;
@@ -105,7 +107,7 @@ QStringList ScreenshotRunner::run(QString *error)
     QTabWidget *pages = m_window.pages();
     for (int i = 0; i < pages->count(); ++i) {
         const auto page = static_cast<PageId>(i);
-        if (PageGate::decide(page, m_window.session()) != PageGate::Verdict::Enter)
+        if (PageGate::decide(page, m_window.app().session()) != PageGate::Verdict::Enter)
             continue;
         m_window.selectPage(page);
         const QString caption = pages->tabText(i);
@@ -137,15 +139,15 @@ QStringList ScreenshotRunner::run(QString *error)
         sub->setCurrentIndex(0);
     }
     // The floating panels of page "Info" and the overview's picture.
-    if (PageGate::decide(PageId::Info, m_window.session()) == PageGate::Verdict::Enter) {
+    if (PageGate::decide(PageId::Info, m_window.app().session()) == PageGate::Verdict::Enter) {
         m_window.selectPage(PageId::Info);
-        m_window.picturesButton()->click();
+        m_window.infoPage()->picturesButton()->click();
         shoot(QStringLiteral("Info Bilder"), written, error);
-        m_window.documentsButton()->click();
+        m_window.infoPage()->documentsButton()->click();
         shoot(QStringLiteral("Info Dokumente"), written, error);
-        m_window.documentsController().closePanel();
+        m_window.app().documentsController().closePanel();
     }
-    if (PageGate::decide(PageId::Overview, m_window.session()) == PageGate::Verdict::Enter) {
+    if (PageGate::decide(PageId::Overview, m_window.app().session()) == PageGate::Verdict::Enter) {
         m_window.selectPage(PageId::Overview);
         m_window.overviewPage()->pictureButton()->click();
         shoot(QStringLiteral("Übersicht Bild"), written, error);

@@ -1,15 +1,21 @@
-#include "app/SettingsPage.h"
+#include "app/ui/SettingsPage.h"
 
 #include "common/ui/SettingsBinding.h"
 
+#include "common/HelpAccess.h"
+#include "common/Session.h"
 #include "common/ui/HelpButton.h"
 #include "common/ui/PathField.h"
+#include "common/ui/ProgressBox.h"
 #include "common/ui/StatusLamp.h"
+#include "exchange/LegacyTakeOver.h"
 #include "masterdata/DriverInfoController.h"
+#include "masterdata/ui/LoginBox.h"
 #include "register/BackupController.h"
 #include "register/CompactionController.h"
 #include "register/FileAssociation.h"
 #include "register/RegisterController.h"
+#include "update/UpdateController.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -136,6 +142,9 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     m_loginArea->setAccessibleName(QStringLiteral("Anmelden"));
     new QVBoxLayout(m_loginArea);
     m_loginArea->layout()->setContentsMargins(0, 0, 0, 0);
+    m_loginBox = new LoginBox(m_loginArea);
+    m_loginArea->layout()->addWidget(m_loginBox);
+    m_loginBox->hide();
     left->addWidget(m_loginArea);
     left->addStretch();
     m_helpLabel = new QLabel(this);
@@ -241,9 +250,12 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent)
     right->addStretch();
 }
 
-void SettingsPage::bind(RegisterController *controller)
+void SettingsPage::bind(RegisterController *controller, LoginController *login, Session &session)
 {
     m_controller = controller;
+    m_loginBox->bind(login, controller, session);
+    m_toOverview->setEnabled(session.loggedIn());
+    connect(&session, &Session::loggedInChanged, m_toOverview, &QWidget::setEnabled);
     connect(controller, &RegisterController::changed, this, &SettingsPage::refresh);
     connect(m_startPath, &PathField::chooseRequested, controller, &RegisterController::chooseStartFile);
     connect(m_startFolder, &QPushButton::clicked, controller, &RegisterController::chooseStartFile);
@@ -254,18 +266,16 @@ void SettingsPage::bind(RegisterController *controller)
     connect(m_startOpen, &QPushButton::clicked, controller, [controller] { controller->open(RegisterController::Group::Start); });
     connect(m_close, &QPushButton::clicked, controller, &RegisterController::close);
     connect(m_newDatabase, &QPushButton::clicked, controller, &RegisterController::newDatabase);
-    // Programmatic path changes (the program argument, settings) go to the controller too.
+    // What is typed or dropped into the fields goes to the controller; the fields show what
+    // the controller holds (refresh()).
     connect(m_startPath, &QLineEdit::textChanged, controller, &RegisterController::setStartPath);
     connect(m_directPath, &QLineEdit::textChanged, controller, &RegisterController::setDirectPath);
     m_insert->installEventFilter(this);
-    controller->setStartPath(m_startPath->text());
-    controller->setDirectPath(m_directPath->text());
     refresh();
 }
 
 void SettingsPage::bindSettings(Settings &settings)
 {
-    SettingsBinding::bindText(m_startPath, settings, &Settings::startDatabase, &Settings::setStartDatabase);
     SettingsBinding::bindSwitch(m_loadOnStart, settings, &Settings::openAtStart, &Settings::setOpenAtStart);
     SettingsBinding::bindText(m_backupFolder, settings, &Settings::backupFolder, &Settings::setBackupFolder);
     SettingsBinding::bindSwitch(m_autoBackup, settings, &Settings::automaticBackup, &Settings::setAutomaticBackup);
@@ -273,10 +283,36 @@ void SettingsPage::bindSettings(Settings &settings)
     SettingsBinding::bindSwitch(m_askDeletionReason, settings, &Settings::askDeletionReason, &Settings::setAskDeletionReason);
 }
 
+void SettingsPage::bindTakeOver(LegacyTakeOver *takeOver)
+{
+    m_takeOverProgress = new ProgressBox(window(), QStringLiteral("uebernahmeFortschritt"), QStringLiteral("Datei übernehmen"));
+    connect(takeOver, &LegacyTakeOver::started, m_takeOverProgress,
+            [this](const QString &file) { m_takeOverProgress->start(LegacyTakeOver::progressText(file), true); });
+    connect(takeOver, &LegacyTakeOver::progress, m_takeOverProgress, &ProgressBox::show);
+    connect(takeOver, &LegacyTakeOver::finished, m_takeOverProgress, &ProgressBox::finish);
+    connect(m_takeOverProgress, &ProgressBox::cancelled, takeOver, &LegacyTakeOver::cancel);
+}
+
+void SettingsPage::bindHelp(HelpAccess *help, UpdateController *update)
+{
+    const auto showAttached = [this, help] { m_helpLabel->setText(help->attached() ? QString() : HelpAccess::missingText()); };
+    showAttached();
+    connect(help, &HelpAccess::attachedChanged, this, showAttached);
+    connect(m_wholeHelp, &QPushButton::clicked, help, &HelpAccess::openWholeHelp);
+    connect(m_onlineHelp, &QPushButton::clicked, help, &HelpAccess::openOnlineHelp);
+    connect(m_aboutButton, &QPushButton::clicked, this, &SettingsPage::aboutRequested);
+    connect(m_helpUpdate, &QPushButton::clicked, update, &UpdateController::updateHelp);
+}
+
 void SettingsPage::bindFileServices(BackupController *backup, CompactionController *compaction,
                                     FileAssociation *association, DriverInfoController *driverInfo)
 {
     m_backup = backup;
+    m_backupProgress = new ProgressBox(window(), QStringLiteral("kopieFortschritt"), QStringLiteral("Datenbank kopieren"));
+    connect(backup, &BackupController::copyStarted, m_backupProgress,
+            [this](const QString &target) { m_backupProgress->start(BackupController::progressText(target), false); });
+    connect(backup, &BackupController::copyProgress, m_backupProgress, &ProgressBox::show);
+    connect(backup, &BackupController::copyFinished, m_backupProgress, &ProgressBox::finish);
     m_driverInfoController = driverInfo;
     connect(m_backupFolder, &PathField::chooseRequested, backup, &BackupController::chooseFolder);
     connect(m_backupFolderButton, &QPushButton::clicked, backup, &BackupController::chooseFolder);

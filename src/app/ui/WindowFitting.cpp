@@ -1,4 +1,4 @@
-#include "app/WindowFitting.h"
+#include "app/ui/WindowFitting.h"
 
 #include <QHeaderView>
 #include <QScreen>

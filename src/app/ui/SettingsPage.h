@@ -13,7 +13,14 @@ class BackupController;
 class CompactionController;
 class DriverInfoController;
 class FileAssociation;
+class HelpAccess;
 class HelpButton;
+class LegacyTakeOver;
+class LoginBox;
+class LoginController;
+class ProgressBox;
+class Session;
+class UpdateController;
 class PathField;
 class RegisterController;
 class Settings;
@@ -26,10 +33,16 @@ class SettingsPage final : public QWidget {
 public:
     explicit SettingsPage(QWidget *parent = nullptr);
 
-    // Connects the database group to its controller and shows what it holds.
-    void bind(RegisterController *controller);
-    // Shows the remembered start database, opening switch and backup choices, and keeps them.
+    // Connects the database group and the login box to their controllers and shows what they
+    // hold; "Zur Übersicht" serves a logged-in user only.
+    void bind(RegisterController *controller, LoginController *login, Session &session);
+    // Shows the remembered opening switch and backup choices, and keeps them (the start database
+    // is the register group's, which remembers it).
     void bindSettings(Settings &settings);
+    // The progress of taking over a file of the older format.
+    void bindTakeOver(LegacyTakeOver *takeOver);
+    // The help's state, the whole and the online help, and the help file's update.
+    void bindHelp(HelpAccess *help, UpdateController *update);
     // Connects backup, compaction, the file association and the driver information.
     void bindFileServices(BackupController *backup, CompactionController *compaction, FileAssociation *association,
                           DriverInfoController *driverInfo);
@@ -95,8 +108,15 @@ public:
     QPushButton *smallerButton() const { return m_smaller; }
     QPushButton *maxFitButton() const { return m_maxFit; }
     QLabel *fitLabel() const { return m_fitLabel; }
-    // Room for the login box; the login code places its box here.
-    QWidget *loginArea() const { return m_loginArea; }
+    // The login box "Anmelden", shown after a register opened.
+    LoginBox *loginBox() const { return m_loginBox; }
+    // The progress boxes of taking over a file and of the backup copy.
+    ProgressBox *takeOverProgress() const { return m_takeOverProgress; }
+    ProgressBox *backupProgress() const { return m_backupProgress; }
+
+signals:
+    // "Sarvik - Info + Update": the About box with the update function.
+    void aboutRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -149,6 +169,9 @@ private:
     QPushButton *m_maxFit;
     QLabel *m_fitLabel;
     QWidget *m_loginArea;
+    LoginBox *m_loginBox;
+    ProgressBox *m_takeOverProgress = nullptr;
+    ProgressBox *m_backupProgress = nullptr;
     RegisterController *m_controller = nullptr;
     BackupController *m_backup = nullptr;
     DriverInfoController *m_driverInfoController = nullptr;
