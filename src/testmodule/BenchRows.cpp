@@ -3,6 +3,7 @@
 #include "common/NumberText.h"
 #include "testmodule/BenchLists.h"
 #include "testmodule/PointEvaluation.h"
+#include "testmodule/ToleranceRule.h"
 
 namespace {
 
@@ -83,16 +84,16 @@ BenchRows::Outcome BenchRows::computeTolerance()
         t = QStringLiteral("0");
         s.tolerance.text = t;
     }
-    t = ToleranceRule::rewritePercent(t, s.options.percent);
-    s.tolerance.text = t;
+    const Tolerance tolerance = Tolerance::parse(t)->under(s.options.percent);
+    s.tolerance.text = tolerance.text();
 
     // The permitted deviation of every row; a percentage of the end value marks the references it used.
-    const ToleranceRule::Deviations deviations = ToleranceRule::deviations(t, s.range.text, s.references());
+    const ToleranceRule::Deviations deviations = ToleranceRule::deviations(tolerance, s.range.text, s.references());
     if (deviations.badNumber) {
         numberError(*deviations.badNumber);
         return Outcome::BadNumber;
     }
-    if (deviations.rule == ToleranceRule::Rule::PercentOfEndValue) {
+    if (deviations.rule == Tolerance::Rule::PercentOfEndValue) {
         for (size_t i = 0; i < 6; ++i)
             s.rows[i].referenceColor = deviations.marked[i] ? BenchColors::paleYellow() : BenchColors::yellow();
     }
@@ -124,7 +125,8 @@ void BenchRows::measuredKey(int row, bool enter)
     }
 
     // A tolerance of the measured value follows the references as they stand now.
-    if (ToleranceRule::after(s.tolerance.text, QStringLiteral("v.M."), 1) && computeTolerance() == Outcome::BadNumber) {
+    const auto tolerance = Tolerance::parse(s.tolerance.text);
+    if (tolerance && tolerance->followsReferences() && computeTolerance() == Outcome::BadNumber) {
         emit changed();
         return;
     }
@@ -152,7 +154,7 @@ void BenchRows::measuredKey(int row, bool enter)
 
     // The row's deviation, percentage and result.
     const PointEvaluation::Row result =
-        PointEvaluation::evaluate(r.measured, r.reference, r.permitted, s.tolerance.text, s.rows[5].reference);
+        PointEvaluation::evaluate(r.measured, r.reference, r.permitted, Tolerance::parse(s.tolerance.text), s.rows[5].reference);
     if (result.badNumber) {
         numberError(*result.badNumber);
         return;

@@ -2,7 +2,7 @@
 
 #include "testmodule/BenchColors.h"
 #include "testmodule/CalibrationRecord.h"
-#include "testmodule/ToleranceRule.h"
+#include "testmodule/Tolerance.h"
 
 #include <QColor>
 #include <QDate>
@@ -17,7 +17,7 @@
 // Rows are numbered 0 to 5 (the tab's rows 1 to 6).
 struct BenchState {
     enum class PointMode { Automatic, Three, Six };          // "Automatisch" / " 3 " / "6"
-    using PercentMode = ToleranceRule::PercentMode;          // "Aus" / "% v.E" / "% v.M."
+    using PercentMode = Tolerance::PercentMode;              // "Aus" / "% v.E" / "% v.M."
     enum class Focus { None, Measured, VisualCheck, Save };  // where the cursor goes
 
     struct Field {
