@@ -42,7 +42,7 @@ BenchRows::Outcome BenchRows::computeTolerance()
         s.range.color = BenchColors::yellow();
         return Outcome::Stopped;
     }
-    if (blank(s.tolerance.text)) {
+    if (!s.toleranceValue) {
         s.tolerance.color = BenchColors::red();
         emit changed();
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Messtoleranz fehlt."));
@@ -78,17 +78,14 @@ BenchRows::Outcome BenchRows::computeTolerance()
             r.referenceColor = BenchColors::yellow();
     }
 
-    // A missing tolerance counts as 0; a percentage is rewritten as the option says.
-    QString t = s.tolerance.text;
-    if (t.isEmpty() || t == QLatin1String(".")) {
-        t = QStringLiteral("0");
-        s.tolerance.text = t;
-    }
-    const Tolerance tolerance = Tolerance::parse(t)->under(s.options.percent);
-    s.tolerance.text = tolerance.text();
+    // A lone full stop counts as 0; a percentage is rewritten as the option says.
+    if (s.toleranceValue->text() == QLatin1String("."))
+        s.setTolerance(QStringLiteral("0"));
+    s.setTolerance(s.toleranceValue->under(s.options.percent));
 
     // The permitted deviation of every row; a percentage of the end value marks the references it used.
-    const ToleranceRule::Deviations deviations = ToleranceRule::deviations(tolerance, s.range.text, s.references());
+    const ToleranceRule::Deviations deviations =
+        ToleranceRule::deviations(*s.toleranceValue, s.range.text, s.references());
     if (deviations.badNumber) {
         numberError(*deviations.badNumber);
         return Outcome::BadNumber;
@@ -125,8 +122,7 @@ void BenchRows::measuredKey(int row, bool enter)
     }
 
     // A tolerance of the measured value follows the references as they stand now.
-    const auto tolerance = Tolerance::parse(s.tolerance.text);
-    if (tolerance && tolerance->followsReferences() && computeTolerance() == Outcome::BadNumber) {
+    if (s.toleranceValue && s.toleranceValue->followsReferences() && computeTolerance() == Outcome::BadNumber) {
         emit changed();
         return;
     }
@@ -154,7 +150,7 @@ void BenchRows::measuredKey(int row, bool enter)
 
     // The row's deviation, percentage and result.
     const PointEvaluation::Row result =
-        PointEvaluation::evaluate(r.measured, r.reference, r.permitted, Tolerance::parse(s.tolerance.text), s.rows[5].reference);
+        PointEvaluation::evaluate(r.measured, r.reference, r.permitted, s.toleranceValue, s.rows[5].reference);
     if (result.badNumber) {
         numberError(*result.badNumber);
         return;
