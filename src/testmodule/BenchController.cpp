@@ -134,7 +134,7 @@ void BenchController::clickRange()
 
 void BenchController::setTolerance(const QString &text)
 {
-    m_state.tolerance.text = text;
+    m_state.setTolerance(text);
     emit changed();
 }
 
@@ -249,7 +249,8 @@ void BenchController::applyTemplate(Template which)
         }
     }
     m_state.range.text = result.range;
-    m_state.tolerance.text = result.tolerance;
+    if (result.tolerance)
+        m_state.setTolerance(*result.tolerance);
     if (result.rangeRed)
         m_state.range.color = BenchColors::red();
     switch (result.outcome) {

@@ -152,7 +152,7 @@ void BenchInstrumentLoader::selectInstrument(int selectionRow)
     // Kind, range and tolerance; an inspector not yet chosen shows red.
     s.kind.text = column(record, QStringLiteral("Werkzeugname"));
     s.range.text = column(record, QStringLiteral("Messbereich")).trimmed();
-    s.tolerance.text = column(record, QStringLiteral("Toleranz")).trimmed();
+    s.setTolerance(column(record, QStringLiteral("Toleranz")).trimmed());
     const QString prefix = identifier.left(2) + QLatin1Char(';');
     if (s.inspector.text.isEmpty())
         s.inspector.color = BenchColors::red();

@@ -3,6 +3,7 @@
 #include "common/NumberText.h"
 #include "testmodule/BenchLists.h"
 #include "testmodule/PointEvaluation.h"
+#include "testmodule/ToleranceRule.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ BenchRows::Outcome BenchRows::computeTolerance()
         s.range.color = BenchColors::yellow();
         return Outcome::Stopped;
     }
-    if (blank(s.tolerance.text)) {
+    if (!s.toleranceValue) {
         s.tolerance.color = BenchColors::red();
         emit changed();
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Messtoleranz fehlt."));
@@ -77,22 +78,19 @@ BenchRows::Outcome BenchRows::computeTolerance()
             r.referenceColor = BenchColors::yellow();
     }
 
-    // A missing tolerance counts as 0; a percentage is rewritten as the option says.
-    QString t = s.tolerance.text;
-    if (t.isEmpty() || t == QLatin1String(".")) {
-        t = QStringLiteral("0");
-        s.tolerance.text = t;
-    }
-    t = ToleranceRule::rewritePercent(t, s.options.percent);
-    s.tolerance.text = t;
+    // A lone full stop counts as 0; a percentage is rewritten as the option says.
+    if (s.toleranceValue->text() == QLatin1String("."))
+        s.setTolerance(QStringLiteral("0"));
+    s.setTolerance(s.toleranceValue->under(s.options.percent));
 
     // The permitted deviation of every row; a percentage of the end value marks the references it used.
-    const ToleranceRule::Deviations deviations = ToleranceRule::deviations(t, s.range.text, s.references());
+    const ToleranceRule::Deviations deviations =
+        ToleranceRule::deviations(*s.toleranceValue, s.range.text, s.references());
     if (deviations.badNumber) {
         numberError(*deviations.badNumber);
         return Outcome::BadNumber;
     }
-    if (deviations.rule == ToleranceRule::Rule::PercentOfEndValue) {
+    if (deviations.rule == Tolerance::Rule::PercentOfEndValue) {
         for (size_t i = 0; i < 6; ++i)
             s.rows[i].referenceColor = deviations.marked[i] ? BenchColors::paleYellow() : BenchColors::yellow();
     }
@@ -124,7 +122,7 @@ void BenchRows::measuredKey(int row, bool enter)
     }
 
     // A tolerance of the measured value follows the references as they stand now.
-    if (ToleranceRule::after(s.tolerance.text, QStringLiteral("v.M."), 1) && computeTolerance() == Outcome::BadNumber) {
+    if (s.toleranceValue && s.toleranceValue->followsReferences() && computeTolerance() == Outcome::BadNumber) {
         emit changed();
         return;
     }
@@ -152,7 +150,7 @@ void BenchRows::measuredKey(int row, bool enter)
 
     // The row's deviation, percentage and result.
     const PointEvaluation::Row result =
-        PointEvaluation::evaluate(r.measured, r.reference, r.permitted, s.tolerance.text, s.rows[5].reference);
+        PointEvaluation::evaluate(r.measured, r.reference, r.permitted, s.toleranceValue, s.rows[5].reference);
     if (result.badNumber) {
         numberError(*result.badNumber);
         return;

@@ -30,7 +30,7 @@ CalibrationRecord BenchSave::record() const
     values.identifier = s.identifier.text;
     values.kind = s.kind.text;
     values.range = s.range.text;
-    values.tolerance = s.tolerance.text;
+    values.tolerance = s.toleranceValue;
     values.referenceId = s.referenceId.text;
     values.inspector = s.inspector.text;
     values.visualCheck = s.visual.text;

@@ -63,6 +63,18 @@ void BenchState::setThreePointLabels()
         rows[i].label = QString::fromLatin1(three[i]);
 }
 
+void BenchState::setTolerance(const QString &text)
+{
+    tolerance.text = text;
+    toleranceValue = Tolerance::parse(text);
+}
+
+void BenchState::setTolerance(const Tolerance &value)
+{
+    tolerance.text = value.text();
+    toleranceValue = value;
+}
+
 void BenchState::moveTo(Focus where, int row)
 {
     focus = where;
@@ -101,6 +113,6 @@ void BenchState::clear()
     identifier.text.clear();
     range.text.clear();
     kind.text.clear();
-    tolerance.text.clear();
+    setTolerance(QString());
     released = false;
 }

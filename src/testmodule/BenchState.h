@@ -2,13 +2,14 @@
 
 #include "testmodule/BenchColors.h"
 #include "testmodule/CalibrationRecord.h"
-#include "testmodule/ToleranceRule.h"
+#include "testmodule/Tolerance.h"
 
 #include <QColor>
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 // Everything the bench tab shows: texts, colours, options and where the cursor goes. The
 // bench's parts (loading an instrument, the entry grid, saving) work on one of these, and the
@@ -17,7 +18,7 @@
 // Rows are numbered 0 to 5 (the tab's rows 1 to 6).
 struct BenchState {
     enum class PointMode { Automatic, Three, Six };          // "Automatisch" / " 3 " / "6"
-    using PercentMode = ToleranceRule::PercentMode;          // "Aus" / "% v.E" / "% v.M."
+    using PercentMode = Tolerance::PercentMode;              // "Aus" / "% v.E" / "% v.M."
     enum class Focus { None, Measured, VisualCheck, Save };  // where the cursor goes
 
     struct Field {
@@ -66,6 +67,9 @@ struct BenchState {
     std::array<QString, 6> references() const;
     std::array<QString, 6> results() const;
     void setThreePointLabels(); // 1.1, 1.2, 2.1, 2.2, 3.1, 3.2
+    // The text of "Toleranz", read once into toleranceValue; a value sets both.
+    void setTolerance(const QString &text);
+    void setTolerance(const Tolerance &value);
     void moveTo(Focus where, int row = -1);
     // "Del Eingabefelder": readings and results go, references and permitted deviations stay.
     void clearInputs();
@@ -77,6 +81,9 @@ struct BenchState {
     Field identifier, kind, range, tolerance, referenceId; // "Kennung", "Messmittel", "Messbereich", "Toleranz", "ReferenzID"
     QString referenceName, referenceSize;                  // "Referenz:", "Normal"
     QColor quickSelectionColor;
+    // What the text of "Toleranz" was read as when it was set (setTolerance); none while the
+    // field is blank. The rules work on this, the field shows the text.
+    std::optional<Tolerance> toleranceValue;
     // Entry grid.
     std::array<Row, 6> rows;
     // Bottom and status box.

@@ -52,10 +52,8 @@ QVariantMap CalibrationRecord::columns() const
     record.insert(QStringLiteral("Messmittel"), v.kind);
     record.insert(QStringLiteral("Messbereich"), v.range);
     record.insert(QStringLiteral("Prüfer"), v.inspector);
-    QString toleranceClass = v.tolerance;
-    if (v.toleranceSign && !toleranceClass.contains(QStringLiteral("±")))
-        toleranceClass = QStringLiteral("± ") + toleranceClass;
-    record.insert(QStringLiteral("PrüfKlasse"), toleranceClass);
+    record.insert(QStringLiteral("PrüfKlasse"),
+                  Tolerance::text(v.tolerance, v.toleranceSign ? Tolerance::Sign::PlusMinus : Tolerance::Sign::AsTyped));
     bool badInterval = false;
     if (const auto next = nextTestDate(&badInterval))
         record.insert(QStringLiteral("R1"), DateText::format(*next));

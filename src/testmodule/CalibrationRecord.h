@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testmodule/Tolerance.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,8 @@ public:
     };
     // The bench as it stands when "Speichern" is pressed.
     struct Values {
-        QString identifier, kind, range, tolerance, referenceId, inspector;
+        QString identifier, kind, range, referenceId, inspector;
+        std::optional<Tolerance> tolerance; // none when the field is blank
         QString visualCheck, finding;
         QStringList instrumentData; // Name 1, Name 2, Lagerort, Lagerfach, Bemerkung
         Address address;

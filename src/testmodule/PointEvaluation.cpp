@@ -1,7 +1,6 @@
 #include "testmodule/PointEvaluation.h"
 
 #include "common/NumberText.h"
-#include "testmodule/ToleranceRule.h"
 
 #include <cmath>
 
@@ -27,7 +26,7 @@ const QString &PointEvaluation::failText()
 }
 
 PointEvaluation::Row PointEvaluation::evaluate(const QString &measured, const QString &reference,
-                                               const QString &permitted, const QString &tolerance,
+                                               const QString &permitted, const std::optional<Tolerance> &tolerance,
                                                const QString &lastReference)
 {
     Row row;
@@ -48,7 +47,7 @@ PointEvaluation::Row PointEvaluation::evaluate(const QString &measured, const QS
     }
     const double diff = *value - *nominal;
 
-    const bool ofEndValue = ToleranceRule::after(tolerance, QStringLiteral("v.E."), 2);
+    const bool ofEndValue = tolerance && tolerance->percentOfEndValue();
     double base = *nominal;
     if (ofEndValue) {
         const auto last = NumberText::parse(lastReference);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testmodule/Tolerance.h"
+
 #include <QList>
 #include <QString>
 #include <array>
@@ -26,10 +28,10 @@ public:
 
     // Compares a measured value with its reference. A deviation exactly equal to the permitted
     // one passes; the deviation is rounded before the comparison, so floating-point noise never
-    // fails a point. The percent is of row 6's reference for a tolerance with "v.E." after
-    // position 2, otherwise of the row's own reference.
+    // fails a point. The percent is of row 6's reference for a tolerance of the end value
+    // (Tolerance::percentOfEndValue()), otherwise of the row's own reference.
     static Row evaluate(const QString &measured, const QString &reference, const QString &permitted,
-                        const QString &tolerance, const QString &lastReference);
+                        const std::optional<Tolerance> &tolerance, const QString &lastReference);
 
     // What happens after an evaluated row, in order.
     enum class Step { Verdict, Row0, Row1, Row2, Row3, Row4, Row5, VisualCheck };

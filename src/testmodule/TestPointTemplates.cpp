@@ -8,7 +8,12 @@ namespace {
 const std::array<QString, 6> kThreePointLabels{QStringLiteral("1.1"), QStringLiteral("1.2"), QStringLiteral("2.1"),
                                                QStringLiteral("2.2"), QStringLiteral("3.1"), QStringLiteral("3.2")};
 
-const QString kGaugeTolerance = QStringLiteral("0,05 mm v.M.");
+// The tolerance of a caliper checked with gauge blocks.
+const Tolerance &gaugeTolerance()
+{
+    static const Tolerance tolerance = *Tolerance::parse(QStringLiteral("0,05 mm v.M."));
+    return tolerance;
+}
 
 // The default range of a 150 mm or a 300 mm caliper.
 QString rangeDefault(bool small)
@@ -33,7 +38,6 @@ TestPointTemplates::Result TestPointTemplates::apply(Template which, const QStri
 {
     Result result;
     result.range = range;
-    result.tolerance = tolerance;
 
     switch (which) {
     case Template::Percent:
@@ -68,7 +72,7 @@ TestPointTemplates::Result TestPointTemplates::apply(Template which, const QStri
         result.points = threePoints({QStringLiteral("0"), small ? QStringLiteral("41,3") : QStringLiteral("131,4"),
                                      small ? QStringLiteral("131,4") : QStringLiteral("281,2")});
         if (tolerance.size() < 3)
-            result.tolerance = kGaugeTolerance;
+            result.tolerance = gaugeTolerance();
         // A range that does not fit the blocks becomes the caliper's default range.
         if (range.size() > 3) {
             const auto end = ToleranceRule::rangeNumber(range, &result.badNumber);
@@ -93,7 +97,7 @@ TestPointTemplates::Result TestPointTemplates::apply(Template which, const QStri
         points.references = {QStringLiteral("0"), QStringLiteral("41,3"), QStringLiteral("131,4"), QString(), inside, depth};
         result.points = points;
         if (tolerance.size() < 3)
-            result.tolerance = kGaugeTolerance;
+            result.tolerance = gaugeTolerance();
         if (range.size() < 3)
             result.range = rangeDefault(true);
         return result;

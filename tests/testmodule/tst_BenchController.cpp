@@ -304,10 +304,10 @@ void tst_BenchController::tolerances_data()
     QTest::addColumn<QString>("range");
     QTest::addColumn<QString>("references");
     QTest::addColumn<QString>("tolerance");
-    QTest::addColumn<ToleranceRule::PercentMode>("mode");
+    QTest::addColumn<BenchController::PercentMode>("mode");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("permitted");
-    using P = ToleranceRule::PercentMode;
+    using P = BenchController::PercentMode;
     const QString points = QStringLiteral("30|30|90|90|150|150");
     QTest::newRow("5 % v.E. of 0-150 mm") << "0-150 mm" << points << "5 %  v.E." << P::Off << "5 %  v.E."
                                           << "7,5|7,5|7,5|7,5|7,5|7,5";
@@ -328,7 +328,7 @@ void tst_BenchController::tolerances()
     QFETCH(QString, range);
     QFETCH(QString, references);
     QFETCH(QString, tolerance);
-    QFETCH(ToleranceRule::PercentMode, mode);
+    QFETCH(BenchController::PercentMode, mode);
     QFETCH(QString, shown);
     QFETCH(QString, permitted);
     m_bench->setRange(range);

@@ -31,7 +31,7 @@ CalibrationRecord::Values tst_CalibrationRecord::released()
     v.identifier = QStringLiteral("TM 0001");
     v.kind = QStringLiteral("Tiefenmaß");
     v.range = QStringLiteral("0 - 200 mm  0,05");
-    v.tolerance = QStringLiteral("0,05");
+    v.tolerance = Tolerance::parse(QStringLiteral("0,05"));
     v.referenceId = QStringLiteral("1");
     v.inspector = QStringLiteral("Meier");
     v.visualCheck = QStringLiteral("Sichtprüfung in Ordnung ");
@@ -182,7 +182,7 @@ void tst_CalibrationRecord::plusMinusSign()
     QFETCH(bool, sign);
     QFETCH(QString, stored);
     CalibrationRecord::Values v = released();
-    v.tolerance = tolerance;
+    v.tolerance = Tolerance::parse(tolerance);
     v.toleranceSign = sign;
     QCOMPARE(CalibrationRecord(v).columns().value(QStringLiteral("PrüfKlasse")).toString(), stored);
 }

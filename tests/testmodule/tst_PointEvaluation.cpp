@@ -80,7 +80,7 @@ void tst_PointEvaluation::evaluate()
     QFETCH(QString, deviation);
     QFETCH(QString, percent);
     QFETCH(bool, pass);
-    const auto row = PointEvaluation::evaluate(measured, reference, permitted, tolerance, last);
+    const auto row = PointEvaluation::evaluate(measured, reference, permitted, Tolerance::parse(tolerance), last);
     QVERIFY(!row.badNumber);
     QCOMPARE(row.deviation, deviation);
     QCOMPARE(row.percent, percent);
@@ -105,7 +105,8 @@ void tst_PointEvaluation::evaluateRefusesNonNumbers()
     QFETCH(QString, permitted);
     QFETCH(QString, last);
     QFETCH(QString, bad);
-    const auto row = PointEvaluation::evaluate(measured, QStringLiteral("41,3"), permitted, QStringLiteral("5 %  v.E."), last);
+    const auto row =
+        PointEvaluation::evaluate(measured, QStringLiteral("41,3"), permitted, Tolerance::parse(QStringLiteral("5 %  v.E.")), last);
     QVERIFY(row.badNumber);
     QCOMPARE(*row.badNumber, bad);
 }

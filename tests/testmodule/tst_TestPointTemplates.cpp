@@ -106,7 +106,8 @@ void tst_TestPointTemplates::apply()
                  references.split(QLatin1Char('|')));
     }
     QCOMPARE(result.range, rangeAfter);
-    QCOMPARE(result.tolerance, toleranceAfter);
+    // A template that fills in no tolerance leaves the field's own.
+    QCOMPARE(result.tolerance ? result.tolerance->text() : tolerance, toleranceAfter);
     QCOMPARE(result.rangeRed, rangeRed);
     QCOMPARE(result.badNumber, badNumber);
 }

@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-using Mode = ToleranceRule::PercentMode;
-using Rule = ToleranceRule::Rule;
+using Mode = Tolerance::PercentMode;
+using Rule = Tolerance::Rule;
 using Six = std::array<QString, 6>;
 
 Q_DECLARE_METATYPE(Mode)
@@ -114,7 +114,7 @@ void tst_ToleranceRule::rewritePercent()
     QFETCH(QString, text);
     QFETCH(Mode, mode);
     QFETCH(QString, rewritten);
-    QCOMPARE(ToleranceRule::rewritePercent(text, mode), rewritten);
+    QCOMPARE(Tolerance::parse(text)->under(mode).text(), rewritten);
 }
 
 void tst_ToleranceRule::deviations_data()
@@ -152,7 +152,7 @@ void tst_ToleranceRule::deviations()
     QFETCH(Six, references);
     QFETCH(Rule, rule);
     QFETCH(Six, values);
-    const auto result = ToleranceRule::deviations(tolerance, range, references);
+    const auto result = ToleranceRule::deviations(*Tolerance::parse(tolerance), range, references);
     QVERIFY(!result.badNumber);
     QCOMPARE(result.rule, rule);
     for (size_t i = 0; i < 6; ++i)
@@ -161,7 +161,7 @@ void tst_ToleranceRule::deviations()
 
 void tst_ToleranceRule::endValueMarksTheLastReferenceOfEachRun()
 {
-    const auto result = ToleranceRule::deviations(QStringLiteral("5 %  v.E."), QStringLiteral("0-150 mm"),
+    const auto result = ToleranceRule::deviations(*Tolerance::parse(QStringLiteral("5 %  v.E.")), QStringLiteral("0-150 mm"),
                                                   {"0", "41,3", "131,4", "", "20", "41,2"});
     const std::array<bool, 6> marked{false, false, true, false, false, true};
     QCOMPARE(result.marked, marked);
@@ -187,7 +187,7 @@ void tst_ToleranceRule::badNumbers()
     QFETCH(QString, range);
     QFETCH(Six, references);
     QFETCH(QString, bad);
-    const auto result = ToleranceRule::deviations(tolerance, range, references);
+    const auto result = ToleranceRule::deviations(*Tolerance::parse(tolerance), range, references);
     QVERIFY(result.badNumber);
     QCOMPARE(*result.badNumber, bad);
 }
