@@ -96,11 +96,6 @@ ReportRunner::Result LabelController::run(const std::vector<InstrumentLabel> &la
                         error);
 }
 
-bool LabelController::mayPrint()
-{
-    return m_session.mayPrintOrSay(m_prompter);
-}
-
 void LabelController::report(ReportRunner::Result result, const QString &error)
 {
     if (result == ReportRunner::Result::Failed) {
@@ -111,7 +106,7 @@ void LabelController::report(ReportRunner::Result result, const QString &error)
 
 void LabelController::printSelection()
 {
-    if (!mayPrint())
+    if (!m_session.mayPrintOrSay(m_prompter))
         return;
     std::vector<InstrumentLabel> labels;
     QString error;
@@ -130,7 +125,7 @@ void LabelController::printSelection()
 
 void LabelController::printInstrument(const InstrumentLabel &label)
 {
-    if (!mayPrint())
+    if (!m_session.mayPrintOrSay(m_prompter))
         return;
     if (label.identifier.isEmpty()) {
         m_prompter.message(Prompter::Kind::Information, noInstrumentMessage());

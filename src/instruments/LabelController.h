@@ -61,7 +61,6 @@ public:
     static QString noInstrumentMessage() { return QStringLiteral("Es ist kein Messmittel gewählt."); }
 
 private:
-    bool mayPrint();
     void report(ReportRunner::Result result, const QString &error);
 
     RegisterData &m_data;

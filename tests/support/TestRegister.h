@@ -3,8 +3,9 @@
 #include <QString>
 
 // Fresh register files for tests, made from the template with this installation's password
-// check. The first call writes one through NewRegister; later calls copy it (hashing the
-// default passwords takes a while).
+// check, as "Neue Datenbank" makes them, but with the default passwords hashed at the least cost
+// Argon2id allows (a login then takes milliseconds). The first call writes one; later calls copy
+// it.
 class TestRegister final {
 public:
     // Writes a new register file at `path` and returns true on success.
