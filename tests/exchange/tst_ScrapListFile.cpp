@@ -30,6 +30,9 @@ private slots:
 
 private:
     bool addScrap(int id, const QString &kennung, const QString &reason, const QString &user = QStringLiteral("Meier"));
+    // Entries first..last ("MS 000001" …), several hundred a statement: a server answers each
+    // statement on its own.
+    bool addScraps(int first, int last, const QString &reason);
     QString folder() const { return m_reg->dir.filePath(QStringLiteral("Ablage")); }
     QString target() const { return QDir::toNativeSeparators(folder() + QStringLiteral("/Schrottliste.xls")); }
     QList<QStringList> readBoth(const QString &path);
@@ -71,6 +74,30 @@ bool tst_ScrapListFile::addScrap(int id, const QString &kennung, const QString &
                      {id, kennung, QStringLiteral("01.02.2003"), QStringLiteral("05.03.2024"), QStringLiteral("Bruch"), reason, user,
                       QStringLiteral("Messschieber"), QStringLiteral("Admin")},
                      "Test: Schrott anlegen");
+}
+
+bool tst_ScrapListFile::addScraps(int first, int last, const QString &reason)
+{
+    constexpr int kPerStatement = 500;
+    for (int from = first; from <= last; from += kPerStatement) {
+        const int to = std::min(last, from + kPerStatement - 1);
+        QStringList rows;
+        QVariantList values;
+        for (int i = from; i <= to; ++i) {
+            rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            values << i << QStringLiteral("MS %1").arg(i, 6, 10, QChar(u'0')) << QStringLiteral("01.02.2003")
+                   << QStringLiteral("05.03.2024") << QStringLiteral("Bruch") << reason << QStringLiteral("Meier")
+                   << QStringLiteral("Messschieber") << QStringLiteral("Admin");
+        }
+        QSqlQuery q(m_reg->data.db());
+        if (!Sql::exec(q,
+                       QStringLiteral("INSERT INTO Schrott (ID_Schrott, Kennung, [Erste-Prüfung], Verschrottet, Vorgang, [Begründung], "
+                                      "[Letzter Anwender], Werkzeug, Verschrotter) VALUES ")
+                           + rows.join(QStringLiteral(", ")),
+                       values, "Test: Schrott anlegen"))
+            return false;
+    }
+    return true;
 }
 
 QList<QStringList> tst_ScrapListFile::readBoth(const QString &path)
@@ -201,8 +228,7 @@ void tst_ScrapListFile::failedWriteKeepsTheOldList()
     // More rows than a sheet of the format holds: the new list cannot be written, so the old
     // one stays as it was and the user is told.
     QVERIFY(m_reg->data.db().transaction());
-    for (int i = 1; i <= 65536; ++i)
-        QVERIFY(addScrap(i, QStringLiteral("MS %1").arg(i, 6, 10, QChar(u'0')), QStringLiteral("alt")));
+    QVERIFY(addScraps(1, 65536, QStringLiteral("alt")));
     QVERIFY(m_reg->data.db().commit());
     QFile old(target());
     QVERIFY(old.open(QIODevice::WriteOnly));

@@ -181,8 +181,9 @@ QString TestRegister::fresh(const QString &path)
     if (!maintenance)
         return {};
     QSqlQuery q(maintenance->db());
-    // Names made here of letters, digits and underscores only.
-    if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, master))) {
+    // Names made here of letters, digits and underscores only. The server copies the master's
+    // files (a register is small; writing its every page into the log costs more).
+    if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, master))) {
         qWarning("Testregister auf dem Server: %s", qPrintable(q.lastError().text()));
         return {};
     }
