@@ -35,6 +35,7 @@ private slots:
     void buttonAsksForTheFileAndReports();
     void intervalAdviceCommand();
     void intervalTakenOverOnlyWhenAsked();
+    void intervalChangedMeanwhileIsKept();
 
 private:
     QString fillModule();
@@ -313,6 +314,32 @@ void tst_HistoryTakeOver::intervalTakenOverOnlyWhenAsked()
     prompter().clear();
     controller.takeOverInterval();
     QCOMPARE(prompter().messages(), QStringList{QStringLiteral("Das Prüfintervall von MS 0001 ist schon 6 Monate.")});
+}
+
+void tst_HistoryTakeOver::intervalChangedMeanwhileIsKept()
+{
+    const QString path = fillModule();
+    append(QStringLiteral("MS 0001"), QStringLiteral("2026-01-10 00:00:00"), QStringLiteral("Nicht freigegeben"), {});
+    QVERIFY(HistoryTakeOver::run(m_reg->data.db(), path, TestRegister::password()).ok);
+    HistoryController controller(m_reg->data, prompter());
+    controller.setSettings(IntervalAdvice::Settings());
+    QSignalSpy changed(&controller, &HistoryController::intervalChanged);
+    QVERIFY(controller.show(QStringLiteral("MS 0001")));
+    QCOMPARE(controller.advice().months, 6);
+    const QVariant entries = m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]"));
+    // Another program changes the interval after the history was read: the advice is not
+    // stored over it, and nothing enters the change log.
+    QVERIFY(m_reg->exec(QStringLiteral("UPDATE Verwaltung SET Intervall = 9 WHERE Kennung = 'MS 0001'")));
+    prompter().clear();
+    prompter().answer(Prompter::Answer::Yes);
+    controller.takeOverInterval();
+    QCOMPARE(prompter().messages(),
+             (QStringList{QStringLiteral("Prüfintervall von MS 0001 von 12 auf 6 Monate ändern?"),
+                          QStringLiteral("Das Prüfintervall wurde nicht gespeichert.\nDas Prüfintervall wurde inzwischen geändert.")}));
+    QCOMPARE(prompter().records().at(1).kind, Prompter::Kind::Error);
+    QCOMPARE(registerValue(QStringLiteral("MS 0001"), QStringLiteral("Intervall")).toInt(), 9);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")), entries);
+    QCOMPARE(changed.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_HistoryTakeOver)
