@@ -2,9 +2,7 @@
 
 #include "db/QueryModels.h"
 #include "db/Sql.h"
-#include "db/Transaction.h"
-#include "register/ChangeLog.h"
-
+#include "instruments/ScrapStore.h"
 #include "register/RegisterData.h"
 
 #include <QSqlError>
@@ -158,21 +156,7 @@ void InfoController::deleteScrapEntry(int row)
                                            Prompter::Buttons::YesNo);
     if (answer != Prompter::Answer::Yes)
         return;
-    // The entry and its line in the change log go together; the line names the scrapped
-    // instrument's identifier as the row holds it.
-    QSqlDatabase db = m_data.db();
-    Transaction transaction(db);
-    QSqlQuery read(db);
-    read.setForwardOnly(true);
-    QSqlQuery q(db);
-    const bool deleted = transaction.active()
-        && Sql::exec(read, QStringLiteral("SELECT Kennung FROM Schrott WHERE ID_Schrott = ?"), {id}, "Schrotteintrag lesen")
-        && read.next()
-        && Sql::exec(q, QStringLiteral("DELETE FROM Schrott WHERE ID_Schrott = ?"), {id}, "Schrotteintrag löschen")
-        && q.numRowsAffected() == 1
-        && ChangeLog::append(db, ChangeEntry{QStringLiteral("gelöscht"), QStringLiteral("Schrott"), id, read.value(0).toString(),
-                                             {}, {}, {}, {}})
-        && transaction.commit();
+    const bool deleted = ScrapStore(m_data.db()).remove(id);
     if (!deleted) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
         return;

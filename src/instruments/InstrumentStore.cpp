@@ -255,6 +255,18 @@ InstrumentStore::Update InstrumentStore::takeOverInterval(const QString &identif
     return Update::Stored;
 }
 
+bool InstrumentStore::remove(int id, const QString &identifier, const QString &reason)
+{
+    // The record and its entry in the change log go together.
+    Transaction transaction(m_db);
+    QSqlQuery q(m_db);
+    return transaction.active()
+        && Sql::exec(q, QStringLiteral("DELETE FROM Verwaltung WHERE ID_Verwaltung = ?"), {id}, "Datensatz löschen")
+        && q.numRowsAffected() == 1
+        && ChangeLog::append(m_db, ChangeEntry{QStringLiteral("gelöscht"), QStringLiteral("Verwaltung"), id, identifier, {}, {}, {}, reason})
+        && transaction.commit();
+}
+
 std::optional<int> InstrumentStore::create(const QVariantMap &values, Prompter &prompter, QString *error,
                                            bool *counterFailed)
 {
