@@ -45,9 +45,7 @@ TestModuleController::TestModuleController(TestModule &module, RegisterData &dat
                                        r.value(QStringLiteral("Strasse")).toString()};
     };
     connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        QSqlQuery q(m_data.db());
-        Sql::exec(q, MasterLists::statement(MasterLists::Table::Addresses), "Auftraggeberliste lesen");
-        m_clientAddresses.setQuery(std::move(q));
+        MasterLists(m_data.db()).read(MasterLists::Table::Addresses, m_clientAddresses, "Auftraggeberliste lesen");
     });
     connect(&m_data, &RegisterData::aboutToClose, this, [this] {
         releaseQuery(m_clientAddresses);
