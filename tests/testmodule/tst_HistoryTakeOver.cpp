@@ -42,6 +42,9 @@ private:
     // Appends a record: `points` as "row:label:reading:nominal:permitted:deviation:percent:verdict" items.
     void append(const QString &identifier, const QString &date, const QString &result, const QStringList &points);
     int historyRows(const QString &where = QStringLiteral("1 = 1"));
+    // The records of fillModule() and a failed calibration after the two of MS 0001, taken over
+    // into the history: the advice halves its interval.
+    void takeOverHalvingHistory();
 };
 
 void tst_HistoryTakeOver::append(const QString &identifier, const QString &date, const QString &result,
@@ -271,12 +274,16 @@ void tst_HistoryTakeOver::intervalAdviceCommand()
     QVERIFY(out.isEmpty());
 }
 
-void tst_HistoryTakeOver::intervalTakenOverOnlyWhenAsked()
+void tst_HistoryTakeOver::takeOverHalvingHistory()
 {
     const QString path = fillModule();
-    // A failed calibration after the two of MS 0001: the interval is to be halved.
     append(QStringLiteral("MS 0001"), QStringLiteral("2026-01-10 00:00:00"), QStringLiteral("Nicht freigegeben"), {});
     QVERIFY(HistoryTakeOver::run(m_reg->data.db(), path, TestRegister::password()).ok);
+}
+
+void tst_HistoryTakeOver::intervalTakenOverOnlyWhenAsked()
+{
+    takeOverHalvingHistory();
     HistoryController controller(m_reg->data, prompter());
     controller.setSettings(IntervalAdvice::Settings());
     QSignalSpy changed(&controller, &HistoryController::intervalChanged);
@@ -318,9 +325,7 @@ void tst_HistoryTakeOver::intervalTakenOverOnlyWhenAsked()
 
 void tst_HistoryTakeOver::intervalChangedMeanwhileIsKept()
 {
-    const QString path = fillModule();
-    append(QStringLiteral("MS 0001"), QStringLiteral("2026-01-10 00:00:00"), QStringLiteral("Nicht freigegeben"), {});
-    QVERIFY(HistoryTakeOver::run(m_reg->data.db(), path, TestRegister::password()).ok);
+    takeOverHalvingHistory();
     HistoryController controller(m_reg->data, prompter());
     controller.setSettings(IntervalAdvice::Settings());
     QSignalSpy changed(&controller, &HistoryController::intervalChanged);
