@@ -38,10 +38,11 @@ bool ScrapController::scrap()
     if (!m_open || m_data.readOnly())
         return false;
     const auto result = ScrapStore(m_data.db())
-                            .scrap(ScrapStore::Entry{m_id, m_identifier, m_date, m_reason, m_action, m_session.rights().loginName},
-                                   &m_prompter);
-    if (result.outcome == IdCounter::Result::Outcome::CounterFailed)
+                            .scrap(ScrapStore::Entry{m_id, m_identifier, m_date, m_reason, m_action, m_session.rights().loginName});
+    if (result.outcome == IdCounter::Result::Outcome::CounterFailed) {
+        m_prompter.message(Prompter::Kind::Error, IdCounter::failureMessage(IdCounter::Counter::Schrott));
         return false;
+    }
     if (!result.ok()) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim anlegen "));
         return false;

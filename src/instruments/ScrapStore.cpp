@@ -8,7 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-IdCounter::Result ScrapStore::scrap(const Entry &entry, Prompter *prompter) const
+IdCounter::Result ScrapStore::scrap(const Entry &entry) const
 {
     QSqlDatabase db = m_db;
     return IdCounter::create(
@@ -37,8 +37,7 @@ IdCounter::Result ScrapStore::scrap(const Entry &entry, Prompter *prompter) cons
                                                  entry.identifier, {}, {},
                                                  entry.action.isEmpty() ? QVariant() : QVariant(entry.action), entry.reason},
                                      error);
-        },
-        prompter);
+        });
 }
 
 bool ScrapStore::remove(const QVariant &id) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/Prompter.h"
 #include "register/IdCounter.h"
 
 #include <QDate>
@@ -24,8 +23,8 @@ public:
 
     // Enters the instrument record into the scrap list under the next number of the Schrott
     // counter; its first inspection, kind and last holder are copied from the record, texts are
-    // cut to their columns. The counter's failure message is shown through `prompter`.
-    IdCounter::Result scrap(const Entry &entry, Prompter *prompter) const;
+    // cut to their columns. A failure leaves the counter and the list as they were.
+    IdCounter::Result scrap(const Entry &entry) const;
     // Deletes the entry with this ID_Schrott; false when it cannot (or is gone).
     bool remove(const QVariant &id) const;
 
