@@ -1,11 +1,7 @@
 #include "instruments/HistoryController.h"
 
-#include "db/Sql.h"
-#include "db/Transaction.h"
-#include "register/ChangeLog.h"
+#include "instruments/InstrumentStore.h"
 #include "register/RegisterData.h"
-
-#include <QSqlQuery>
 
 HistoryController::HistoryController(RegisterData &data, Prompter &prompter, QObject *parent)
     : QObject(parent), m_data(data), m_prompter(prompter), m_settings(IntervalAdvice::Settings::load())
@@ -46,47 +42,6 @@ QString HistoryController::adviceText() const
     return lines.join(QLatin1Char('\n'));
 }
 
-bool HistoryController::storeAdvisedInterval(int from, int to, QString *error)
-{
-    Transaction transaction(m_data.db());
-    if (!transaction.active()) {
-        *error = transaction.error();
-        return false;
-    }
-    QSqlQuery q(m_data.db());
-    if (!Sql::exec(q, QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE Kennung = ? AND Intervall = ?"),
-                   {m_history.identifier(), from}, "Empfohlenes Prüfintervall speichern")) {
-        *error = Sql::germanReason(q.lastError());
-        return false;
-    }
-    if (!q.next()) {
-        *error = QStringLiteral("Das Prüfintervall wurde inzwischen geändert.");
-        return false;
-    }
-    const int id = q.value(0).toInt();
-    q.finish();
-    if (!Sql::exec(q, QStringLiteral("UPDATE Verwaltung SET Intervall = ? WHERE ID_Verwaltung = ? AND Intervall = ?"),
-                   {to, id, from}, "Empfohlenes Prüfintervall speichern")) {
-        *error = Sql::germanReason(q.lastError());
-        return false;
-    }
-    if (q.numRowsAffected() != 1) {
-        *error = QStringLiteral("Das Prüfintervall wurde inzwischen geändert.");
-        return false;
-    }
-    // Who changed the interval, from what to what, goes into the change log with the change.
-    if (!ChangeLog::append(m_data.db(),
-                           ChangeEntry{QStringLiteral("Intervallempfehlung"), QStringLiteral("Verwaltung"), id,
-                                       m_history.identifier(), QStringLiteral("Intervall"), from, to, {}},
-                           error))
-        return false;
-    if (!transaction.commit()) {
-        *error = transaction.error();
-        return false;
-    }
-    return true;
-}
-
 bool HistoryController::chartSaved(bool written, const QString &path)
 {
     if (!written)
@@ -121,7 +76,10 @@ void HistoryController::takeOverInterval()
         != Prompter::Answer::Yes)
         return;
     QString error;
-    if (!storeAdvisedInterval(from, to, &error)) {
+    const InstrumentStore::Update stored = InstrumentStore(m_data.db()).takeOverInterval(m_history.identifier(), from, to, &error);
+    if (stored != InstrumentStore::Update::Stored) {
+        if (stored == InstrumentStore::Update::ChangedMeanwhile)
+            error = QStringLiteral("Das Prüfintervall wurde inzwischen geändert.");
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Das Prüfintervall wurde nicht gespeichert.\n") + error);
         return;
     }

@@ -42,10 +42,6 @@ signals:
     void intervalChanged();
 
 private:
-    // Stores the interval taken over from the advice, in one transaction with its record of the
-    // change. The one place where an interval taken over from the advice is written.
-    bool storeAdvisedInterval(int from, int to, QString *error);
-
     RegisterData &m_data;
     Prompter &m_prompter;
     IntervalAdvice::Settings m_settings;

@@ -1,20 +1,16 @@
 #include "instruments/InfoController.h"
 
 #include "db/QueryModels.h"
-#include "db/Sql.h"
-#include "db/Transaction.h"
-#include "register/ChangeLog.h"
-
+#include "instruments/InfoStore.h"
+#include "instruments/ScrapStore.h"
 #include "register/RegisterData.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 InfoController::InfoController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
     : QObject(parent), m_data(data), m_session(session), m_prompter(prompter)
 {
-    m_statement = statusStatement();
     // Opening a register shows the Info list with the statement chosen last (the status list at first).
     connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
         if (m_onScreen) {
@@ -31,49 +27,32 @@ InfoController::InfoController(RegisterData &data, Session &session, Prompter &p
     });
 }
 
-QString InfoController::statusStatement()
+namespace {
+
+InfoStore::List listOf(InfoController::Shown shown)
 {
-    return QStringLiteral("SELECT * FROM [Prüfdatum]");
+    switch (shown) {
+    case InfoController::Shown::Status: return InfoStore::List::Status;
+    case InfoController::Shown::Users: return InfoStore::List::Users;
+    case InfoController::Shown::Scrap: return InfoStore::List::Scrap;
+    case InfoController::Shown::CountByKind: return InfoStore::List::CountByKind;
+    }
+    return InfoStore::List::Status;
 }
 
-QString InfoController::usersStatement()
-{
-    return QStringLiteral("SELECT Verwaltung.Kennung, Werkzeug.Werkzeugname, Namen.[Name 1], Namen.[Name 2]\n"
-                          "FROM Namen INNER JOIN (Werkzeug INNER JOIN Verwaltung\n"
-                          "ON Werkzeug.ID_Werkzeug = Verwaltung.Typ)\n"
-                          "ON (Namen.ID_Namen = Verwaltung.Anwender)\n"
-                          "ORDER BY [Name 2] COLLATE DE");
-}
+} // namespace
 
-QString InfoController::scrapStatement()
-{
-    return QStringLiteral("SELECT *\nFROM Schrott\nORDER BY Verschrottet");
-}
-
-QString InfoController::countByKindStatement()
-{
-    // An empty kind code counts nothing, as a missing one does.
-    return QStringLiteral("SELECT Werkzeug.Werkzeugname, count(NULLIF(Werkzeug.Typ, '')) AS Anzahl\n"
-                          "FROM Verwaltung INNER JOIN Werkzeug\n"
-                          "ON Werkzeug.ID_Werkzeug = Verwaltung.Typ\n"
-                          "GROUP BY Werkzeug.Werkzeugname");
-}
-
-bool InfoController::open(Shown shown, const QString &statement)
+bool InfoController::open(Shown shown)
 {
     m_deleteVisible = shown == Shown::Scrap;
     m_shown = shown;
-    m_statement = statement;
     m_stale = false;
     releaseQuery(m_model);
     if (!m_data.dataSetsOpen()) {
         emit changed();
         return false;
     }
-    QSqlQuery q(m_data.db());
-    const bool ok = Sql::exec(q, statement, "Info-Liste lesen");
-    if (ok)
-        m_model.setQuery(std::move(q));
+    const bool ok = InfoStore(m_data.db()).read(listOf(shown), m_model);
     m_model.setMarking(m_marking, m_markingDate);
     emit changed();
     return ok && !m_model.lastError().isValid();
@@ -88,29 +67,29 @@ void InfoController::setOnScreen(bool on)
 
 void InfoController::reopen()
 {
-    open(m_shown, m_statement);
+    open(m_shown);
 }
 
 void InfoController::showStatus()
 {
-    open(Shown::Status, statusStatement());
+    open(Shown::Status);
 }
 
 void InfoController::showUsers()
 {
     m_marking = false;
-    open(Shown::Users, usersStatement());
+    open(Shown::Users);
 }
 
 bool InfoController::showScrap()
 {
     m_marking = false;
-    return open(Shown::Scrap, scrapStatement());
+    return open(Shown::Scrap);
 }
 
 bool InfoController::showCountByKind()
 {
-    if (!open(Shown::CountByKind, countByKindStatement())) {
+    if (!open(Shown::CountByKind)) {
         m_prompter.message(Prompter::Kind::Error, QString());
         return false;
     }
@@ -158,21 +137,7 @@ void InfoController::deleteScrapEntry(int row)
                                            Prompter::Buttons::YesNo);
     if (answer != Prompter::Answer::Yes)
         return;
-    // The entry and its line in the change log go together; the line names the scrapped
-    // instrument's identifier as the row holds it.
-    QSqlDatabase db = m_data.db();
-    Transaction transaction(db);
-    QSqlQuery read(db);
-    read.setForwardOnly(true);
-    QSqlQuery q(db);
-    const bool deleted = transaction.active()
-        && Sql::exec(read, QStringLiteral("SELECT Kennung FROM Schrott WHERE ID_Schrott = ?"), {id}, "Schrotteintrag lesen")
-        && read.next()
-        && Sql::exec(q, QStringLiteral("DELETE FROM Schrott WHERE ID_Schrott = ?"), {id}, "Schrotteintrag löschen")
-        && q.numRowsAffected() == 1
-        && ChangeLog::append(db, ChangeEntry{QStringLiteral("gelöscht"), QStringLiteral("Schrott"), id, read.value(0).toString(),
-                                             {}, {}, {}, {}})
-        && transaction.commit();
+    const bool deleted = ScrapStore(m_data.db()).remove(id);
     if (!deleted) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
         return;

@@ -8,8 +8,8 @@
 
 class RegisterData;
 
-// Page "Info": the Info list and its statements, the marking of the status list, "Find >",
-// the scrap list and deleting its entries, and the count by kind.
+// Page "Info": the Info list, the marking of the status list, "Find >", the scrap list and
+// deleting its entries, and the count by kind. The lists' statements are InfoStore's.
 class InfoController final : public QObject {
     Q_OBJECT
 public:
@@ -43,16 +43,11 @@ public:
     // log; a failure is shown as "Fehler beim löschen ".
     void deleteScrapEntry(int row);
 
-    static QString statusStatement();
-    static QString usersStatement();
-    static QString scrapStatement();
-    static QString countByKindStatement();
-
 signals:
     void changed();
 
 private:
-    bool open(Shown shown, const QString &statement);
+    bool open(Shown shown);
     void reopen();
 
     RegisterData &m_data;
@@ -60,7 +55,6 @@ private:
     Prompter &m_prompter;
     InfoListModel m_model;
     Shown m_shown = Shown::Status;
-    QString m_statement;
     bool m_marking = false;
     bool m_deleteVisible = false;
     bool m_onScreen = true;

@@ -1,7 +1,6 @@
 #include "instruments/InstrumentEditController.h"
 
 #include "db/QueryModels.h"
-#include "db/Sql.h"
 
 #include "common/DateText.h"
 #include "common/NumberText.h"
@@ -11,7 +10,6 @@
 #include "register/RegisterData.h"
 #include "register/template/RegisterSchema.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -70,11 +68,8 @@ QString InstrumentEditController::keyColumn() const
 void InstrumentEditController::show(List list, MasterLists::Table table, const QString &status)
 {
     m_list = list;
-    if (m_data.dataSetsOpen()) {
-        QSqlQuery q(m_data.db());
-        Sql::exec(q, MasterLists::statement(table), "Auswahlliste lesen");
-        m_listModel.setQuery(std::move(q));
-    }
+    if (m_data.dataSetsOpen())
+        MasterLists(m_data.db()).read(table, m_listModel);
     m_statusLine = status;
     emit changed();
 }

@@ -218,6 +218,55 @@ InstrumentStore::Update InstrumentStore::updateIfUnchanged(int id, const QVarian
     return Update::Stored;
 }
 
+InstrumentStore::Update InstrumentStore::takeOverInterval(const QString &identifier, int from, int to, QString *error)
+{
+    Transaction transaction(m_db);
+    if (!transaction.active()) {
+        *error = transaction.error();
+        return Update::Failed;
+    }
+    QSqlQuery q(m_db);
+    if (!Sql::exec(q, QStringLiteral("SELECT ID_Verwaltung FROM Verwaltung WHERE Kennung = ? AND Intervall = ?"),
+                   {identifier, from}, "Empfohlenes Prüfintervall speichern")) {
+        *error = Sql::germanReason(q.lastError());
+        return Update::Failed;
+    }
+    if (!q.next())
+        return Update::ChangedMeanwhile;
+    const int id = q.value(0).toInt();
+    q.finish();
+    if (!Sql::exec(q, QStringLiteral("UPDATE Verwaltung SET Intervall = ? WHERE ID_Verwaltung = ? AND Intervall = ?"),
+                   {to, id, from}, "Empfohlenes Prüfintervall speichern")) {
+        *error = Sql::germanReason(q.lastError());
+        return Update::Failed;
+    }
+    if (q.numRowsAffected() != 1)
+        return Update::ChangedMeanwhile;
+    // Who changed the interval, from what to what, goes into the change log with the change.
+    if (!ChangeLog::append(m_db,
+                           ChangeEntry{QStringLiteral("Intervallempfehlung"), QStringLiteral("Verwaltung"), id, identifier,
+                                       QStringLiteral("Intervall"), from, to, {}},
+                           error))
+        return Update::Failed;
+    if (!transaction.commit()) {
+        *error = transaction.error();
+        return Update::Failed;
+    }
+    return Update::Stored;
+}
+
+bool InstrumentStore::remove(int id, const QString &identifier, const QString &reason)
+{
+    // The record and its entry in the change log go together.
+    Transaction transaction(m_db);
+    QSqlQuery q(m_db);
+    return transaction.active()
+        && Sql::exec(q, QStringLiteral("DELETE FROM Verwaltung WHERE ID_Verwaltung = ?"), {id}, "Datensatz löschen")
+        && q.numRowsAffected() == 1
+        && ChangeLog::append(m_db, ChangeEntry{QStringLiteral("gelöscht"), QStringLiteral("Verwaltung"), id, identifier, {}, {}, {}, reason})
+        && transaction.commit();
+}
+
 std::optional<int> InstrumentStore::create(const QVariantMap &values, Prompter &prompter, QString *error,
                                            bool *counterFailed)
 {

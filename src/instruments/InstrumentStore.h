@@ -50,6 +50,14 @@ public:
     // read before the user changed it), compared inside the writing transaction, so another
     // program's change in between is never overwritten unasked.
     Update updateIfUnchanged(int id, const QVariantMap &values, const QSqlRecord &loaded, QString *error = nullptr);
+    // "Intervall übernehmen": sets the interval of the record with this identifier from `from` to
+    // `to`, in one transaction with its entry in the change log. ChangedMeanwhile when no record
+    // of the identifier holds `from` any more. The one place where an interval taken over from
+    // the advice is written.
+    Update takeOverInterval(const QString &identifier, int from, int to, QString *error);
+    // Deletes one record, in one transaction with its entry in the change log (`reason` is the
+    // user's, empty when none was given).
+    bool remove(int id, const QString &identifier, const QString &reason);
     // Stores a new record under the next identifier of VerwaltungInc; the counter's failure is
     // shown through `prompter` (and *counterFailed set). Returns the new identifier, or nothing.
     std::optional<int> create(const QVariantMap &values, Prompter &prompter, QString *error = nullptr,

@@ -1,9 +1,9 @@
 #include "instruments/LabelController.h"
 
-#include "db/Sql.h"
-#include "instruments/DueDateRule.h"
-#include "register/RegisterData.h"
 #include "instruments/CurrentSelection.h"
+#include "instruments/DueDateRule.h"
+#include "instruments/LabelStore.h"
+#include "register/RegisterData.h"
 
 #include <QLoggingCategory>
 
@@ -54,22 +54,12 @@ bool LabelController::selectionLabels(std::vector<InstrumentLabel> *labels, QStr
             *error = noSelectionMessage();
         return false;
     }
-    QSqlQuery q(m_data.db());
-    q.setForwardOnly(true);
-    if (!Sql::exec(q, statement, values, "Etiketten der Auswahl lesen")) {
-        if (error)
-            *error = Sql::germanReason(q.lastError());
+    const std::optional<QList<LabelStore::Row>> rows = LabelStore(m_data.db()).rows(statement, values, error);
+    if (!rows)
         return false;
-    }
     const QDate today = m_today.isValid() ? m_today : QDate::currentDate();
-    while (q.next())
-        labels->push_back(label(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3), q.value(4), today));
-    if (q.lastError().isValid()) {
-        Sql::logFailure("Etiketten der Auswahl lesen", q.lastError());
-        if (error)
-            *error = Sql::germanReason(q.lastError());
-        return false;
-    }
+    for (const LabelStore::Row &r : *rows)
+        labels->push_back(label(r.identifier, r.kind, r.lastInspection, r.interval, r.status, today));
     return true;
 }
 

@@ -1,16 +1,10 @@
 #include "instruments/ScrapController.h"
 
-#include "common/DateText.h"
 #include "common/Settings.h"
-#include "db/Sql.h"
+#include "instruments/InstrumentStore.h"
 #include "instruments/OverviewController.h"
-#include "db/Transaction.h"
-#include "register/ChangeLog.h"
-#include "register/IdCounter.h"
+#include "instruments/ScrapStore.h"
 #include "register/RegisterData.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 ScrapController::ScrapController(RegisterData &data, OverviewController &overview, Session &session, Prompter &prompter,
                                  QObject *parent)
@@ -43,37 +37,12 @@ bool ScrapController::scrap()
 {
     if (!m_open || m_data.readOnly())
         return false;
-    QSqlDatabase db = m_data.db();
-    const QString scrapper = m_session.rights().loginName;
-    const auto result = IdCounter::create(
-        db, IdCounter::Counter::Schrott,
-        [&](int id, QString *error) {
-            QSqlQuery q(db);
-            Sql::prepare(q, QStringLiteral(
-                "INSERT INTO Schrott (ID_Schrott, Kennung, Verschrottet, [Erste-Prüfung], [Begründung], Vorgang, Werkzeug, "
-                "[Letzter Anwender], Verschrotter) "
-                "SELECT ?, ?, ?, v.[Erste-Prüfung], ?, ?, substr(w.Werkzeugname, 1, 20), substr(n.[Name 2], 1, 20), ? "
-                "FROM Verwaltung v LEFT JOIN Werkzeug w ON w.ID_Werkzeug = v.Typ "
-                "LEFT JOIN Namen n ON n.ID_Namen = v.Anwender WHERE v.ID_Verwaltung = ?"), "Verschrotten");
-            q.addBindValue(id);
-            q.addBindValue(m_identifier.left(20));
-            q.addBindValue(DateText::format(m_date));
-            q.addBindValue(m_reason.left(50));
-            q.addBindValue(m_action.left(30));
-            q.addBindValue(scrapper.left(20));
-            q.addBindValue(m_id);
-            if (!Sql::exec(q, "Verschrotten") || q.numRowsAffected() != 1) {
-                *error = q.lastError().isValid() ? Sql::germanReason(q.lastError()) : QStringLiteral("Datensatz fehlt");
-                return false;
-            }
-            return ChangeLog::append(db,
-                                     ChangeEntry{QStringLiteral("verschrottet"), QStringLiteral("Verwaltung"), m_id, m_identifier, {},
-                                                 {}, m_action.isEmpty() ? QVariant() : QVariant(m_action), m_reason},
-                                     error);
-        },
-        &m_prompter);
-    if (result.outcome == IdCounter::Result::Outcome::CounterFailed)
+    const auto result = ScrapStore(m_data.db())
+                            .scrap(ScrapStore::Entry{m_id, m_identifier, m_date, m_reason, m_action, m_session.rights().loginName});
+    if (result.outcome == IdCounter::Result::Outcome::CounterFailed) {
+        m_prompter.message(Prompter::Kind::Error, IdCounter::failureMessage(IdCounter::Counter::Schrott));
         return false;
+    }
     if (!result.ok()) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim anlegen "));
         return false;
@@ -117,15 +86,7 @@ void ScrapController::deleteRecord()
             return;
         reason = answer->trimmed();
     }
-    // The record and its entry in the change log go together.
-    Transaction transaction(m_data.db());
-    QSqlQuery q(m_data.db());
-    const bool deleted = transaction.active()
-        && Sql::exec(q, QStringLiteral("DELETE FROM Verwaltung WHERE ID_Verwaltung = ?"), {details.id}, "Datensatz löschen")
-        && q.numRowsAffected() == 1
-        && ChangeLog::append(m_data.db(), ChangeEntry{QStringLiteral("gelöscht"), QStringLiteral("Verwaltung"), details.id,
-                                                      details.identifier, {}, {}, {}, reason})
-        && transaction.commit();
+    const bool deleted = InstrumentStore(m_data.db()).remove(details.id, details.identifier, reason);
     if (!deleted) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
         return;

@@ -1,26 +1,14 @@
 #include "instruments/StatisticsController.h"
 
 #include "db/QueryModels.h"
-#include "db/Sql.h"
-
 #include "instruments/InfoController.h"
+#include "instruments/InfoStore.h"
 #include "register/RegisterData.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 StatisticsController::StatisticsController(RegisterData &data, InfoController &info, Prompter &prompter, QObject *parent)
     : QObject(parent), m_data(data), m_info(info), m_prompter(prompter)
 {
     connect(&m_data, &RegisterData::aboutToClose, this, [this] { releaseQuery(m_states); });
-}
-
-QString StatisticsController::countByStateStatement()
-{
-    return QStringLiteral("SELECT Zustand.Zustand, count(NULLIF(Zustand.Status, '')) AS [Stückzahl]\n"
-                          "FROM Verwaltung INNER JOIN Zustand\n"
-                          "ON Zustand.ID_Zustand = Verwaltung.Status\n"
-                          "GROUP BY Zustand.Zustand");
 }
 
 QSqlQueryModel *StatisticsController::gridModel()
@@ -52,13 +40,7 @@ bool StatisticsController::countStates()
 {
     m_source = Source::States;
     releaseQuery(m_states);
-    bool ok = m_data.dataSetsOpen();
-    if (ok) {
-        QSqlQuery q(m_data.db());
-        ok = Sql::exec(q, countByStateStatement(), "Prüfstatus zählen");
-        if (ok)
-            m_states.setQuery(std::move(q));
-    }
+    const bool ok = m_data.dataSetsOpen() && InfoStore(m_data.db()).read(InfoStore::List::CountByState, m_states);
     emit changed();
     if (!ok)
         m_prompter.message(Prompter::Kind::Error, QString());

@@ -41,8 +41,6 @@ public:
     void insertAll();        // "Alles >> >"
     void clearMemo();        // "Löschen >"
 
-    static QString countByStateStatement();
-
 signals:
     void changed();
 

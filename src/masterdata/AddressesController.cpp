@@ -1,12 +1,8 @@
 #include "masterdata/AddressesController.h"
 
-#include "db/Sql.h"
-#include "db/Transaction.h"
-#include "register/ChangeLog.h"
+#include "masterdata/PrintAddressStore.h"
 #include "register/RegisterData.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 AddressesController::AddressesController(RegisterData &data, Prompter &prompter, QObject *parent)
@@ -47,50 +43,6 @@ void AddressesController::changeFailed(const QString &)
     showFixedFailure(QStringLiteral("Fehler "));
 }
 
-namespace {
-
-// Stores `id` as the print address of the first row of Inc, with its entry in the change log, in
-// one transaction. False with a German *error when it cannot.
-bool storePrintAddress(QSqlDatabase db, int id, QString *error)
-{
-    Transaction transaction(db);
-    if (!transaction.active()) {
-        *error = transaction.error();
-        return false;
-    }
-    QSqlQuery read(db);
-    read.setForwardOnly(true);
-    if (!Sql::exec(read, QStringLiteral("SELECT ID_Tabellen, Druckadresse FROM Inc ORDER BY ID_Tabellen LIMIT 1"), "Druckadresse lesen")) {
-        *error = Sql::germanReason(read.lastError());
-        return false;
-    }
-    if (!read.next()) {
-        *error = QStringLiteral("Tabelle Inc ohne Zeile");
-        return false;
-    }
-    const QVariant row = read.value(0);
-    const QVariant oldValue = ChangeLog::text(read.value(1));
-    const QVariant newValue = ChangeLog::text(id);
-    QSqlQuery q(db);
-    if (!Sql::exec(q, QStringLiteral("UPDATE Inc SET Druckadresse = ? WHERE ID_Tabellen = ?"), {id, row}, "Druckadresse speichern")) {
-        *error = Sql::germanReason(q.lastError());
-        return false;
-    }
-    // Choosing the address that is already the print address stores nothing new.
-    if (oldValue != newValue
-        && !ChangeLog::append(db, ChangeEntry{QStringLiteral("geändert"), QStringLiteral("Inc"), row, {}, QStringLiteral("Druckadresse"),
-                                              oldValue, newValue, {}},
-                              error))
-        return false;
-    if (!transaction.commit()) {
-        *error = transaction.error();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void AddressesController::usePrintAddress()
 {
     if (!mayChange())
@@ -99,7 +51,7 @@ void AddressesController::usePrintAddress()
     if (id < 0)
         return;
     QString error;
-    if (!storePrintAddress(data().db(), id, &error))
+    if (!PrintAddressStore(data().db()).store(id, &error))
         prompter().message(Prompter::Kind::Error, QStringLiteral("Die Druckadresse konnte nicht gespeichert werden.\n\n") + error);
 }
 
@@ -107,11 +59,7 @@ int AddressesController::printAddressId() const
 {
     if (!data().dataSetsOpen())
         return -1;
-    QSqlQuery q(data().db());
-    q.setForwardOnly(true);
-    if (!Sql::exec(q, QStringLiteral("SELECT Druckadresse FROM Inc ORDER BY ID_Tabellen LIMIT 1"), "Druckadresse lesen") || !q.next() || q.value(0).isNull())
-        return -1;
-    return q.value(0).toInt();
+    return PrintAddressStore(data().db()).id().value_or(-1);
 }
 
 void AddressesController::moveToPrintAddress()

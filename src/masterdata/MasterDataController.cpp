@@ -1,10 +1,8 @@
 #include "masterdata/MasterDataController.h"
 
 #include "db/QueryModels.h"
-#include "db/Sql.h"
 #include "register/RegisterData.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 MasterDataController::MasterDataController(RegisterData &data, Prompter &prompter, MasterTable table, QList<Field> fields,
@@ -115,10 +113,8 @@ void MasterDataController::reload()
     }
     const int id = currentId();
     const int previousRow = m_currentRow;
-    QSqlQuery query(m_data.db());
-    if (!Sql::exec(query, m_statement, "Stammdaten lesen"))
+    if (!store().readList(m_statement, m_model))
         return; // the list keeps what it showed
-    m_model.setQuery(std::move(query));
     while (m_model.canFetchMore())
         m_model.fetchMore();
     const int rows = m_model.rowCount();

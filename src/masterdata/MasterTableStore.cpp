@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 
 namespace {
 
@@ -159,6 +160,15 @@ bool MasterTableStore::remove(int id, QString *error) const
             *error = transaction.error();
         return false;
     }
+    return true;
+}
+
+bool MasterTableStore::readList(const QString &statement, QSqlQueryModel &model) const
+{
+    QSqlQuery query(m_db);
+    if (!Sql::exec(query, statement, "Stammdaten lesen"))
+        return false;
+    model.setQuery(std::move(query));
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+class QSqlQueryModel;
+
 // One small register table of page "Datenspeicher": its name, its identifier column, the counter
 // that hands out identifiers, and the text columns an entry panel edits, in panel order.
 struct MasterTable {
@@ -34,6 +36,10 @@ public:
     bool remove(int id, QString *error = nullptr) const;
     // True when a row other than `exceptId` holds `text` in `column`, without regard to case.
     bool exists(const QString &column, const QString &text, int exceptId = -1) const;
+
+    // Reads the tab's list with `statement` (one of the table's sort orders) into `model`; false
+    // (the failure logged, the model left as it was) when the statement fails.
+    bool readList(const QString &statement, QSqlQueryModel &model) const;
 
     // A text cut to the declared width of its column.
     QString fitted(const QString &column, const QString &text) const;

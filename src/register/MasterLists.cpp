@@ -3,6 +3,7 @@
 #include "db/Sql.h"
 
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 
 QString MasterLists::statement(Table table)
 {
@@ -14,6 +15,13 @@ QString MasterLists::statement(Table table)
     case Table::Addresses: return QStringLiteral("SELECT * FROM Adressen");
     }
     return {};
+}
+
+void MasterLists::read(Table table, QSqlQueryModel &model, const char *operation) const
+{
+    QSqlQuery q(m_db);
+    Sql::exec(q, statement(table), operation);
+    model.setQuery(std::move(q));
 }
 
 QVector<MasterLists::Item> MasterLists::items(const QString &sql, const QVariantList &values) const

@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <QVector>
 
+class QSqlQueryModel;
+
 // The pick lists over the register's master tables (kinds, persons, places, states, addresses,
 // pictures) that several pages offer: the overview's look-ups, the record page's choice grids,
 // the selection's filter lists, the bench's kind list. Each list has its one statement here; names
@@ -23,6 +25,9 @@ public:
     // The whole rows of a master table, for a choice grid.
     enum class Table { Kinds, Persons, Places, States, Addresses };
     static QString statement(Table table);
+    // Puts the whole rows of a master table into a choice grid's model (a failed read leaves it
+    // empty); `operation` names the read in the log.
+    void read(Table table, QSqlQueryModel &model, const char *operation = "Auswahlliste lesen") const;
 
     explicit MasterLists(QSqlDatabase db) : m_db(std::move(db)) {}
 

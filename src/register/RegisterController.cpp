@@ -4,15 +4,14 @@
 #include "db/ConnectionFactory.h"
 #include "db/CheckedQueryModel.h"
 #include "db/ConnectionWatch.h"
-#include "db/Sql.h"
 #include "register/ChangeLog.h"
 #include "register/NewRegister.h"
 #include "register/RegisterData.h"
+#include "register/RegisterStore.h"
 #include "register/RegisterUpgrade.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace {
 
@@ -292,14 +291,10 @@ void RegisterController::open(Group group)
     emit changed();
 
     // Compatibility.
-    {
-        QSqlQuery probe(m_data.db());
-        if (!Sql::exec(probe, QStringLiteral("SELECT ID_Schrott FROM Schrott"), "Verträglichkeit prüfen")) {
-            probe.finish();
-            m_prompter.message(Prompter::Kind::Information, kIncompatible);
-            close();
-            return;
-        }
+    if (!RegisterStore::compatible(m_data.db())) {
+        m_prompter.message(Prompter::Kind::Information, kIncompatible);
+        close();
+        return;
     }
 
     // A file is read through in the background; nothing is written to it before that check

@@ -1,21 +1,18 @@
 #include "testmodule/TestModuleController.h"
-#include "register/MasterLists.h"
 
 #include "common/SettingsStore.h"
 #include "db/ConnectionFactory.h"
 #include "db/QueryModels.h"
-#include "db/Sql.h"
-#include "db/Transaction.h"
+#include "register/MasterLists.h"
 #include "register/NewRegister.h"
 #include "register/RegisterData.h"
+#include "testmodule/ModuleStore.h"
 #include "testmodule/TestModule.h"
 #include "testmodule/TestModuleSchema.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -45,9 +42,7 @@ TestModuleController::TestModuleController(TestModule &module, RegisterData &dat
                                        r.value(QStringLiteral("Strasse")).toString()};
     };
     connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        QSqlQuery q(m_data.db());
-        Sql::exec(q, MasterLists::statement(MasterLists::Table::Addresses), "Auftraggeberliste lesen");
-        m_clientAddresses.setQuery(std::move(q));
+        MasterLists(m_data.db()).read(MasterLists::Table::Addresses, m_clientAddresses, "Auftraggeberliste lesen");
     });
     connect(&m_data, &RegisterData::aboutToClose, this, [this] {
         releaseQuery(m_clientAddresses);
@@ -83,15 +78,7 @@ std::optional<TestModuleFile::Address> TestModuleController::moduleAddress(QStri
 {
     if (!m_module.isOpen())
         return std::nullopt;
-    QSqlQuery q(m_module.db());
-    if (!Sql::exec(q, QStringLiteral("SELECT Anrede, Vorname, Nachname, Ort, Strasse, Telefon FROM Adresse LIMIT 1"),
-                   "Auftraggeberadresse des Prüfmoduls lesen")
-        || !q.next())
-        return std::nullopt;
-    if (telephone)
-        *telephone = q.value(5).toString();
-    return TestModuleFile::Address{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                   q.value(3).toString(), q.value(4).toString()};
+    return ModuleStore::address(m_module.db(), telephone);
 }
 
 void TestModuleController::releaseDataSets()
@@ -106,9 +93,7 @@ void TestModuleController::releaseDataSets()
 void TestModuleController::bindDataSets()
 {
     m_records.showAll(m_module.db());
-    m_references = std::make_unique<QSqlTableModel>(nullptr, m_module.db());
-    m_references->setTable(QStringLiteral("Referenzliste"));
-    m_references->setEditStrategy(QSqlTableModel::OnRowChange);
+    m_references = ModuleStore::referenceModel(m_module.db());
     readReferences(true);
 }
 
@@ -116,17 +101,8 @@ bool TestModuleController::readReferences(bool sorted)
 {
     if (!m_references)
         return false;
-    const int column = m_references->record().indexOf(QStringLiteral("Satz Nr"));
     m_listSorted = sorted;
-    if (sorted && column >= 0)
-        m_references->setSort(column, Qt::AscendingOrder);
-    else
-        m_references->setSort(-1, Qt::AscendingOrder);
-    if (!m_references->select()) {
-        Sql::logFailure("Referenzliste lesen", m_references->lastError());
-        return false;
-    }
-    return true;
+    return ModuleStore::readReferences(*m_references, sorted);
 }
 
 bool TestModuleController::openModule()
@@ -308,17 +284,7 @@ void TestModuleController::changeAddress()
         m_prompter.message(Prompter::Kind::Information, kChooseClient);
         return;
     }
-    QSqlQuery q(m_module.db());
-    auto fit = [](const QString &column, const QString &text) {
-        return text.left(TestModuleSchema::width(QStringLiteral("Adresse"), column));
-    };
-    if (!Sql::exec(q,
-                   QStringLiteral("UPDATE Adresse SET Anrede = ?, Vorname = ?, Nachname = ?, Ort = ?, Strasse = ? "
-                                  "WHERE rowid = (SELECT MIN(rowid) FROM Adresse)"),
-                   {fit(QStringLiteral("Anrede"), address->salutation), fit(QStringLiteral("Vorname"), address->firstName),
-                    fit(QStringLiteral("Nachname"), address->name), fit(QStringLiteral("Ort"), address->town),
-                    fit(QStringLiteral("Strasse"), address->street)},
-                   "Auftraggeberadresse des Prüfmoduls ändern"))
+    if (!ModuleStore::setAddress(m_module.db(), *address))
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler"));
     emit changed();
 }
@@ -348,9 +314,7 @@ void TestModuleController::deleteRecord(int row)
     if (m_prompter.message(Prompter::Kind::Warning, QStringLiteral("Bitte bestätigen\n\nDatensatz löschen"),
                            Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
-    QSqlQuery q(m_module.db());
-    if (!Sql::exec(q, QStringLiteral("DELETE FROM Kalibrierliste WHERE IDKB = ?"), {m_records.idAt(row)},
-                   "Kalibrierbericht löschen"))
+    if (!ModuleStore::removeRecord(m_module.db(), m_records.idAt(row)))
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen "));
     m_records.refresh();
     m_recordCount = m_module.recordCount();
@@ -363,13 +327,8 @@ QStringList TestModuleController::identifierFilterEntries() const
                         QStringLiteral("MS"), QStringLiteral("MK"), QString()};
     if (!m_module.isOpen() || !m_data.dataSetsOpen())
         return entries;
-    entries = {QString()};
-    QSqlQuery q(m_data.db());
     // An unreadable register leaves the list with its empty entry (the failure is logged).
-    Sql::exec(q, QStringLiteral("SELECT Typ FROM Werkzeug ORDER BY ID_Werkzeug"), "Kennungsfilter lesen");
-    while (q.next())
-        entries << q.value(0).toString();
-    return entries;
+    return QStringList{QString()} + MasterLists(m_data.db()).kindCodes();
 }
 
 void TestModuleController::filterIdentifier(const QString &prefix)
@@ -442,83 +401,6 @@ std::optional<QString> TestModuleController::chooseSource()
     return path;
 }
 
-namespace {
-
-// Copies the rows of `table` from `source` into the open module by column name, in one
-// transaction: every row arrives or none. Columns the source lacks stay empty; `skip` is left
-// to the engine. A source without the table, or a text too long for its column, ends the
-// copy with an error and nothing copied.
-bool copyRows(QSqlDatabase source, QSqlDatabase target, const QString &table, const QStringList &columns,
-              const QString &skip, QString *error, int *copied)
-{
-    const QSqlRecord available = source.record(table);
-    if (available.isEmpty()) {
-        *error = QStringLiteral("Die gewählte Datei enthält keine Tabelle %1.").arg(table);
-        return false;
-    }
-    QStringList names;
-    for (const QString &c : columns)
-        if (c != skip && available.indexOf(c) >= 0)
-            names << c;
-    if (names.isEmpty()) {
-        *copied = 0;
-        return true;
-    }
-    QStringList quoted, marks;
-    for (const QString &c : names) {
-        quoted << QStringLiteral("[%1]").arg(c);
-        marks << QStringLiteral("?");
-    }
-    Transaction transaction(target);
-    if (!transaction.active()) {
-        *error = transaction.error();
-        return false;
-    }
-    QSqlQuery read(source);
-    read.setForwardOnly(true);
-    if (!Sql::exec(read, QStringLiteral("SELECT %1 FROM [%2]").arg(quoted.join(QStringLiteral(", ")), table),
-                   "Zeilen aus einem anderen Prüfmodul lesen")) {
-        *error = Sql::germanReason(read.lastError());
-        return false;
-    }
-    QSqlQuery write(target);
-    if (!Sql::prepare(write,
-                      QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                          .arg(table, quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                      "Zeilen aus einem anderen Prüfmodul übernehmen")) {
-        *error = Sql::germanReason(write.lastError());
-        return false;
-    }
-    int count = 0;
-    while (read.next()) {
-        for (int i = 0; i < names.size(); ++i) {
-            const QVariant v = read.value(i);
-            const int width = TestModuleSchema::width(table, names[i]);
-            if (width > 0 && !v.isNull() && v.toString().size() > width) {
-                *error = QStringLiteral("Der Text \"%1\" ist für die Spalte %2 zu lang (höchstens %3 Zeichen).")
-                             .arg(v.toString(), names[i])
-                             .arg(width);
-                return false;
-            }
-            write.bindValue(i, v);
-        }
-        if (!Sql::exec(write, "Zeilen aus einem anderen Prüfmodul übernehmen")) {
-            *error = Sql::germanReason(write.lastError());
-            return false;
-        }
-        ++count;
-    }
-    write.finish();
-    if (!transaction.commit()) {
-        *error = transaction.error();
-        return false;
-    }
-    *copied = count;
-    return true;
-}
-
-} // namespace
-
 std::unique_ptr<Connection> TestModuleController::openSource(const QString &what)
 {
     if (!m_module.isOpen()) {
@@ -545,13 +427,12 @@ void TestModuleController::importReferences()
     QString error;
     int copied = 0;
     // Edits of the grid not yet stored are stored first, so that the import loses none of them.
-    if (m_references && m_references->isDirty() && !m_references->submitAll()) {
-        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Import.\n\nEs wurde nichts übernommen.\n\n")
-                                                      + Sql::germanReason(m_references->lastError()));
+    if (m_references && !ModuleStore::storeReferenceEdits(*m_references, &error)) {
+        m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Import.\n\nEs wurde nichts übernommen.\n\n") + error);
         return;
     }
-    if (!copyRows(other->db(), m_module.db(), QStringLiteral("Referenzliste"), TestModuleSchema::referenceColumns(),
-                  QStringLiteral("ReferenzID"), &error, &copied))
+    if (!ModuleStore::copyRows(other->db(), m_module.db(), QStringLiteral("Referenzliste"), TestModuleSchema::referenceColumns(),
+                               QStringLiteral("ReferenzID"), &error, &copied))
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Import.\n\nEs wurde nichts übernommen.\n\n") + error);
     other.reset();
     readReferences(m_listSorted);
@@ -563,21 +444,15 @@ void TestModuleController::importRecords()
     auto other = openSource(QStringLiteral("Prüfdaten"));
     if (!other)
         return;
-    int sourceRecords = 0;
-    {
-        QSqlQuery count(other->db());
-        if (Sql::exec(count, QStringLiteral("SELECT COUNT(*) FROM Kalibrierliste"), "Kalibrierberichte eines anderen Prüfmoduls zählen")
-            && count.next())
-            sourceRecords = count.value(0).toInt();
-    }
+    const int sourceRecords = ModuleStore::sourceRecordCount(other->db());
     const int sourceColumns = other->db().record(QStringLiteral("Kalibrierliste")).count();
     const int ownColumns = m_module.db().record(QStringLiteral("Kalibrierliste")).count();
     m_prompter.message(Prompter::Kind::Warning,
                        QStringLiteral("%1   %2   %3").arg(sourceRecords).arg(sourceColumns).arg(ownColumns));
     QString error;
     int copied = 0;
-    if (!copyRows(other->db(), m_module.db(), QStringLiteral("Kalibrierliste"), TestModuleSchema::recordColumns(),
-                  QStringLiteral("IDKB"), &error, &copied))
+    if (!ModuleStore::copyRows(other->db(), m_module.db(), QStringLiteral("Kalibrierliste"), TestModuleSchema::recordColumns(),
+                               QStringLiteral("IDKB"), &error, &copied))
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim Import.\n\nEs wurde nichts übernommen.\n\n") + error);
     other.reset();
     m_records.refresh();

@@ -35,12 +35,16 @@ private slots:
     void buttonAsksForTheFileAndReports();
     void intervalAdviceCommand();
     void intervalTakenOverOnlyWhenAsked();
+    void intervalChangedMeanwhileIsKept();
 
 private:
     QString fillModule();
     // Appends a record: `points` as "row:label:reading:nominal:permitted:deviation:percent:verdict" items.
     void append(const QString &identifier, const QString &date, const QString &result, const QStringList &points);
     int historyRows(const QString &where = QStringLiteral("1 = 1"));
+    // The records of fillModule() and a failed calibration after the two of MS 0001, taken over
+    // into the history: the advice halves its interval.
+    void takeOverHalvingHistory();
 };
 
 void tst_HistoryTakeOver::append(const QString &identifier, const QString &date, const QString &result,
@@ -270,12 +274,16 @@ void tst_HistoryTakeOver::intervalAdviceCommand()
     QVERIFY(out.isEmpty());
 }
 
-void tst_HistoryTakeOver::intervalTakenOverOnlyWhenAsked()
+void tst_HistoryTakeOver::takeOverHalvingHistory()
 {
     const QString path = fillModule();
-    // A failed calibration after the two of MS 0001: the interval is to be halved.
     append(QStringLiteral("MS 0001"), QStringLiteral("2026-01-10 00:00:00"), QStringLiteral("Nicht freigegeben"), {});
     QVERIFY(HistoryTakeOver::run(m_reg->data.db(), path, TestRegister::password()).ok);
+}
+
+void tst_HistoryTakeOver::intervalTakenOverOnlyWhenAsked()
+{
+    takeOverHalvingHistory();
     HistoryController controller(m_reg->data, prompter());
     controller.setSettings(IntervalAdvice::Settings());
     QSignalSpy changed(&controller, &HistoryController::intervalChanged);
@@ -313,6 +321,30 @@ void tst_HistoryTakeOver::intervalTakenOverOnlyWhenAsked()
     prompter().clear();
     controller.takeOverInterval();
     QCOMPARE(prompter().messages(), QStringList{QStringLiteral("Das Prüfintervall von MS 0001 ist schon 6 Monate.")});
+}
+
+void tst_HistoryTakeOver::intervalChangedMeanwhileIsKept()
+{
+    takeOverHalvingHistory();
+    HistoryController controller(m_reg->data, prompter());
+    controller.setSettings(IntervalAdvice::Settings());
+    QSignalSpy changed(&controller, &HistoryController::intervalChanged);
+    QVERIFY(controller.show(QStringLiteral("MS 0001")));
+    QCOMPARE(controller.advice().months, 6);
+    const QVariant entries = m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]"));
+    // Another program changes the interval after the history was read: the advice is not
+    // stored over it, and nothing enters the change log.
+    QVERIFY(m_reg->exec(QStringLiteral("UPDATE Verwaltung SET Intervall = 9 WHERE Kennung = 'MS 0001'")));
+    prompter().clear();
+    prompter().answer(Prompter::Answer::Yes);
+    controller.takeOverInterval();
+    QCOMPARE(prompter().messages(),
+             (QStringList{QStringLiteral("Prüfintervall von MS 0001 von 12 auf 6 Monate ändern?"),
+                          QStringLiteral("Das Prüfintervall wurde nicht gespeichert.\nDas Prüfintervall wurde inzwischen geändert.")}));
+    QCOMPARE(prompter().records().at(1).kind, Prompter::Kind::Error);
+    QCOMPARE(registerValue(QStringLiteral("MS 0001"), QStringLiteral("Intervall")).toInt(), 9);
+    QCOMPARE(m_reg->scalar(QStringLiteral("SELECT COUNT(*) FROM [Änderungsprotokoll]")), entries);
+    QCOMPARE(changed.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_HistoryTakeOver)
