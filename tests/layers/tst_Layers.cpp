@@ -37,7 +37,8 @@ struct Include {
 
 QList<Include> includesOf(const QString &relative, const QString &text)
 {
-    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s+"([^"]+)")"),
+    // Plain string literals: moc's preprocessor misreads a raw string that holds a '#'.
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""),
                                             QRegularExpression::MultilineOption);
     QList<Include> found;
     for (auto it = include.globalMatch(text); it.hasNext();) {
@@ -115,7 +116,7 @@ void tst_Layers::logicHoldsNoWidgets()
         QStringLiteral(R"(^(QtWidgets/|QtPrintSupport/|QtCharts/)|^Q(Widget|Dialog|MainWindow|PushButton|Label|LineEdit|Application|MessageBox|FileDialog)$)"));
     QStringList breaches;
     QDirIterator it(SourceRoot, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-    static const QRegularExpression anyInclude(QStringLiteral(R"(^\s*#\s*include\s+[<"]([^>"]+)[>"])"),
+    static const QRegularExpression anyInclude(QStringLiteral("^\\s*#\\s*include\\s+[<\"]([^>\"]+)[>\"]"),
                                                QRegularExpression::MultilineOption);
     while (it.hasNext()) {
         const QString path = it.next();
