@@ -16,19 +16,21 @@ InfoController::InfoController(RegisterData &data, Session &session, Prompter &p
 {
     m_statement = statusStatement();
     // Opening a register shows the Info list with the statement chosen last (the status list at first).
-    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        if (m_onScreen) {
-            reopen();
-            return;
-        }
-        releaseQuery(m_model);
-        m_stale = true;
-        emit changed();
-    });
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
-        m_stale = false;
-        releaseQuery(m_model);
-    });
+    m_data.follow(
+        this,
+        [this] {
+            if (m_onScreen) {
+                reopen();
+                return;
+            }
+            releaseQuery(m_model);
+            m_stale = true;
+            emit changed();
+        },
+        [this] {
+            m_stale = false;
+            releaseQuery(m_model);
+        });
 }
 
 QString InfoController::statusStatement()

@@ -30,7 +30,7 @@ InstrumentEditController::InstrumentEditController(RegisterData &data, OverviewC
                                                    Session &session, Prompter &prompter, QObject *parent)
     : QObject(parent), m_data(data), m_overview(overview), m_ranges(ranges), m_session(session), m_prompter(prompter)
 {
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+    m_data.follow(this, {}, [this] {
         releaseQuery(m_listModel);
         m_list = List::None;
         emit changed();

@@ -16,7 +16,7 @@ ScrapController::ScrapController(RegisterData &data, OverviewController &overvie
                                  QObject *parent)
     : QObject(parent), m_data(data), m_overview(overview), m_session(session), m_prompter(prompter)
 {
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+    m_data.follow(this, {}, [this] {
         m_open = false;
         emit changed();
     });

@@ -18,16 +18,18 @@ MasterDataController::MasterDataController(RegisterData &data, Prompter &prompte
       m_statement(m_defaultStatement)
 {
     m_panel.texts = QStringList(m_fields.size(), QString());
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
-        closeSilently();
-        releaseList();
-    });
-    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        m_currentRow = -1;
-        m_statement = m_defaultStatement;
-        listReset();
-        reload();
-    });
+    m_data.follow(
+        this,
+        [this] {
+            m_currentRow = -1;
+            m_statement = m_defaultStatement;
+            listReset();
+            reload();
+        },
+        [this] {
+            closeSilently();
+            releaseList();
+        });
     if (m_data.dataSetsOpen())
         reload();
 }

@@ -36,7 +36,7 @@ RangesController::RangesController(RegisterData &data, RangeList &ranges, Prompt
         setCurrentRow(row);
         emit listReloaded();
     });
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+    m_data.follow(this, {}, [this] {
         if (m_panel.visible() || m_torquePanel)
             closePanel();
         m_currentRow = -1;

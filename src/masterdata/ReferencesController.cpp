@@ -21,14 +21,16 @@ MasterTable referencesTable()
 ReferencesController::ReferencesController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
     : QObject(parent), m_data(data), m_session(session), m_prompter(prompter)
 {
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
-        releaseList();
-        emit listReloaded();
-    });
-    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        m_currentRow = -1;
-        reload();
-    });
+    m_data.follow(
+        this,
+        [this] {
+            m_currentRow = -1;
+            reload();
+        },
+        [this] {
+            releaseList();
+            emit listReloaded();
+        });
     if (m_data.dataSetsOpen())
         reload();
 }

@@ -143,3 +143,11 @@ void RegisterData::disconnect()
     m_connection.reset();
     emit disconnected();
 }
+
+void RegisterData::follow(QObject *context, std::function<void()> opened, std::function<void()> closing)
+{
+    if (opened)
+        connect(this, &RegisterData::dataSetsOpened, context, std::move(opened));
+    if (closing)
+        connect(this, &RegisterData::aboutToClose, context, std::move(closing));
+}

@@ -40,6 +40,11 @@ public:
     // Closes the data sets and the connection.
     void disconnect();
 
+    // How a list follows the register: `opened` runs each time the data sets have opened,
+    // `closing` each time they are about to close (clear every model and query bound to the
+    // connection there). Either may be empty; neither runs once `context` is gone.
+    void follow(QObject *context, std::function<void()> opened, std::function<void()> closing);
+
     // A subsystem's own data set: `open` runs in the data set's place of the opening order and
     // says whether it succeeded. The data set is cleared on aboutToClose().
     void attach(const QString &name, std::function<bool(QSqlDatabase)> open);
