@@ -153,7 +153,7 @@ int InfoController::find(const QString &text)
 
 void InfoController::deleteScrapEntry(int row)
 {
-    if (m_shown != Shown::Scrap || m_data.readOnly() || row < 0 || row >= m_model.rowCount())
+    if (m_shown != Shown::Scrap || !m_data.mayChange(m_session) || row < 0 || row >= m_model.rowCount())
         return;
     const QVariant id = m_model.record(row).value(QStringLiteral("ID_Schrott"));
     const auto answer = m_prompter.message(Prompter::Kind::Warning, QStringLiteral("Möchten Sie wirklich diesen Datensatz löschen"),

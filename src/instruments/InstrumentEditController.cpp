@@ -39,7 +39,7 @@ InstrumentEditController::InstrumentEditController(RegisterData &data, OverviewC
 
 bool InstrumentEditController::mayChange() const
 {
-    return m_data.dataSetsOpen() && !m_data.readOnly();
+    return m_data.mayChange(m_session);
 }
 
 QAbstractItemModel *InstrumentEditController::listModel()

@@ -54,7 +54,7 @@ QString OverviewController::storeFailedMessage(const QString &reason)
 
 bool OverviewController::mayChange() const
 {
-    return m_data.dataSetsOpen() && !m_data.readOnly();
+    return m_data.mayChange(m_session);
 }
 
 void OverviewController::reset()

@@ -24,7 +24,7 @@ ScrapController::ScrapController(RegisterData &data, OverviewController &overvie
 
 void ScrapController::openPanel()
 {
-    if (!m_data.dataSetsOpen() || m_data.readOnly() || m_overview.details().id < 0)
+    if (!m_data.mayChange(m_session) || m_overview.details().id < 0)
         return;
     m_id = m_overview.details().id;
     m_identifier = m_overview.details().identifier;
@@ -41,7 +41,7 @@ void ScrapController::closePanel()
 
 bool ScrapController::scrap()
 {
-    if (!m_open || m_data.readOnly())
+    if (!m_open || !m_data.mayChange(m_session))
         return false;
     QSqlDatabase db = m_data.db();
     const QString scrapper = m_session.rights().loginName;
@@ -88,7 +88,7 @@ bool ScrapController::scrap()
 
 void ScrapController::deleteRecord()
 {
-    if (!m_data.dataSetsOpen() || m_data.readOnly())
+    if (!m_data.mayChange(m_session))
         return;
     const auto details = m_overview.details();
     if (details.id < 0)

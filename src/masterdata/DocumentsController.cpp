@@ -52,7 +52,7 @@ QString DocumentsController::deleteQuestion()
 
 bool DocumentsController::canChange() const
 {
-    return m_data.dataSetsOpen() && !m_data.readOnly() && m_session.rights().level != Rights::Read;
+    return m_data.mayChange(m_session);
 }
 
 void DocumentsController::releaseList()

@@ -7,10 +7,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-MasterDataController::MasterDataController(RegisterData &data, Prompter &prompter, MasterTable table, QList<Field> fields,
-                                           QString defaultStatement, QObject *parent)
+MasterDataController::MasterDataController(RegisterData &data, Session &session, Prompter &prompter, MasterTable table,
+                                           QList<Field> fields, QString defaultStatement, QObject *parent)
     : QObject(parent),
       m_data(data),
+      m_session(session),
       m_prompter(prompter),
       m_table(std::move(table)),
       m_fields(std::move(fields)),
@@ -67,7 +68,7 @@ MasterTableStore MasterDataController::store() const
 
 bool MasterDataController::mayChange() const
 {
-    return m_data.dataSetsOpen() && !m_data.readOnly();
+    return m_data.mayChange(m_session);
 }
 
 // ---- the list ----

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class RegisterData;
+class Session;
 
 // What the master-data tabs of page "Datenspeicher" share: a read-only list over the tab's
 // statement, and an entry panel with three modes (" NEU ANLEGEN", "ÄNDERN", "LÖSCHEN") in which
@@ -101,7 +102,7 @@ signals:
     void instrumentViewStale();
 
 protected:
-    MasterDataController(RegisterData &data, Prompter &prompter, MasterTable table, QList<Field> fields,
+    MasterDataController(RegisterData &data, Session &session, Prompter &prompter, MasterTable table, QList<Field> fields,
                          QString defaultStatement, QObject *parent = nullptr);
 
     // Reading the list with another statement (sorting); the current row stays.
@@ -144,6 +145,7 @@ private:
     void closeSilently();
 
     RegisterData &m_data;
+    Session &m_session;
     Prompter &m_prompter;
     MasterTable m_table;
     QList<Field> m_fields;

@@ -70,7 +70,7 @@ QString PicturesController::clipboardMessage(const QSize &size)
 
 bool PicturesController::canChange() const
 {
-    return m_data.dataSetsOpen() && !m_data.readOnly() && m_session.rights().level != Rights::Read;
+    return m_data.mayChange(m_session);
 }
 
 void PicturesController::releaseList()

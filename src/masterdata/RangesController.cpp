@@ -169,7 +169,7 @@ MasterTableStore RangesController::store() const
 
 bool RangesController::mayChange() const
 {
-    return m_data.dataSetsOpen() && !m_data.readOnly() && !m_busy;
+    return m_data.mayChange() && !m_busy;
 }
 
 bool RangesController::mayGenerate() const

@@ -43,7 +43,7 @@ UsersController::Choice UsersController::choiceOf(const QString &code)
 
 bool UsersController::mayChange() const
 {
-    return m_data.connected() && !m_data.readOnly();
+    return m_data.mayChange(m_session);
 }
 
 void UsersController::clearFields()

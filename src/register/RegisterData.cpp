@@ -1,5 +1,6 @@
 #include "register/RegisterData.h"
 
+#include "common/Session.h"
 #include "db/ConnectionFactory.h"
 #include "db/Sql.h"
 
@@ -150,4 +151,9 @@ void RegisterData::follow(QObject *context, std::function<void()> opened, std::f
         connect(this, &RegisterData::dataSetsOpened, context, std::move(opened));
     if (closing)
         connect(this, &RegisterData::aboutToClose, context, std::move(closing));
+}
+
+bool RegisterData::mayChange(const Session &session) const
+{
+    return mayChange() && session.rights().level != Rights::Read;
 }

@@ -54,7 +54,7 @@ QByteArray storedPicture()
 
 bool choosePrintAddress(OpenRegister &reg, int id)
 {
-    AddressesController addresses(reg.data, reg.prompter);
+    AddressesController addresses(reg.data, reg.session, reg.prompter);
     const int row = addresses.rowOf(id);
     if (row < 0)
         return false;
