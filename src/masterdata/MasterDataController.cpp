@@ -1,10 +1,7 @@
 #include "masterdata/MasterDataController.h"
 
-#include "db/QueryModels.h"
-#include "db/Sql.h"
 #include "register/RegisterData.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 MasterDataController::MasterDataController(RegisterData &data, Session &session, Prompter &prompter, MasterTable table,
@@ -16,13 +13,14 @@ MasterDataController::MasterDataController(RegisterData &data, Session &session,
       m_table(std::move(table)),
       m_fields(std::move(fields)),
       m_defaultStatement(std::move(defaultStatement)),
-      m_statement(m_defaultStatement)
+      m_statement(m_defaultStatement),
+      m_list(m_table.key)
 {
     m_panel.texts = QStringList(m_fields.size(), QString());
     m_data.follow(
         this,
         [this] {
-            m_currentRow = -1;
+            m_list.setCurrentRow(-1);
             m_statement = m_defaultStatement;
             listReset();
             reload();
@@ -75,32 +73,22 @@ bool MasterDataController::mayChange() const
 
 void MasterDataController::releaseList()
 {
-    releaseQuery(m_model);
-    m_currentRow = -1;
+    m_list.release();
 }
 
 int MasterDataController::currentId() const
 {
-    if (m_currentRow < 0 || m_currentRow >= m_model.rowCount())
-        return -1;
-    const QVariant id = m_model.record(m_currentRow).value(m_table.key);
-    return id.isNull() ? -1 : id.toInt();
+    return m_list.currentId();
 }
 
 int MasterDataController::rowOf(int id) const
 {
-    const int column = m_model.record().indexOf(m_table.key);
-    if (column < 0)
-        return -1;
-    for (int row = 0; row < m_model.rowCount(); ++row)
-        if (m_model.index(row, column).data().toInt() == id && !m_model.index(row, column).data().isNull())
-            return row;
-    return -1;
+    return m_list.rowOf(id);
 }
 
 void MasterDataController::setCurrentRow(int row)
 {
-    m_currentRow = (row >= 0 && row < m_model.rowCount()) ? row : -1;
+    m_list.setCurrentRow(row);
 }
 
 void MasterDataController::setStatement(const QString &statement)
@@ -116,19 +104,8 @@ void MasterDataController::reload()
         emit listReloaded();
         return;
     }
-    const int id = currentId();
-    const int previousRow = m_currentRow;
-    QSqlQuery query(m_data.db());
-    if (!Sql::exec(query, m_statement, "Stammdaten lesen"))
+    if (!m_list.read(m_data.db(), m_statement, "Stammdaten lesen"))
         return; // the list keeps what it showed
-    m_model.setQuery(std::move(query));
-    while (m_model.canFetchMore())
-        m_model.fetchMore();
-    const int rows = m_model.rowCount();
-    int row = id >= 0 ? rowOf(id) : -1;
-    if (row < 0)
-        row = rows == 0 ? -1 : qBound(0, previousRow, rows - 1);
-    m_currentRow = row;
     emit listReloaded();
 }
 
@@ -253,7 +230,7 @@ void MasterDataController::create()
     reload();
     const int row = rowOf(result.id);
     if (row >= 0) {
-        m_currentRow = row;
+        m_list.setCurrentRow(row);
         emit listReloaded();
     }
     const auto more = m_prompter.message(Prompter::Kind::Information, moreQuestion(), Prompter::Buttons::YesNo);

@@ -4,7 +4,7 @@
 #include "masterdata/MasterTableStore.h"
 
 #include <QObject>
-#include "db/CheckedQueryModel.h"
+#include "db/KeyedList.h"
 #include <QSqlQueryModel>
 #include <QStringList>
 
@@ -60,10 +60,10 @@ public:
     int fieldIndex(const QString &column) const;
 
     // The list: its model, its statement and its current row.
-    QSqlQueryModel *model() { return &m_model; }
-    const QSqlQueryModel *model() const { return &m_model; }
+    QSqlQueryModel *model() { return m_list.model(); }
+    const QSqlQueryModel *model() const { return m_list.model(); }
     QString statement() const { return m_statement; }
-    int currentRow() const { return m_currentRow; }
+    int currentRow() const { return m_list.currentRow(); }
     int currentId() const;
     int rowOf(int id) const;
     void setCurrentRow(int row);
@@ -151,7 +151,6 @@ private:
     QList<Field> m_fields;
     QString m_defaultStatement;
     QString m_statement;
-    CheckedQueryModel m_model;
-    int m_currentRow = -1;
+    KeyedList m_list;
     Panel m_panel;
 };
