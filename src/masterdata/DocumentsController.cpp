@@ -2,7 +2,7 @@
 
 #include "db/QueryModels.h"
 #include "db/Sql.h"
-#include "masterdata/DocumentStore.h"
+#include "masterdata/StoredFileStore.h"
 #include "masterdata/DocumentTempFolder.h"
 #include "masterdata/PicturePreparation.h"
 #include "register/RegisterData.h"
@@ -79,7 +79,7 @@ void DocumentsController::reload()
     const int id = currentId();
     const int previous = m_currentRow;
     QSqlQuery query(m_data.db());
-    if (!Sql::exec(query, DocumentStore::listStatement(), "Dokumente lesen")) {
+    if (!Sql::exec(query, StoredFileStore(m_data.db(), StoredFileKind::documents()).listStatement(), "Dokumente lesen")) {
         releaseList();
         emit listReloaded();
         return;
@@ -111,7 +111,7 @@ void DocumentsController::loadView()
     m_view = {};
     const int id = currentId();
     if (id >= 0) {
-        if (const auto bytes = DocumentStore(m_data.db()).content(id)) {
+        if (const auto bytes = StoredFileStore(m_data.db(), StoredFileKind::documents()).bytes(id)) {
             const QString name = m_model.record(m_currentRow).value(QStringLiteral("Dokumentdatei")).toString();
             m_view = DocumentText::forView(*bytes, name);
         }
@@ -209,7 +209,7 @@ void DocumentsController::confirm()
         cancel();
         return;
     }
-    const DocumentStore store(m_data.db());
+    const StoredFileStore store(m_data.db(), StoredFileKind::documents());
     std::optional<QByteArray> bytes;
     if (!m_path.isEmpty()) {
         QFile file(m_path);
@@ -259,7 +259,7 @@ void DocumentsController::remove()
     if (m_prompter.message(Prompter::Kind::Warning, deleteQuestion(), Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
     QString error;
-    if (!DocumentStore(m_data.db()).remove(id, &error))
+    if (!StoredFileStore(m_data.db(), StoredFileKind::documents()).remove(id, &error))
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Fehler beim löschen"));
     reload();
     loadView();
@@ -270,8 +270,8 @@ void DocumentsController::openExternally()
     const int id = currentId();
     if (id < 0 || !m_data.dataSetsOpen())
         return;
-    const DocumentStore store(m_data.db());
-    const auto bytes = store.content(id);
+    const StoredFileStore store(m_data.db(), StoredFileKind::documents());
+    const auto bytes = store.bytes(id);
     if (!bytes) {
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Das Dokument kann nicht gelesen werden."));
         return;

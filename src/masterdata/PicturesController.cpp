@@ -3,7 +3,7 @@
 #include "common/PictureImage.h"
 #include "db/QueryModels.h"
 #include "db/Sql.h"
-#include "masterdata/PictureStore.h"
+#include "masterdata/StoredFileStore.h"
 #include "register/RegisterData.h"
 
 #include <QClipboard>
@@ -96,7 +96,7 @@ QString PicturesController::currentName() const
 
 bool PicturesController::currentIsPlaceholder() const
 {
-    return currentId() < 0 || currentName() == PictureStore::placeholderName();
+    return currentId() < 0 || currentName() == StoredFileKind::pictures().placeholder;
 }
 
 void PicturesController::reload()
@@ -109,7 +109,7 @@ void PicturesController::reload()
     const int id = currentId();
     const int previous = m_currentRow;
     QSqlQuery query(m_data.db());
-    if (!Sql::exec(query, PictureStore::listStatement(), "Bilder lesen")) {
+    if (!Sql::exec(query, StoredFileStore(m_data.db(), StoredFileKind::pictures()).listStatement(), "Bilder lesen")) {
         releaseList();
         emit listReloaded();
         return;
@@ -151,7 +151,7 @@ void PicturesController::showCurrent()
     const int id = currentId();
     if (id >= 0 && !currentIsPlaceholder()
         && !m_model.record(m_currentRow).value(QStringLiteral("Dateiname")).toString().isEmpty()) {
-        if (const auto bytes = PictureStore(m_data.db()).bytes(id))
+        if (const auto bytes = StoredFileStore(m_data.db(), StoredFileKind::pictures()).bytes(id))
             showBytes(*bytes);
     }
     emit changed();
@@ -170,7 +170,7 @@ void PicturesController::setCurrentRow(int row)
     m_viewBytes.clear();
     const int id = currentId();
     if (m_visible && id >= 0 && !currentIsPlaceholder()) {
-        if (const auto bytes = PictureStore(m_data.db()).bytes(id))
+        if (const auto bytes = StoredFileStore(m_data.db(), StoredFileKind::pictures()).bytes(id))
             showBytes(*bytes);
     }
     emit changed();
@@ -270,7 +270,7 @@ void PicturesController::confirm()
         cancel();
         return;
     }
-    const PictureStore store(m_data.db());
+    const StoredFileStore store(m_data.db(), StoredFileKind::pictures());
     if (m_subPanel == SubPanel::Create) {
         int created = -1;
         if (prepare()) {
@@ -303,7 +303,7 @@ void PicturesController::confirm()
         return;
     }
     QString error;
-    if (store.replace(id, m_description, m_fileName, m_buffer, &error)) {
+    if (store.update(id, m_description, m_fileName, m_buffer, &error)) {
         reload();
         emit picturesChanged();
     } else {
@@ -332,7 +332,7 @@ void PicturesController::remove()
     if (m_prompter.message(Prompter::Kind::Warning, deleteQuestion(), Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
     QString error;
-    if (!PictureStore(m_data.db()).remove(id, &error))
+    if (!StoredFileStore(m_data.db(), StoredFileKind::pictures()).remove(id, &error))
         m_prompter.message(Prompter::Kind::Error, QStringLiteral("Das Bild kann nicht gelöscht werden:\n%1").arg(error));
     else
         emit picturesChanged();

@@ -1,5 +1,5 @@
 #include "db/Sql.h"
-#include "masterdata/PictureStore.h"
+#include "masterdata/StoredFileStore.h"
 #include "masterdata/PicturesController.h"
 #include "support/OpenRegister.h"
 
@@ -220,7 +220,7 @@ void tst_PicturesController::cancelledChooserChangesNothing()
 void tst_PicturesController::placeholderIsUntouchable()
 {
     QVERIFY(select(0));
-    QCOMPARE(m_pictures->currentName(), PictureStore::placeholderName());
+    QCOMPARE(m_pictures->currentName(), StoredFileKind::pictures().placeholder);
     QVERIFY(!m_pictures->viewVisible());
     // Neither command asks anything (the prompter fails on any call) nor changes the row.
     m_pictures->startReplace();
@@ -228,8 +228,8 @@ void tst_PicturesController::placeholderIsUntouchable()
     QVERIFY(m_reg->prompter.records().isEmpty());
     QCOMPARE(m_pictures->subPanel(), SubPanel::None);
     // The store refuses too.
-    const PictureStore store(m_reg->data.db());
-    QVERIFY(!store.replace(0, QStringLiteral("Neu"), QStringLiteral("neu.jpg"), fileBytes(m_small)));
+    const StoredFileStore store(m_reg->data.db(), StoredFileKind::pictures());
+    QVERIFY(!store.update(0, QStringLiteral("Neu"), QStringLiteral("neu.jpg"), fileBytes(m_small)));
     QVERIFY(!store.remove(0));
     QCOMPARE(value(QStringLiteral("SELECT Bildname FROM Bilder WHERE ID_Bilder = 0")).toString(), QStringLiteral("Ohne Bild"));
     QVERIFY(value(QStringLiteral("SELECT Bild FROM Bilder WHERE ID_Bilder = 0")).isNull());

@@ -2,7 +2,7 @@
 
 #include "common/ui/DragByBody.h"
 #include "common/ui/PictureView.h"
-#include "masterdata/PictureStore.h"
+#include "masterdata/StoredFileKind.h"
 #include "masterdata/PicturesController.h"
 #include "common/ui/GridKeys.h"
 
@@ -168,7 +168,7 @@ void PicturesPanel::refresh()
         m_description->setText(c.description());
     m_list->setEnabled(c.listEnabled());
     const bool idle = sub == PicturesController::SubPanel::None;
-    const bool placeholder = c.currentId() < 0 || c.currentName() == PictureStore::placeholderName();
+    const bool placeholder = c.currentId() < 0 || c.currentName() == StoredFileKind::pictures().placeholder;
     m_create->setEnabled(c.canChange() && idle);
     m_replace->setEnabled(c.canChange() && idle && !placeholder);
     m_delete->setEnabled(c.canChange() && idle && !placeholder);
