@@ -65,11 +65,11 @@ DocumentsPanel::DocumentsPanel(DocumentsController &controller, QWidget *parent)
     m_fileName = new QLineEdit(m_entry);
     m_fileName->setObjectName(QStringLiteral("documentFileName"));
     m_fileName->setAccessibleName(QStringLiteral("Textdateiname"));
-    m_fileName->setMaxLength(DocumentsController::FileNameLimit);
+    m_fileName->setMaxLength(m_controller.kind().fileNameLimit);
     m_description = new QLineEdit(m_entry);
     m_description->setObjectName(QStringLiteral("documentDescription"));
     m_description->setAccessibleName(QStringLiteral("Beschreibung"));
-    m_description->setMaxLength(DocumentsController::DescriptionLimit);
+    m_description->setMaxLength(m_controller.kind().descriptionLimit);
     form->addRow(QStringLiteral("Textdateiname"), m_fileName);
     form->addRow(QStringLiteral("Beschreibung"), m_description);
     entry->addLayout(form, 1);

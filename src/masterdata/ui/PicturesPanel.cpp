@@ -2,7 +2,6 @@
 
 #include "common/ui/DragByBody.h"
 #include "common/ui/PictureView.h"
-#include "masterdata/StoredFileKind.h"
 #include "masterdata/PicturesController.h"
 #include "common/ui/GridKeys.h"
 
@@ -102,7 +101,7 @@ PicturesPanel::PicturesPanel(PicturesController &controller, QWidget *parent)
     m_description = new QLineEdit(m_entry);
     m_description->setObjectName(QStringLiteral("pictureDescription"));
     m_description->setAccessibleName(QStringLiteral("Beschreibung"));
-    m_description->setMaxLength(PicturesController::DescriptionLimit);
+    m_description->setMaxLength(m_controller.kind().descriptionLimit);
     form->addRow(QStringLiteral("Dateiname"), m_fileName);
     form->addRow(QStringLiteral("Beschreibung"), m_description);
     auto *entryButtons = new QHBoxLayout;
@@ -119,7 +118,7 @@ PicturesPanel::PicturesPanel(PicturesController &controller, QWidget *parent)
     layout->addLayout(right, 1);
 
     connect(m_create, &QPushButton::clicked, &m_controller, &PicturesController::startCreate);
-    connect(m_replace, &QPushButton::clicked, &m_controller, &PicturesController::startReplace);
+    connect(m_replace, &QPushButton::clicked, &m_controller, &PicturesController::startChange);
     connect(m_delete, &QPushButton::clicked, &m_controller, &PicturesController::remove);
     connect(m_close, &QPushButton::clicked, &m_controller, &PicturesController::closePanel);
     connect(m_copy, &QPushButton::clicked, &m_controller, &PicturesController::copyToClipboard);
@@ -161,14 +160,14 @@ void PicturesPanel::refresh()
     const auto sub = c.subPanel();
     const bool entryOpening = sub != PicturesController::SubPanel::None && m_entry->isHidden();
     m_entry->setVisible(sub != PicturesController::SubPanel::None);
-    m_entry->setTitle(sub == PicturesController::SubPanel::Replace ? QStringLiteral("Bild ersetzen") : QStringLiteral("Bild neu anlegen"));
+    m_entry->setTitle(sub == PicturesController::SubPanel::Change ? QStringLiteral("Bild ersetzen") : QStringLiteral("Bild neu anlegen"));
     if (m_fileName->text() != c.fileName())
         m_fileName->setText(c.fileName());
     if (m_description->text() != c.description())
         m_description->setText(c.description());
     m_list->setEnabled(c.listEnabled());
     const bool idle = sub == PicturesController::SubPanel::None;
-    const bool placeholder = c.currentId() < 0 || c.currentName() == StoredFileKind::pictures().placeholder;
+    const bool placeholder = c.currentIsProtected();
     m_create->setEnabled(c.canChange() && idle);
     m_replace->setEnabled(c.canChange() && idle && !placeholder);
     m_delete->setEnabled(c.canChange() && idle && !placeholder);
