@@ -3,6 +3,7 @@
 #include "masterdata/DocumentsController.h"
 #include "masterdata/PicturesController.h"
 #include "masterdata/StoredFileStore.h"
+#include "support/FileConditions.h"
 #include "support/OpenRegister.h"
 
 #include <QDir>
@@ -25,17 +26,6 @@ namespace {
 const StoredFileKind &Pictures = StoredFileKind::pictures();
 const StoredFileKind &Documents = StoredFileKind::documents();
 
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray content(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QByteArray kRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Pr\\'fcfanweisung\\par Schritt 1}");
 
@@ -53,9 +43,9 @@ private slots:
     void cleanup();
 
     // Both kinds.
-    void closingTheRegisterClosesThePanel_data();
+    void closingTheRegisterClosesThePanel_data() { bothKinds(); }
     void closingTheRegisterClosesThePanel();
-    void readOnlyLoginChangesNothing_data();
+    void readOnlyLoginChangesNothing_data() { bothKinds(); }
     void readOnlyLoginChangesNothing();
 
     // Pictures.
@@ -86,6 +76,8 @@ private slots:
     void openExternallyFailures();
 
 private:
+    // The data of a case run for pictures and for documents: the column "kind".
+    static void bothKinds();
     void logIn(const QString &name, const QString &password);
     QString jpeg(const QString &name, int width, int height);
     QVariant value(const QString &sql, const QVariantList &values = {});
@@ -205,7 +197,7 @@ int tst_StoredFilesController::addFile(StoredFilesController &files)
     if (&files == m_pictures.get())
         return addPicture(m_small);
     const QString path = m_files->filePath(QStringLiteral("Prüfablauf.txt"));
-    return put(path, "Schritt 1\nSchritt 2\n") ? addDocument(path) : -1;
+    return writeBytes(path, "Schritt 1\nSchritt 2\n") ? addDocument(path) : -1;
 }
 
 // "Bild  anlegen" with a file and "O K"; returns the new identifier or -1.
@@ -240,7 +232,7 @@ void tst_StoredFilesController::storeDocument(int id, const QString &fileName, c
 
 // ---- both kinds ----
 
-void tst_StoredFilesController::closingTheRegisterClosesThePanel_data()
+void tst_StoredFilesController::bothKinds()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("pictures") << "pictures";
@@ -265,13 +257,6 @@ void tst_StoredFilesController::closingTheRegisterClosesThePanel()
     QVERIFY(files.currentRow() == 0);
     QVERIFY(!files.panelVisible());
     QVERIFY(m_reg->prompter.messages().isEmpty());
-}
-
-void tst_StoredFilesController::readOnlyLoginChangesNothing_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("pictures") << "pictures";
-    QTest::newRow("documents") << "documents";
 }
 
 void tst_StoredFilesController::readOnlyLoginChangesNothing()
@@ -348,7 +333,7 @@ void tst_StoredFilesController::addStoresThePreparedPicture()
     QCOMPARE(value(QStringLiteral("SELECT Dateiname FROM Bilder WHERE ID_Bilder = 1")).toString(), QFileInfo(path).fileName());
     const QByteArray bytes = value(QStringLiteral("SELECT Bild FROM Bilder WHERE ID_Bilder = 1")).toByteArray();
     QCOMPARE(QImage::fromData(bytes, "JPEG").size(), stored);
-    QCOMPARE(bytes == content(path), unchanged);
+    QCOMPARE(bytes == readBytes(path), unchanged);
     QVERIFY(m_pictures->viewVisible()); // the new picture
 }
 
@@ -411,7 +396,7 @@ void tst_StoredFilesController::placeholderIsUntouchable()
     QCOMPARE(m_pictures->subPanel(), SubPanel::None);
     // The store refuses too.
     const StoredFileStore store(m_reg->data.db(), Pictures);
-    QVERIFY(!store.update(0, QStringLiteral("Neu"), QStringLiteral("neu.jpg"), content(m_small)));
+    QVERIFY(!store.update(0, QStringLiteral("Neu"), QStringLiteral("neu.jpg"), readBytes(m_small)));
     QVERIFY(!store.remove(0));
     QCOMPARE(value(QStringLiteral("SELECT Bildname FROM Bilder WHERE ID_Bilder = 0")).toString(), QStringLiteral("Ohne Bild"));
     QVERIFY(value(QStringLiteral("SELECT Bild FROM Bilder WHERE ID_Bilder = 0")).isNull());
@@ -481,7 +466,7 @@ void tst_StoredFilesController::replaceWithANonJpegKeepsTheSubPanel()
     m_pictures->confirm();
     QCOMPARE(m_reg->prompter.messages(), (QStringList{QString(), QString(), QStringLiteral("Kann das Bild nicht erstellen")}));
     QCOMPARE(m_pictures->subPanel(), SubPanel::Change);
-    QVERIFY(value(QStringLiteral("SELECT Bild FROM Bilder WHERE ID_Bilder = 1")).toByteArray() == content(m_small));
+    QVERIFY(value(QStringLiteral("SELECT Bild FROM Bilder WHERE ID_Bilder = 1")).toByteArray() == readBytes(m_small));
     m_pictures->cancel();
     QCOMPARE(m_pictures->subPanel(), SubPanel::None);
     QVERIFY(m_pictures->listEnabled());
@@ -558,7 +543,7 @@ void tst_StoredFilesController::templateDocumentIsShown()
 void tst_StoredFilesController::addStoresTheFileAsItIs()
 {
     const QString path = m_files->filePath(QStringLiteral("Prüfanweisung Bügelmessschraube.rtf"));
-    QVERIFY(put(path, kRtf));
+    QVERIFY(writeBytes(path, kRtf));
     m_reg->prompter.answerText(path);
     m_documents->startCreate();
     QCOMPARE(m_reg->prompter.records().first().detail, DocumentsController::fileFilter());
@@ -600,7 +585,7 @@ void tst_StoredFilesController::addFailures()
     else
         storeDocument(25, QStringLiteral("schon.txt"), "schon da");
     const QString path = m_files->filePath(QStringLiteral("Neu.txt"));
-    QVERIFY(put(path, "neu"));
+    QVERIFY(writeBytes(path, "neu"));
     m_reg->prompter.answerText(path);
     m_documents->startCreate();
     m_documents->confirm();
@@ -637,7 +622,7 @@ void tst_StoredFilesController::textChoiceReplacesTheContent()
 {
     const QString path = m_files->filePath(QStringLiteral("Datenblatt.pdf"));
     const QByteArray pdf("%PDF-1.4\n\0\x01" "bin", 14);
-    QVERIFY(put(path, pdf));
+    QVERIFY(writeBytes(path, pdf));
     m_documents->startChange();
     m_reg->prompter.answerText(path);
     m_documents->chooseFile();
@@ -705,15 +690,15 @@ void tst_StoredFilesController::openExternallyWritesUnderTheStoredName()
     const auto earlier = folder.write(QStringLiteral("Alt.txt"), "alt", &error);
     QVERIFY(earlier);
     const QString foreign = QDir(m_temp).filePath(QStringLiteral("Eigenes.odt"));
-    QVERIFY(put(foreign, "eigenes"));
+    QVERIFY(writeBytes(foreign, "eigenes"));
 
     m_documents->openExternally();
     QVERIFY(m_reg->prompter.records().isEmpty());
     const QString written = QDir(m_temp).filePath(QStringLiteral("Prüfanweisung.rtf"));
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(written)});
-    QCOMPARE(content(written), kRtf);
+    QCOMPARE(readBytes(written), kRtf);
     QVERIFY(!QFileInfo::exists(*earlier));
-    QCOMPARE(content(foreign), QByteArray("eigenes"));
+    QCOMPARE(readBytes(foreign), QByteArray("eigenes"));
     QVERIFY(QFileInfo::exists(QDir(m_temp).filePath(DocumentTempFolder::warningFileName())));
 }
 
@@ -735,7 +720,7 @@ void tst_StoredFilesController::openExternallyStaysInTheFolder()
     QVERIFY(m_reg->prompter.records().isEmpty());
     const QString path = QDir(m_temp).filePath(written);
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(path)});
-    QCOMPARE(content(path), QByteArray("x"));
+    QCOMPARE(readBytes(path), QByteArray("x"));
     QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(m_temp).absoluteFilePath());
     QCOMPARE(QDir(m_files->filePath(QStringLiteral("cache"))).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
 }
@@ -752,7 +737,7 @@ void tst_StoredFilesController::openExternallyFailures()
 
     // The folder cannot be made: a file stands in its way.
     QVERIFY(QDir().mkpath(m_files->filePath(QStringLiteral("cache"))));
-    QVERIFY(put(m_temp, "im Weg"));
+    QVERIFY(writeBytes(m_temp, "im Weg"));
     storeDocument(43, QStringLiteral("a.txt"), "a");
     m_reg->prompter.clear();
     m_documents->openExternally();
