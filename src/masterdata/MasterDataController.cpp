@@ -19,8 +19,7 @@ MasterDataController::MasterDataController(RegisterData &data, Session &session,
     m_panel.texts = QStringList(m_fields.size(), QString());
     m_data.follow(
         this,
-        [this] {
-            m_list.setCurrentRow(-1);
+        [this] { // closing let go of the list: it starts at its first row
             m_statement = m_defaultStatement;
             listReset();
             reload();

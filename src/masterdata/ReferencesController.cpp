@@ -18,16 +18,12 @@ MasterTable referencesTable()
 ReferencesController::ReferencesController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
     : QObject(parent), m_data(data), m_session(session), m_prompter(prompter)
 {
-    m_data.follow(
-        this,
-        [this] {
-            m_list.setCurrentRow(-1);
-            reload();
-        },
-        [this] {
-            m_list.release();
-            emit listReloaded();
-        });
+    // Closing lets go of the list, so that the next register's list starts at its first row.
+    m_data.follow(this, [this] { reload(); },
+                  [this] {
+                      m_list.release();
+                      emit listReloaded();
+                  });
     if (m_data.dataSetsOpen())
         reload();
 }

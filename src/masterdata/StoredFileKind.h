@@ -31,7 +31,7 @@ struct StoredFileKind {
     QString order; // of the list, after ORDER BY
     // The row of this description stands for "no file": it is never shown, changed or deleted.
     // Empty: every row may be.
-    QString placeholder;
+    QString placeholder = {};
     QString gone; // the row is gone (or is the placeholder)
     // What the statements are called in the log: reading the list, reading a row's file,
     // storing a new row, changing one, deleting one.
@@ -50,14 +50,17 @@ struct StoredFileKind {
     // row's texts, a new file is optional (chooseFile), and the view keeps showing the current row
     // while a new row is typed.
     bool changeReplacesFile = false;
-    // The panel's opening shows a row's file only when the row names the file it came from.
+    // Opening the panel, and the end of a sub-panel or a deletion, show a row's file only when the
+    // row names the file it came from (moving in the list shows it either way).
     bool showsNamedFilesOnly = false;
     // A new row whose file cannot be prepared at "O K" closes its sub-panel.
     bool unpreparedCreateCloses = false;
 
     QString deleteQuestion;
-    QString changeQuestion;   // asked before a change is stored; empty: none
-    QString unpreparedChange; // said after the preparation's own message when a change's file cannot be prepared; empty: none
+    QString changeQuestion = {}; // asked before a change is stored; empty: none
+    // Said after the preparation's own message when a change's file cannot be prepared at "O K";
+    // empty: nothing more.
+    QString unpreparedChange = {};
     Failure createFailed, changeFailed, deleteFailed;
 
     static const StoredFileKind &pictures();

@@ -11,12 +11,9 @@ StoredFilesController::StoredFilesController(const StoredFileKind &kind, Registe
                                              Prompter &prompter, QObject *parent)
     : QObject(parent), m_kind(kind), m_data(data), m_session(session), m_prompter(prompter), m_list(kind.key)
 {
+    // Closing lets go of the list, so that the next register's list starts at its first row.
     m_data.follow(
-        this,
-        [this] {
-            m_list.setCurrentRow(-1);
-            reload();
-        },
+        this, [this] { reload(); },
         [this] {
             m_subPanel = SubPanel::None;
             m_path.clear();
@@ -136,9 +133,12 @@ void StoredFilesController::takeNamesOf(const QString &path)
     setDescription(PicturePreparation::descriptionOf(path));
 }
 
-std::optional<QString> StoredFilesController::choose()
+bool StoredFilesController::choose()
 {
-    return m_prompter.openFile(m_kind.chooserTitle, m_kind.fileFilter);
+    const auto path = m_prompter.openFile(m_kind.chooserTitle, m_kind.fileFilter);
+    if (path)
+        m_path = *path;
+    return path.has_value();
 }
 
 void StoredFilesController::say(const StoredFileKind::Failure &failure, const QString &reason)
@@ -148,12 +148,8 @@ void StoredFilesController::say(const StoredFileKind::Failure &failure, const QS
 
 void StoredFilesController::startCreate()
 {
-    if (!canChange() || m_subPanel != SubPanel::None)
+    if (!canChange() || m_subPanel != SubPanel::None || !choose())
         return;
-    const auto path = choose();
-    if (!path)
-        return;
-    m_path = *path;
     m_subPanel = SubPanel::Create;
     takeNamesOf(m_path);
     if (m_kind.changeReplacesFile) {
@@ -178,10 +174,8 @@ void StoredFilesController::startChange()
         return;
     }
     // The new file first; the sub-panel shows it as it will be stored.
-    const auto path = choose();
-    if (!path)
+    if (!choose())
         return;
-    m_path = *path;
     m_subPanel = SubPanel::Change;
     m_fileName.clear();
     m_description.clear();
@@ -195,12 +189,8 @@ void StoredFilesController::startChange()
 
 void StoredFilesController::chooseFile()
 {
-    if (m_subPanel != SubPanel::Change)
+    if (m_subPanel != SubPanel::Change || !choose())
         return;
-    const auto path = choose();
-    if (!path)
-        return;
-    m_path = *path;
     takeNamesOf(m_path);
     if (const auto prepared = prepare(m_path))
         show(*prepared, m_path);

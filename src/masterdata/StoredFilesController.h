@@ -92,7 +92,8 @@ private:
     // The same for the panel's opening and after a change, as the kind shows it.
     void showCurrent();
     void takeNamesOf(const QString &path);
-    std::optional<QString> choose();
+    // Asks for a file; false when none was chosen. The chosen file is the one the sub-panel stores.
+    bool choose();
     void say(const StoredFileKind::Failure &failure, const QString &reason);
     void storeNew();
     void storeChange();
