@@ -13,10 +13,10 @@
 
 class RegisterData;
 
-// A panel on page "Info" over the files of one kind (see StoredFileKind): the list, the view of
-// the current file, adding (the sub-panel for a new row), changing (the sub-panel for the current
-// row), deleting. The kind's placeholder row is never shown, changed or deleted. Nothing changes
-// unless the register may be changed now (RegisterData::mayChange); looking is for everyone.
+// What a panel on page "Info" over the files of one kind does (see StoredFileKind): the list, the
+// view of the current file, adding (the sub-panel for a new row), changing (the sub-panel for the
+// current row), deleting. The kind's placeholder row is never shown, changed or deleted. Nothing
+// changes unless the register may be changed now (RegisterData::mayChange); looking is for everyone.
 //
 // What a kind makes of a file, to store it and to show it, is its own (PicturesController,
 // DocumentsController).

@@ -15,8 +15,8 @@ class StoredFilesController;
 // floats at the top left of the page and is moved by dragging its body; Enter in a field is
 // "O K", Escape anywhere in the panel is "Abbrechen".
 //
-// A kind's panel makes these parts in the order of its own layout (the focus moves in the order
-// the parts are made), adds its view and its own controls, and then calls finish().
+// A kind's panel makes these widgets in the order of its own layout (the focus moves in the order
+// the widgets are made), adds its view and its own controls, and then calls finish().
 class StoredFilesPanel : public QGroupBox {
     Q_OBJECT
 public:
@@ -35,7 +35,7 @@ protected:
     // `least`: the size the panel takes at least when it opens; an empty size: its minimum size hint.
     StoredFilesPanel(StoredFilesController &controller, const QString &objectName, QSize least, QWidget *parent);
 
-    // The parts, each with its object name.
+    // The shared widgets, each with its object name.
     QTableView *makeList(const QString &objectName);
     void makeButtons(const QString &create, const QString &change, const QString &remove);
     QPushButton *makeCloseButton(const QString &objectName);
@@ -44,7 +44,7 @@ protected:
                          const QString &cancel);
     // The two fields with their labels.
     void addFields(QFormLayout *form);
-    // Connects the parts and shows the controller's state.
+    // Connects the widgets and shows the controller's state.
     void finish();
 
     // The kind's own controls follow the controller (before the panel shows or hides).
