@@ -102,8 +102,8 @@ void Application::buildRegister()
 void Application::buildInstruments()
 {
     m_rangeList = new RangeList(m_prompter, this);
-    connect(m_registerData, &RegisterData::dataSetsOpened, m_rangeList, [this] { m_rangeList->setDatabase(m_registerData->db()); });
-    connect(m_registerData, &RegisterData::aboutToClose, m_rangeList, &RangeList::clear);
+    m_registerData->follow(
+        m_rangeList, [this] { m_rangeList->setDatabase(m_registerData->db()); }, [this] { m_rangeList->clear(); });
     m_overviewController = new OverviewController(*m_registerData, *m_rangeList, m_session, m_prompter, this);
     m_instrumentEditController =
         new InstrumentEditController(*m_registerData, *m_overviewController, *m_rangeList, m_session, m_prompter, this);

@@ -30,16 +30,18 @@ CurrentSelection::CurrentSelection(RegisterData &data, Prompter &prompter, QObje
     : QObject(parent), m_data(data), m_prompter(prompter)
 {
     // Opening a register shows the selection with its statement (the empty FILTERTA at first).
-    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        if (m_kind == Kind::None) {
-            QSqlQuery q(m_data.db());
-            if (Sql::exec(q, m_statement, "Aktuelle Auswahl zeigen"))
-                m_model.setQuery(std::move(q));
-        } else {
-            build(m_kind);
-        }
-    });
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] { releaseQuery(m_model); });
+    m_data.follow(
+        this,
+        [this] {
+            if (m_kind == Kind::None) {
+                QSqlQuery q(m_data.db());
+                if (Sql::exec(q, m_statement, "Aktuelle Auswahl zeigen"))
+                    m_model.setQuery(std::move(q));
+            } else {
+                build(m_kind);
+            }
+        },
+        [this] { releaseQuery(m_model); });
 }
 
 QString CurrentSelection::keyLabel() const

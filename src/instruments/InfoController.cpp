@@ -12,19 +12,21 @@ InfoController::InfoController(RegisterData &data, Session &session, Prompter &p
     : QObject(parent), m_data(data), m_session(session), m_prompter(prompter)
 {
     // Opening a register shows the Info list with the statement chosen last (the status list at first).
-    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        if (m_onScreen) {
-            reopen();
-            return;
-        }
-        releaseQuery(m_model);
-        m_stale = true;
-        emit changed();
-    });
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
-        m_stale = false;
-        releaseQuery(m_model);
-    });
+    m_data.follow(
+        this,
+        [this] {
+            if (m_onScreen) {
+                reopen();
+                return;
+            }
+            releaseQuery(m_model);
+            m_stale = true;
+            emit changed();
+        },
+        [this] {
+            m_stale = false;
+            releaseQuery(m_model);
+        });
 }
 
 namespace {
@@ -130,7 +132,7 @@ int InfoController::find(const QString &text)
 
 void InfoController::deleteScrapEntry(int row)
 {
-    if (m_shown != Shown::Scrap || m_data.readOnly() || row < 0 || row >= m_model.rowCount())
+    if (m_shown != Shown::Scrap || !m_data.mayChange(m_session) || row < 0 || row >= m_model.rowCount())
         return;
     const QVariant id = m_model.record(row).value(QStringLiteral("ID_Schrott"));
     const auto answer = m_prompter.message(Prompter::Kind::Warning, QStringLiteral("Möchten Sie wirklich diesen Datensatz löschen"),

@@ -28,7 +28,7 @@ InstrumentEditController::InstrumentEditController(RegisterData &data, OverviewC
                                                    Session &session, Prompter &prompter, QObject *parent)
     : QObject(parent), m_data(data), m_overview(overview), m_ranges(ranges), m_session(session), m_prompter(prompter)
 {
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+    m_data.follow(this, {}, [this] {
         releaseQuery(m_listModel);
         m_list = List::None;
         emit changed();
@@ -37,7 +37,7 @@ InstrumentEditController::InstrumentEditController(RegisterData &data, OverviewC
 
 bool InstrumentEditController::mayChange() const
 {
-    return m_data.dataSetsOpen() && !m_data.readOnly();
+    return m_data.mayChange(m_session);
 }
 
 QAbstractItemModel *InstrumentEditController::listModel()

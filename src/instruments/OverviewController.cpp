@@ -18,16 +18,18 @@ OverviewController::OverviewController(RegisterData &data, RangeList &ranges, Se
         first.sorted = true;
         return m_model->open(db, first);
     });
-    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        m_model->setReadOnly(m_data.readOnly());
-        m_model->setColouring(m_colouring, m_reference);
-        m_countText = QStringLiteral("Anzahl  %1").arg(m_model->rowCount());
-        setCurrentRow(m_model->rowCount() > 0 ? 0 : -1);
-    });
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
-        reset();
-        m_model->clear();
-    });
+    m_data.follow(
+        this,
+        [this] {
+            m_model->setReadOnly(m_data.readOnly());
+            m_model->setColouring(m_colouring, m_reference);
+            m_countText = QStringLiteral("Anzahl  %1").arg(m_model->rowCount());
+            setCurrentRow(m_model->rowCount() > 0 ? 0 : -1);
+        },
+        [this] {
+            reset();
+            m_model->clear();
+        });
     connect(&m_session, &Session::rightsChanged, this, [this] { m_model->setReadOnly(m_data.readOnly()); });
     // The rest of a long list arrived (or could not be read): the count follows.
     connect(m_model, &OverviewModel::listCompleted, this, [this] {
@@ -52,7 +54,7 @@ QString OverviewController::storeFailedMessage(const QString &reason)
 
 bool OverviewController::mayChange() const
 {
-    return m_data.dataSetsOpen() && !m_data.readOnly();
+    return m_data.mayChange(m_session);
 }
 
 void OverviewController::reset()

@@ -102,7 +102,7 @@ int ReportCommand::run(const QStringList &arguments, const std::function<void(co
         return 1;
     CurrentSelection selection(data, prompter);
     InfoController info(data, session, prompter);
-    AddressesController addresses(data, prompter);
+    AddressesController addresses(data, session, prompter);
     ReferencesController references(data, session, prompter);
     StatisticsController statistics(data, info, prompter);
     if (!CommandRegister::openDataSets(data, file, say))

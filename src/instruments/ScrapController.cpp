@@ -10,7 +10,7 @@ ScrapController::ScrapController(RegisterData &data, OverviewController &overvie
                                  QObject *parent)
     : QObject(parent), m_data(data), m_overview(overview), m_session(session), m_prompter(prompter)
 {
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+    m_data.follow(this, {}, [this] {
         m_open = false;
         emit changed();
     });
@@ -18,7 +18,7 @@ ScrapController::ScrapController(RegisterData &data, OverviewController &overvie
 
 void ScrapController::openPanel()
 {
-    if (!m_data.dataSetsOpen() || m_data.readOnly() || m_overview.details().id < 0)
+    if (!m_data.mayChange(m_session) || m_overview.details().id < 0)
         return;
     m_id = m_overview.details().id;
     m_identifier = m_overview.details().identifier;
@@ -35,7 +35,7 @@ void ScrapController::closePanel()
 
 bool ScrapController::scrap()
 {
-    if (!m_open || m_data.readOnly())
+    if (!m_open || !m_data.mayChange(m_session))
         return false;
     const auto result = ScrapStore(m_data.db())
                             .scrap(ScrapStore::Entry{m_id, m_identifier, m_date, m_reason, m_action, m_session.rights().loginName});
@@ -57,7 +57,7 @@ bool ScrapController::scrap()
 
 void ScrapController::deleteRecord()
 {
-    if (!m_data.dataSetsOpen() || m_data.readOnly())
+    if (!m_data.mayChange(m_session))
         return;
     const auto details = m_overview.details();
     if (details.id < 0)

@@ -8,7 +8,7 @@
 StatisticsController::StatisticsController(RegisterData &data, InfoController &info, Prompter &prompter, QObject *parent)
     : QObject(parent), m_data(data), m_info(info), m_prompter(prompter)
 {
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] { releaseQuery(m_states); });
+    m_data.follow(this, {}, [this] { releaseQuery(m_states); });
 }
 
 QSqlQueryModel *StatisticsController::gridModel()

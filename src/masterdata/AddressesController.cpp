@@ -5,9 +5,9 @@
 
 #include <QSqlRecord>
 
-AddressesController::AddressesController(RegisterData &data, Prompter &prompter, QObject *parent)
+AddressesController::AddressesController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
     : MasterDataController(
-          data, prompter,
+          data, session, prompter,
           MasterTable{QStringLiteral("Adressen"), QStringLiteral("Adressen_inc"), IdCounter::Counter::Adressen,
                       {QStringLiteral("Anrede"), QStringLiteral("Vorname"), QStringLiteral("Name"), QStringLiteral("Strasse"),
                        QStringLiteral("Ort"), QStringLiteral("Telefon")}},

@@ -10,7 +10,7 @@ class AddressesController final : public MasterDataController {
 public:
     enum FieldIndex { Salutation = 0, FirstName, Name, Street, Town, Phone };
 
-    AddressesController(RegisterData &data, Prompter &prompter, QObject *parent = nullptr);
+    AddressesController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent = nullptr);
 
     // "Adresse  -  Verwenden ": the current address becomes the print address, with its entry in
     // the change log; a failure is shown as an error.

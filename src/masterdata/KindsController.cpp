@@ -2,8 +2,8 @@
 
 #include "register/RegisterData.h"
 
-KindsController::KindsController(RegisterData &data, Prompter &prompter, QObject *parent)
-    : MasterDataController(data, prompter,
+KindsController::KindsController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
+    : MasterDataController(data, session, prompter,
                            MasterTable{QStringLiteral("Werkzeug"), QStringLiteral("ID_Werkzeug"), IdCounter::Counter::Werkzeuge,
                                        {QStringLiteral("Werkzeugname"), QStringLiteral("Typ"), QStringLiteral("Werkzeug")}},
                            {Field{QStringLiteral("Werkzeugname"), QStringLiteral("Werkzeugname"), 20},

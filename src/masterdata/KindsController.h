@@ -9,7 +9,7 @@ class KindsController final : public MasterDataController {
 public:
     enum FieldIndex { Name = 0, Code = 1, Group = 2 };
 
-    KindsController(RegisterData &data, Prompter &prompter, QObject *parent = nullptr);
+    KindsController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent = nullptr);
 
     // The button "?" beside the kind code shows only while a new kind is typed.
     bool codeCheckVisible() const { return panel().mode == Mode::Create; }

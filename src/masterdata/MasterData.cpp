@@ -9,11 +9,11 @@
 
 MasterData::MasterData(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
     : QObject(parent),
-      m_persons(new PersonsController(data, prompter, this)),
-      m_places(new PlacesController(data, prompter, this)),
-      m_kinds(new KindsController(data, prompter, this)),
-      m_states(new StatesController(data, prompter, this)),
-      m_addresses(new AddressesController(data, prompter, this)),
+      m_persons(new PersonsController(data, session, prompter, this)),
+      m_places(new PlacesController(data, session, prompter, this)),
+      m_kinds(new KindsController(data, session, prompter, this)),
+      m_states(new StatesController(data, session, prompter, this)),
+      m_addresses(new AddressesController(data, session, prompter, this)),
       m_references(new ReferencesController(data, session, prompter, this))
 {
     for (MasterDataController *table : tables()) {

@@ -1,31 +1,33 @@
 #include "masterdata/MasterDataController.h"
 
-#include "db/QueryModels.h"
 #include "register/RegisterData.h"
 
 #include <QSqlRecord>
 
-MasterDataController::MasterDataController(RegisterData &data, Prompter &prompter, MasterTable table, QList<Field> fields,
-                                           QString defaultStatement, QObject *parent)
+MasterDataController::MasterDataController(RegisterData &data, Session &session, Prompter &prompter, MasterTable table,
+                                           QList<Field> fields, QString defaultStatement, QObject *parent)
     : QObject(parent),
       m_data(data),
+      m_session(session),
       m_prompter(prompter),
       m_table(std::move(table)),
       m_fields(std::move(fields)),
       m_defaultStatement(std::move(defaultStatement)),
-      m_statement(m_defaultStatement)
+      m_statement(m_defaultStatement),
+      m_list(m_table.key)
 {
     m_panel.texts = QStringList(m_fields.size(), QString());
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
-        closeSilently();
-        releaseList();
-    });
-    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        m_currentRow = -1;
-        m_statement = m_defaultStatement;
-        listReset();
-        reload();
-    });
+    m_data.follow(
+        this,
+        [this] { // closing let go of the list: it starts at its first row
+            m_statement = m_defaultStatement;
+            listReset();
+            reload();
+        },
+        [this] {
+            closeSilently();
+            releaseList();
+        });
     if (m_data.dataSetsOpen())
         reload();
 }
@@ -63,39 +65,29 @@ MasterTableStore MasterDataController::store() const
 
 bool MasterDataController::mayChange() const
 {
-    return m_data.dataSetsOpen() && !m_data.readOnly();
+    return m_data.mayChange(m_session);
 }
 
 // ---- the list ----
 
 void MasterDataController::releaseList()
 {
-    releaseQuery(m_model);
-    m_currentRow = -1;
+    m_list.release();
 }
 
 int MasterDataController::currentId() const
 {
-    if (m_currentRow < 0 || m_currentRow >= m_model.rowCount())
-        return -1;
-    const QVariant id = m_model.record(m_currentRow).value(m_table.key);
-    return id.isNull() ? -1 : id.toInt();
+    return m_list.currentId();
 }
 
 int MasterDataController::rowOf(int id) const
 {
-    const int column = m_model.record().indexOf(m_table.key);
-    if (column < 0)
-        return -1;
-    for (int row = 0; row < m_model.rowCount(); ++row)
-        if (m_model.index(row, column).data().toInt() == id && !m_model.index(row, column).data().isNull())
-            return row;
-    return -1;
+    return m_list.rowOf(id);
 }
 
 void MasterDataController::setCurrentRow(int row)
 {
-    m_currentRow = (row >= 0 && row < m_model.rowCount()) ? row : -1;
+    m_list.setCurrentRow(row);
 }
 
 void MasterDataController::setStatement(const QString &statement)
@@ -111,17 +103,8 @@ void MasterDataController::reload()
         emit listReloaded();
         return;
     }
-    const int id = currentId();
-    const int previousRow = m_currentRow;
-    if (!store().readList(m_statement, m_model))
+    if (!m_list.read(m_data.db(), m_statement, "Stammdaten lesen"))
         return; // the list keeps what it showed
-    while (m_model.canFetchMore())
-        m_model.fetchMore();
-    const int rows = m_model.rowCount();
-    int row = id >= 0 ? rowOf(id) : -1;
-    if (row < 0)
-        row = rows == 0 ? -1 : qBound(0, previousRow, rows - 1);
-    m_currentRow = row;
     emit listReloaded();
 }
 
@@ -246,7 +229,7 @@ void MasterDataController::create()
     reload();
     const int row = rowOf(result.id);
     if (row >= 0) {
-        m_currentRow = row;
+        m_list.setCurrentRow(row);
         emit listReloaded();
     }
     const auto more = m_prompter.message(Prompter::Kind::Information, moreQuestion(), Prompter::Buttons::YesNo);

@@ -4,11 +4,12 @@
 #include "masterdata/MasterTableStore.h"
 
 #include <QObject>
-#include "db/CheckedQueryModel.h"
+#include "db/KeyedList.h"
 #include <QSqlQueryModel>
 #include <QStringList>
 
 class RegisterData;
+class Session;
 
 // What the master-data tabs of page "Datenspeicher" share: a read-only list over the tab's
 // statement, and an entry panel with three modes (" NEU ANLEGEN", "ÄNDERN", "LÖSCHEN") in which
@@ -59,10 +60,10 @@ public:
     int fieldIndex(const QString &column) const;
 
     // The list: its model, its statement and its current row.
-    QSqlQueryModel *model() { return &m_model; }
-    const QSqlQueryModel *model() const { return &m_model; }
+    QSqlQueryModel *model() { return m_list.model(); }
+    const QSqlQueryModel *model() const { return m_list.model(); }
     QString statement() const { return m_statement; }
-    int currentRow() const { return m_currentRow; }
+    int currentRow() const { return m_list.currentRow(); }
     int currentId() const;
     int rowOf(int id) const;
     void setCurrentRow(int row);
@@ -101,7 +102,7 @@ signals:
     void instrumentViewStale();
 
 protected:
-    MasterDataController(RegisterData &data, Prompter &prompter, MasterTable table, QList<Field> fields,
+    MasterDataController(RegisterData &data, Session &session, Prompter &prompter, MasterTable table, QList<Field> fields,
                          QString defaultStatement, QObject *parent = nullptr);
 
     // Reading the list with another statement (sorting); the current row stays.
@@ -144,12 +145,12 @@ private:
     void closeSilently();
 
     RegisterData &m_data;
+    Session &m_session;
     Prompter &m_prompter;
     MasterTable m_table;
     QList<Field> m_fields;
     QString m_defaultStatement;
     QString m_statement;
-    CheckedQueryModel m_model;
-    int m_currentRow = -1;
+    KeyedList m_list;
     Panel m_panel;
 };

@@ -5,8 +5,8 @@ const QString kName2Initial = QStringLiteral("Unsortiert");
 const QString kName1Initial = QStringLiteral("Unsortiert ");
 } // namespace
 
-PersonsController::PersonsController(RegisterData &data, Prompter &prompter, QObject *parent)
-    : MasterDataController(data, prompter,
+PersonsController::PersonsController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
+    : MasterDataController(data, session, prompter,
                            MasterTable{QStringLiteral("Namen"), QStringLiteral("ID_Namen"), IdCounter::Counter::Name,
                                        {QStringLiteral("Name 1"), QStringLiteral("Name 2"), QStringLiteral("Personalnummer")}},
                            {Field{QStringLiteral("Name 1"), QStringLiteral("Name 1"), 20},

@@ -9,7 +9,7 @@ class PersonsController final : public MasterDataController {
 public:
     enum FieldIndex { Name1 = 0, Name2 = 1, Number = 2 };
 
-    PersonsController(RegisterData &data, Prompter &prompter, QObject *parent = nullptr);
+    PersonsController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent = nullptr);
 
     // "Name 2" holds 20 characters; a department's name takes one of them for its leading blank.
     static constexpr int kName2Width = 20;

@@ -1,8 +1,8 @@
 #include "masterdata/PlacesController.h"
 
 
-PlacesController::PlacesController(RegisterData &data, Prompter &prompter, QObject *parent)
-    : MasterDataController(data, prompter,
+PlacesController::PlacesController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
+    : MasterDataController(data, session, prompter,
                            MasterTable{QStringLiteral("Lagerort"), QStringLiteral("ID_Lagerort"), IdCounter::Counter::Lagerort,
                                        {QStringLiteral("Lagerort"), QStringLiteral("Lagerfach")}},
                            {Field{QStringLiteral("Lagerort"), QStringLiteral("Lagerort"), 20},

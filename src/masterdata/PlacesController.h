@@ -8,7 +8,7 @@ class PlacesController final : public MasterDataController {
 public:
     enum FieldIndex { Place = 0, Compartment = 1 };
 
-    PlacesController(RegisterData &data, Prompter &prompter, QObject *parent = nullptr);
+    PlacesController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent = nullptr);
 
     // The toggle "Unsortiert"; its caption names what its next click does.
     QString sortCaption() const { return m_sortCaption; }

@@ -36,7 +36,7 @@ RangesController::RangesController(RegisterData &data, RangeList &ranges, Prompt
         setCurrentRow(row);
         emit listReloaded();
     });
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
+    m_data.follow(this, {}, [this] {
         if (m_panel.visible() || m_torquePanel)
             closePanel();
         m_currentRow = -1;
@@ -169,7 +169,7 @@ MasterTableStore RangesController::store() const
 
 bool RangesController::mayChange() const
 {
-    return m_data.dataSetsOpen() && !m_data.readOnly() && !m_busy;
+    return m_data.mayChange() && !m_busy;
 }
 
 bool RangesController::mayGenerate() const

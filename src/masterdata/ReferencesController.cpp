@@ -1,11 +1,8 @@
 #include "masterdata/ReferencesController.h"
 
-#include "db/QueryModels.h"
-#include "db/Sql.h"
 #include "masterdata/MasterTableStore.h"
 #include "register/RegisterData.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -21,22 +18,17 @@ MasterTable referencesTable()
 ReferencesController::ReferencesController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
     : QObject(parent), m_data(data), m_session(session), m_prompter(prompter)
 {
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
-        releaseList();
-        emit listReloaded();
-    });
-    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        m_currentRow = -1;
-        reload();
-    });
+    // Closing lets go of the list, so that the next register's list starts at its first row.
+    m_data.follow(this, [this] { reload(); },
+                  [this] {
+                      m_list.release();
+                      emit listReloaded();
+                  });
     if (m_data.dataSetsOpen())
         reload();
 }
 
-ReferencesController::~ReferencesController()
-{
-    releaseList();
-}
+ReferencesController::~ReferencesController() = default;
 
 QStringList ReferencesController::suggestions()
 {
@@ -50,13 +42,7 @@ QString ReferencesController::deleteQuestion()
 
 bool ReferencesController::mayChange() const
 {
-    return m_data.dataSetsOpen() && !m_data.readOnly() && m_session.rights().level != Rights::Read;
-}
-
-void ReferencesController::releaseList()
-{
-    releaseQuery(m_model);
-    m_currentRow = -1;
+    return m_data.mayChange(m_session);
 }
 
 void ReferencesController::togglePanel()
@@ -99,49 +85,32 @@ QStringList ReferencesController::texts() const
 
 int ReferencesController::currentId() const
 {
-    if (m_currentRow < 0 || m_currentRow >= m_model.rowCount())
-        return -1;
-    const QVariant id = m_model.record(m_currentRow).value(QStringLiteral("ID_Referenz"));
-    return id.isNull() ? -1 : id.toInt();
+    return m_list.currentId();
 }
 
 void ReferencesController::setCurrentRow(int row)
 {
-    m_currentRow = (row >= 0 && row < m_model.rowCount()) ? row : -1;
+    m_list.setCurrentRow(row);
 }
 
 void ReferencesController::reload()
 {
     if (!m_data.dataSetsOpen()) {
-        releaseList();
+        m_list.release();
         emit listReloaded();
         return;
     }
-    const int id = currentId();
-    const int previous = m_currentRow;
-    QSqlQuery query(m_data.db());
-    if (!Sql::exec(query, QStringLiteral("SELECT * FROM Referenzen"), "Referenzen lesen"))
+    if (!m_list.read(m_data.db(), QStringLiteral("SELECT * FROM Referenzen"), "Referenzen lesen"))
         return;
-    m_model.setQuery(std::move(query));
-    while (m_model.canFetchMore())
-        m_model.fetchMore();
-    const int rows = m_model.rowCount();
-    int row = -1;
-    for (int r = 0; r < rows && id >= 0; ++r)
-        if (m_model.record(r).value(QStringLiteral("ID_Referenz")).toInt() == id)
-            row = r;
-    if (row < 0 && rows > 0)
-        row = qBound(0, previous, rows - 1);
-    m_currentRow = row;
     emit listReloaded();
 }
 
 void ReferencesController::take(int row)
 {
-    if (row < 0 || row >= m_model.rowCount())
+    if (row < 0 || row >= m_list.rowCount())
         return;
-    const QSqlRecord record = m_model.record(row);
-    m_currentRow = row;
+    const QSqlRecord record = m_list.model()->record(row);
+    m_list.setCurrentRow(row);
     setReference(record.value(QStringLiteral("Referenz")).toString());
     setOrigin(record.value(QStringLiteral("Herkunft")).toString());
     setKeeper(record.value(QStringLiteral("Name")).toString());
@@ -161,9 +130,8 @@ void ReferencesController::create()
         return;
     }
     reload();
-    for (int r = 0; r < m_model.rowCount(); ++r)
-        if (m_model.record(r).value(QStringLiteral("ID_Referenz")).toInt() == result.id)
-            m_currentRow = r;
+    if (const int row = m_list.rowOf(result.id); row >= 0)
+        m_list.setCurrentRow(row);
     emit listReloaded();
 }
 

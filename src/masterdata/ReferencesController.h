@@ -4,7 +4,7 @@
 #include "common/Session.h"
 
 #include <QObject>
-#include "db/CheckedQueryModel.h"
+#include "db/KeyedList.h"
 #include <QSqlQueryModel>
 #include <QStringList>
 
@@ -38,8 +38,8 @@ public:
     void setKeeper(const QString &text);
 
     // The list "Referenzauswahl".
-    QSqlQueryModel *model() { return &m_model; }
-    int currentRow() const { return m_currentRow; }
+    QSqlQueryModel *model() { return m_list.model(); }
+    int currentRow() const { return m_list.currentRow(); }
     int currentId() const;
     void setCurrentRow(int row);
     void reload();
@@ -59,13 +59,11 @@ signals:
 private:
     bool mayChange() const;
     QStringList texts() const;
-    void releaseList();
 
     RegisterData &m_data;
     Session &m_session;
     Prompter &m_prompter;
     bool m_visible = false;
     QString m_reference, m_origin, m_keeper;
-    CheckedQueryModel m_model;
-    int m_currentRow = -1;
+    KeyedList m_list{QStringLiteral("ID_Referenz")};
 };

@@ -1,7 +1,7 @@
 #include "masterdata/StatesController.h"
 
-StatesController::StatesController(RegisterData &data, Prompter &prompter, QObject *parent)
-    : MasterDataController(data, prompter,
+StatesController::StatesController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
+    : MasterDataController(data, session, prompter,
                            MasterTable{QStringLiteral("Zustand"), QStringLiteral("ID_Zustand"), IdCounter::Counter::Zustand,
                                        {QStringLiteral("Zustand"), QStringLiteral("Status")}},
                            {Field{QStringLiteral("Zustand"), QStringLiteral("Zustand"), 15},

@@ -10,7 +10,7 @@ class StatesController final : public MasterDataController {
 public:
     enum FieldIndex { State = 0, Code = 1 };
 
-    StatesController(RegisterData &data, Prompter &prompter, QObject *parent = nullptr);
+    StatesController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent = nullptr);
 
     static QString protectedWarning();
     static bool isProtectedName(const QString &name);

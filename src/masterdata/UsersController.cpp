@@ -11,7 +11,7 @@
 UsersController::UsersController(RegisterData &data, Session &session, Prompter &prompter, QObject *parent)
     : QObject(parent), m_data(data), m_session(session), m_prompter(prompter)
 {
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] { releaseQuery(m_users); });
+    m_data.follow(this, {}, [this] { releaseQuery(m_users); });
 }
 
 void UsersController::reloadUsers()
@@ -43,7 +43,7 @@ UsersController::Choice UsersController::choiceOf(const QString &code)
 
 bool UsersController::mayChange() const
 {
-    return m_data.connected() && !m_data.readOnly();
+    return m_data.mayChange(m_session);
 }
 
 void UsersController::clearFields()

@@ -1,5 +1,6 @@
 #include "register/RegisterData.h"
 
+#include "common/Session.h"
 #include "db/ConnectionFactory.h"
 #include "db/Sql.h"
 
@@ -142,4 +143,17 @@ void RegisterData::disconnect()
     closeDataSets();
     m_connection.reset();
     emit disconnected();
+}
+
+void RegisterData::follow(QObject *context, std::function<void()> opened, std::function<void()> closing)
+{
+    if (opened)
+        connect(this, &RegisterData::dataSetsOpened, context, std::move(opened));
+    if (closing)
+        connect(this, &RegisterData::aboutToClose, context, std::move(closing));
+}
+
+bool RegisterData::mayChange(const Session &session) const
+{
+    return mayChange() && session.rights().level != Rights::Read;
 }

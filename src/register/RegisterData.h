@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class Session;
+
 // The register connection, and the opening and closing of the data sets bound to it.
 //
 // Opening checks, in a fixed order, that every table and query the program reads is there and
@@ -39,6 +41,19 @@ public:
     void closeDataSets();
     // Closes the data sets and the connection.
     void disconnect();
+
+    // How a list follows the register: `opened` runs each time the data sets have opened,
+    // `closing` each time they are about to close (clear every model and query bound to the
+    // connection there). Either may be empty; neither runs once `context` is gone.
+    void follow(QObject *context, std::function<void()> opened, std::function<void()> closing);
+
+    // The one rule for a changing action: the data sets are open on a connection that writes, and
+    // the user logged in does not only read. A caller may add a condition of its own on top (a
+    // task still running).
+    bool mayChange(const Session &session) const;
+    // The same rule where the login is not at hand: a user who only reads always works on a
+    // read-only connection, so the answer is the same.
+    bool mayChange() const { return m_dataSetsOpen && !readOnly(); }
 
     // A subsystem's own data set: `open` runs in the data set's place of the opening order and
     // says whether it succeeded. The data set is cleared on aboutToClose().

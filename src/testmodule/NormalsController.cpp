@@ -6,7 +6,7 @@ NormalsController::NormalsController(RegisterData &data, Prompter &prompter, QOb
     : QObject(parent), m_data(data), m_prompter(prompter)
 {
     // The position in the stored sets belongs to the register that is open.
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] { m_store.reset(); });
+    m_data.follow(this, {}, [this] { m_store.reset(); });
 }
 
 NormalsController::~NormalsController() = default;

@@ -41,13 +41,12 @@ TestModuleController::TestModuleController(TestModule &module, RegisterData &dat
                                        r.value(QStringLiteral("Name")).toString(), r.value(QStringLiteral("Ort")).toString(),
                                        r.value(QStringLiteral("Strasse")).toString()};
     };
-    connect(&m_data, &RegisterData::dataSetsOpened, this, [this] {
-        MasterLists(m_data.db()).read(MasterLists::Table::Addresses, m_clientAddresses, "Auftraggeberliste lesen");
-    });
-    connect(&m_data, &RegisterData::aboutToClose, this, [this] {
-        releaseQuery(m_clientAddresses);
-        m_clientAddressRow = -1;
-    });
+    m_data.follow(
+        this, [this] { MasterLists(m_data.db()).read(MasterLists::Table::Addresses, m_clientAddresses, "Auftraggeberliste lesen"); },
+        [this] {
+            releaseQuery(m_clientAddresses);
+            m_clientAddressRow = -1;
+        });
     connect(&m_module, &TestModule::aboutToClose, this, &TestModuleController::releaseDataSets);
     connect(&m_records, &ModuleRecordsModel::storeFailed, this,
             [this](const QString &message) { m_prompter.message(Prompter::Kind::Error, message); });

@@ -65,7 +65,7 @@ void tst_InstrumentEditController::init()
     m_overview = std::make_unique<OverviewController>(m_reg->data, *m_ranges, m_reg->session, m_reg->prompter);
     m_edit = std::make_unique<InstrumentEditController>(m_reg->data, *m_overview, *m_ranges, m_reg->session, m_reg->prompter);
     // As the main window does: the range list follows every opening of the register.
-    connect(&m_reg->data, &RegisterData::dataSetsOpened, m_ranges.get(), [this] { m_ranges->setDatabase(m_reg->data.db()); });
+    m_reg->data.follow(m_ranges.get(), [this] { m_ranges->setDatabase(m_reg->data.db()); }, {});
     QVERIFY(m_reg->open());
     QVERIFY(m_reg->logIn(QStringLiteral("Admin"), QStringLiteral("lumpi")));
 }

@@ -1,4 +1,5 @@
 #include "masterdata/DocumentTempFolder.h"
+#include "support/FileConditions.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,17 +9,6 @@
 
 namespace {
 
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray content(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -86,13 +76,13 @@ void tst_DocumentTempFolder::madeWhenMissingWithTheWarningFile()
     QVERIFY(QFileInfo(m_folder).isDir());
     QCOMPARE(QFileInfo(m_folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
     const QString warning = QDir(m_folder).filePath(DocumentTempFolder::warningFileName());
-    QVERIFY(content(warning).contains("zeitweise gelöscht"));
+    QVERIFY(readBytes(warning).contains("zeitweise gelöscht"));
     folder.clear();
     QVERIFY(QFileInfo::exists(warning));
 
     // A file where the folder should be is reported, not replaced.
     DocumentTempFolder blocked(m_dir->filePath(QStringLiteral("Datei")));
-    QVERIFY(put(blocked.path(), "x"));
+    QVERIFY(writeBytes(blocked.path(), "x"));
     QVERIFY(!blocked.ensure(&error));
     QVERIFY(error.contains(QStringLiteral("kein Ordner")));
 }
@@ -106,24 +96,24 @@ void tst_DocumentTempFolder::clearingDeletesOnlyUnchangedFilesItWrote()
     const auto second = folder.write(QStringLiteral("Liste.txt"), "alt", &error);
     QVERIFY(first && second);
     QCOMPARE(*first, QDir(m_folder).filePath(QStringLiteral("Anweisung.rtf")));
-    QCOMPARE(content(*first), QByteArray("{\\rtf1 a}"));
+    QCOMPARE(readBytes(*first), QByteArray("{\\rtf1 a}"));
     // The user saved his changes to the list; another program left a file; a folder was made.
-    QVERIFY(put(*second, "vom Anwender geändert"));
+    QVERIFY(writeBytes(*second, "vom Anwender geändert"));
     const QString foreign = QDir(m_folder).filePath(QStringLiteral("fremd.txt"));
-    QVERIFY(put(foreign, "fremd"));
+    QVERIFY(writeBytes(foreign, "fremd"));
     QVERIFY(QDir(m_folder).mkdir(QStringLiteral("Unterordner")));
-    QVERIFY(put(QDir(m_folder).filePath(QStringLiteral("Unterordner/innen.txt")), "innen"));
+    QVERIFY(writeBytes(QDir(m_folder).filePath(QStringLiteral("Unterordner/innen.txt")), "innen"));
 
     folder.clear();
     QVERIFY(!QFileInfo::exists(*first));
-    QCOMPARE(content(*second), QByteArray("vom Anwender geändert"));
-    QCOMPARE(content(foreign), QByteArray("fremd"));
-    QCOMPARE(content(QDir(m_folder).filePath(QStringLiteral("Unterordner/innen.txt"))), QByteArray("innen"));
+    QCOMPARE(readBytes(*second), QByteArray("vom Anwender geändert"));
+    QCOMPARE(readBytes(foreign), QByteArray("fremd"));
+    QCOMPARE(readBytes(QDir(m_folder).filePath(QStringLiteral("Unterordner/innen.txt"))), QByteArray("innen"));
     QVERIFY(QFileInfo::exists(QDir(m_folder).filePath(DocumentTempFolder::warningFileName())));
 
     // The changed file is no longer the program's: it stays on later clearings too.
     folder.clear();
-    QCOMPARE(content(*second), QByteArray("vom Anwender geändert"));
+    QCOMPARE(readBytes(*second), QByteArray("vom Anwender geändert"));
 }
 
 void tst_DocumentTempFolder::aNameStillTakenGetsANumber()
@@ -131,14 +121,14 @@ void tst_DocumentTempFolder::aNameStillTakenGetsANumber()
     DocumentTempFolder folder(m_folder);
     QString error;
     QVERIFY(folder.ensure(&error));
-    QVERIFY(put(QDir(m_folder).filePath(QStringLiteral("Liste.txt")), "eigene Änderungen"));
+    QVERIFY(writeBytes(QDir(m_folder).filePath(QStringLiteral("Liste.txt")), "eigene Änderungen"));
     const auto written = folder.write(QStringLiteral("Liste.txt"), "aus der Datenbank", &error);
     QVERIFY(written);
     QCOMPARE(QFileInfo(*written).fileName(), QStringLiteral("Liste (2).txt"));
-    QCOMPARE(content(QDir(m_folder).filePath(QStringLiteral("Liste.txt"))), QByteArray("eigene Änderungen"));
+    QCOMPARE(readBytes(QDir(m_folder).filePath(QStringLiteral("Liste.txt"))), QByteArray("eigene Änderungen"));
     const auto warning = folder.write(DocumentTempFolder::warningFileName(), "x", &error);
     QVERIFY(warning);
-    QVERIFY(content(QDir(m_folder).filePath(DocumentTempFolder::warningFileName())).contains("zeitweise"));
+    QVERIFY(readBytes(QDir(m_folder).filePath(DocumentTempFolder::warningFileName())).contains("zeitweise"));
     const auto record = folder.write(DocumentTempFolder::recordFileName(), "x", &error);
     QVERIFY(record);
     QCOMPARE(QFileInfo(*record).fileName(), DocumentTempFolder::recordFileName() + QStringLiteral(" (2)"));
@@ -153,17 +143,17 @@ void tst_DocumentTempFolder::aLinkIsNeverFollowed()
     QVERIFY(written);
     // The written file is replaced by a link to a file outside; clearing removes neither.
     const QString outside = m_dir->filePath(QStringLiteral("wichtig.txt"));
-    QVERIFY(put(outside, "wichtig"));
+    QVERIFY(writeBytes(outside, "wichtig"));
     QVERIFY(QFile::remove(*written));
     QVERIFY(QFile::link(outside, *written));
     folder.clear();
     QVERIFY(QFileInfo(*written).isSymLink());
-    QCOMPARE(content(outside), QByteArray("wichtig"));
+    QCOMPARE(readBytes(outside), QByteArray("wichtig"));
     // Writing under that name goes beside the link, never through it.
     const auto again = folder.write(QStringLiteral("Anweisung.txt"), "neu", &error);
     QVERIFY(again);
     QVERIFY(*again != *written);
-    QCOMPARE(content(outside), QByteArray("wichtig"));
+    QCOMPARE(readBytes(outside), QByteArray("wichtig"));
 }
 
 void tst_DocumentTempFolder::unsafeNamesAreNotWritten()

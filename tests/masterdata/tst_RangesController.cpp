@@ -25,8 +25,7 @@ struct RangesFixture {
     bool start(const QString &name = QStringLiteral("Admin"), const QString &password = QStringLiteral("lumpi"))
     {
         list = std::make_unique<RangeList>(reg->prompter);
-        QObject::connect(&reg->data, &RegisterData::dataSetsOpened, list.get(), [this] { list->setDatabase(reg->data.db()); });
-        QObject::connect(&reg->data, &RegisterData::aboutToClose, list.get(), &RangeList::clear);
+        reg->data.follow(list.get(), [this] { list->setDatabase(reg->data.db()); }, [this] { list->clear(); });
         ranges = std::make_unique<RangesController>(reg->data, *list, reg->prompter);
         return reg->open() && reg->logIn(name, password);
     }

@@ -1,9 +1,8 @@
 #include "db/Sql.h"
 #include "instruments/InstrumentStore.h"
 #include "masterdata/AddressesController.h"
-#include "masterdata/DocumentStore.h"
 #include "masterdata/MasterTableStore.h"
-#include "masterdata/PictureStore.h"
+#include "masterdata/StoredFileStore.h"
 #include "masterdata/UserStore.h"
 #include "instruments/InfoController.h"
 #include "register/ChangeLog.h"
@@ -54,7 +53,7 @@ QByteArray storedPicture()
 
 bool choosePrintAddress(OpenRegister &reg, int id)
 {
-    AddressesController addresses(reg.data, reg.prompter);
+    AddressesController addresses(reg.data, reg.session, reg.prompter);
     const int row = addresses.rowOf(id);
     if (row < 0)
         return false;
@@ -152,28 +151,30 @@ bool tst_ChangeLogHooks::change(const QString &kind)
     }
     if (kind == QLatin1String("user deleted"))
         return UserStore(db).remove(2);
+    const StoredFileStore pictures(db, StoredFileKind::pictures());
+    const StoredFileStore documents(db, StoredFileKind::documents());
     if (kind == QLatin1String("picture created"))
-        return PictureStore(db).create(QStringLiteral("Messschieber"), QStringLiteral("messschieber.jpg"), QByteArray("\xff\xd8\xff\xd9", 4)).ok();
+        return pictures.create(QStringLiteral("Messschieber"), QStringLiteral("messschieber.jpg"), QByteArray("\xff\xd8\xff\xd9", 4)).ok();
     if (kind == QLatin1String("picture renamed"))
-        return PictureStore(db).replace(1, QStringLiteral("Messschieber 150"), QStringLiteral("ms150.jpg"), std::nullopt);
+        return pictures.update(1, QStringLiteral("Messschieber 150"), QStringLiteral("ms150.jpg"), std::nullopt);
     if (kind == QLatin1String("picture's bytes replaced"))
-        return PictureStore(db).replace(1, QStringLiteral("Messschieber"), QStringLiteral("ms.jpg"), QByteArray(7, 'x'));
+        return pictures.update(1, QStringLiteral("Messschieber"), QStringLiteral("ms.jpg"), QByteArray(7, 'x'));
     if (kind == QLatin1String("picture's bytes replaced by as many"))
-        return PictureStore(db).replace(1, QStringLiteral("Messschieber"), QStringLiteral("ms.jpg"), QByteArray(5, 'x'));
+        return pictures.update(1, QStringLiteral("Messschieber"), QStringLiteral("ms.jpg"), QByteArray(5, 'x'));
     if (kind == QLatin1String("picture stored unchanged"))
-        return PictureStore(db).replace(1, QStringLiteral("Messschieber"), QStringLiteral("ms.jpg"), storedPicture());
+        return pictures.update(1, QStringLiteral("Messschieber"), QStringLiteral("ms.jpg"), storedPicture());
     if (kind == QLatin1String("picture deleted"))
-        return PictureStore(db).remove(1);
+        return pictures.remove(1);
     if (kind == QLatin1String("document created")) {
         ScriptedPrompter prompter;
-        return DocumentStore(db).create(QStringLiteral("Prüfanweisung"), QStringLiteral("pa.txt"), QByteArray("Anweisung"), &prompter).ok();
+        return documents.create(QStringLiteral("Prüfanweisung"), QStringLiteral("pa.txt"), QByteArray("Anweisung"), &prompter).ok();
     }
     if (kind == QLatin1String("document changed"))
-        return DocumentStore(db).update(24, QStringLiteral("Messbalken 2m"), QStringLiteral("Messbalken.txt"), QByteArray("neu"));
+        return documents.update(24, QStringLiteral("Messbalken 2m"), QStringLiteral("Messbalken.txt"), QByteArray("neu"));
     if (kind == QLatin1String("document renamed"))
-        return DocumentStore(db).update(24, QStringLiteral("Messbalken"), QStringLiteral("Messbalken-2.txt"), std::nullopt);
+        return documents.update(24, QStringLiteral("Messbalken"), QStringLiteral("Messbalken-2.txt"), std::nullopt);
     if (kind == QLatin1String("document deleted"))
-        return DocumentStore(db).remove(24);
+        return documents.remove(24);
     if (kind == QLatin1String("scrap entry deleted")) {
         InfoController info(m_reg->data, m_reg->session, m_reg->prompter);
         if (!info.showScrap())

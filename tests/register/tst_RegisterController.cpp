@@ -67,7 +67,7 @@ void tst_RegisterController::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_data = std::make_unique<RegisterData>();
     m_data->attach(QStringLiteral("Verwaltung"), [this](QSqlDatabase db) { return m_overview.open(db, {}); });
-    connect(m_data.get(), &RegisterData::aboutToClose, this, [this] { m_overview.clear(); });
+    m_data->follow(this, {}, [this] { m_overview.clear(); });
     m_session = std::make_unique<Session>();
     m_controller = std::make_unique<RegisterController>(*m_data, *m_session, m_prompter);
     m_controller->setPasswordSource([] { return TestRegister::password(); });

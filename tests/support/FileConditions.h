@@ -11,6 +11,11 @@ struct sqlite3;
 // The SHA-256 of a file's bytes (empty when it cannot be read).
 QByteArray fileDigest(const QString &path);
 
+// Writes these bytes as the whole file; false when that fails.
+bool writeBytes(const QString &path, const QByteArray &bytes);
+// A file's bytes (empty when it cannot be read).
+QByteArray readBytes(const QString &path);
+
 // Sets a file's or folder's permission bits; false when that fails.
 bool setFileMode(const QString &path, unsigned mode);
 

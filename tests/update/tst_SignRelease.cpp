@@ -1,3 +1,4 @@
+#include "support/FileConditions.h"
 #include "update/SignatureCheck.h"
 
 #include <QDir>
@@ -27,18 +28,6 @@ Output signRelease(const QStringList &arguments)
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput()};
 }
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The maker's signing script: a throw-away key pair, release files signed with it, and the
@@ -63,13 +52,13 @@ void tst_SignRelease::signsWhatTheProgramAccepts()
 
     const QString program = dir.filePath(QStringLiteral("Kalidor"));
     const QString version = dir.filePath(QStringLiteral("Kalidorversion"));
-    QVERIFY(writeFile(program, QByteArray(100000, '\x7f')));
-    QVERIFY(writeFile(version, "3.0.4.0\nNeu: schnellere Listen\n"));
+    QVERIFY(writeBytes(program, QByteArray(100000, '\x7f')));
+    QVERIFY(writeBytes(version, "3.0.4.0\nNeu: schnellere Listen\n"));
     QCOMPARE(signRelease({key, program, version}).code, 0);
     for (const QString &file : {program, version}) {
-        const QByteArray signature = contents(file + QStringLiteral(".sig"));
+        const QByteArray signature = readBytes(file + QStringLiteral(".sig"));
         QCOMPARE(signature.size(), SignatureCheck::SignatureBytes);
-        QVERIFY(SignatureCheck::verify(contents(file), signature, publicKey));
+        QVERIFY(SignatureCheck::verify(readBytes(file), signature, publicKey));
     }
     QCOMPARE(signRelease({QStringLiteral("--verify"), QString::fromLatin1(made.out.trimmed()), program, version}).code, 0);
 }
@@ -82,12 +71,12 @@ void tst_SignRelease::keyFileIsPrivateAndNeverOverwritten()
     QCOMPARE(QFileInfo(key).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther
                                              | QFileDevice::WriteGroup | QFileDevice::WriteOther),
              QFileDevice::Permissions());
-    const QByteArray before = contents(key);
+    const QByteArray before = readBytes(key);
     QVERIFY(signRelease({QStringLiteral("--new-key"), key}).code != 0);
-    QCOMPARE(contents(key), before);
+    QCOMPARE(readBytes(key), before);
     // A file that is no key signs nothing.
     const QString program = dir.filePath(QStringLiteral("Kalidor"));
-    QVERIFY(writeFile(program, "x"));
+    QVERIFY(writeBytes(program, "x"));
     QVERIFY(signRelease({program, program}).code != 0);
     QVERIFY(!QFileInfo::exists(program + QStringLiteral(".sig")));
 }
@@ -98,9 +87,9 @@ void tst_SignRelease::verifyRefusesChangedFile()
     const QString key = dir.filePath(QStringLiteral("hersteller.key"));
     const Output made = signRelease({QStringLiteral("--new-key"), key});
     const QString program = dir.filePath(QStringLiteral("Kalidor"));
-    QVERIFY(writeFile(program, "Programm"));
+    QVERIFY(writeBytes(program, "Programm"));
     QCOMPARE(signRelease({key, program}).code, 0);
-    QVERIFY(writeFile(program, "Programm!"));
+    QVERIFY(writeBytes(program, "Programm!"));
     QVERIFY(signRelease({QStringLiteral("--verify"), QString::fromLatin1(made.out.trimmed()), program}).code != 0);
 }
 

@@ -135,7 +135,7 @@ UsersTab::UsersTab(UsersController &controller, RegisterData &data, QWidget *par
     });
     connect(&m_controller, &UsersController::changed, this, &UsersTab::refresh);
     connect(&m_controller, &UsersController::usersChanged, this, &UsersTab::reload);
-    connect(&m_data, &RegisterData::dataSetsOpened, this, &UsersTab::reload);
+    m_data.follow(this, [this] { reload(); }, {});
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &UsersTab::currentRowChanged);
     refresh();
 }
