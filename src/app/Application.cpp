@@ -133,7 +133,7 @@ void Application::buildMasterData()
     connect(m_overviewController, &OverviewController::holderLookupEntered, &md.persons(), &PersonsController::resetSort);
     connect(m_overviewController, &OverviewController::placeLookupEntered, &md.places(), &PlacesController::resetSort);
 
-    m_rangesController = new RangesController(*m_registerData, *m_rangeList, m_prompter, this);
+    m_rangesController = new RangesController(*m_registerData, *m_rangeList, m_session, m_prompter, this);
     // A stored range row goes through the master-data hook: an open test module shows "UPDATET".
     connect(m_rangesController, &RangesController::rowStored, m_masterData, &MasterData::announceRowStored);
     // A closed panel: the current record shows the test values as they are now.

@@ -27,8 +27,8 @@ QStringList emptyTexts()
 
 } // namespace
 
-RangesController::RangesController(RegisterData &data, RangeList &ranges, Prompter &prompter, QObject *parent)
-    : QObject(parent), m_data(data), m_ranges(ranges), m_prompter(prompter), m_status(idleStatus())
+RangesController::RangesController(RegisterData &data, RangeList &ranges, const Session &session, Prompter &prompter, QObject *parent)
+    : QObject(parent), m_data(data), m_ranges(ranges), m_session(session), m_prompter(prompter), m_status(idleStatus())
 {
     m_panel.texts = emptyTexts();
     connect(&m_ranges, &RangeList::filterChanged, this, &RangesController::listChangedElsewhere);
@@ -169,7 +169,7 @@ MasterTableStore RangesController::store() const
 
 bool RangesController::mayChange() const
 {
-    return m_data.mayChange() && !m_busy;
+    return m_data.mayChange(m_session) && !m_busy;
 }
 
 bool RangesController::mayGenerate() const

@@ -12,6 +12,7 @@
 
 class RangeList;
 class RegisterData;
+class Session;
 
 // Tab "Messgrößen": the measuring ranges and their test values (table Prüfwerte). The grid shows
 // the shared range list, so a group filter chosen here applies to the range look-ups too. The
@@ -34,7 +35,7 @@ public:
     // Waits while a generator shows its red field; set by the view (tests set none or a recorder).
     using Waiter = std::function<void(int ms)>;
 
-    RangesController(RegisterData &data, RangeList &ranges, Prompter &prompter, QObject *parent = nullptr);
+    RangesController(RegisterData &data, RangeList &ranges, const Session &session, Prompter &prompter, QObject *parent = nullptr);
     ~RangesController() override;
 
     // The panel's fields in index order: range, test values 1 to 10, tolerance, group.
@@ -135,6 +136,7 @@ private:
 
     RegisterData &m_data;
     RangeList &m_ranges;
+    const Session &m_session;
     Prompter &m_prompter;
     Waiter m_waiter;
     Panel m_panel;

@@ -30,7 +30,7 @@ private slots:
 
 private:
     bool addScrap(int id, const QString &kennung, const QString &reason, const QString &user = QStringLiteral("Meier"));
-    // Entries first..last ("MS 000001" …), several hundred a statement: a server answers each
+    // Entries first..last ("MS 000001" …), twenty a statement: a server answers each
     // statement on its own.
     bool addScraps(int first, int last, const QString &reason);
     QString folder() const { return m_reg->dir.filePath(QStringLiteral("Ablage")); }
@@ -78,7 +78,7 @@ bool tst_ScrapListFile::addScrap(int id, const QString &kennung, const QString &
 
 bool tst_ScrapListFile::addScraps(int first, int last, const QString &reason)
 {
-    constexpr int kPerStatement = 500;
+    constexpr int kPerStatement = 20; // the file engine looks bound values up by name: few a statement
     for (int from = first; from <= last; from += kPerStatement) {
         const int to = std::min(last, from + kPerStatement - 1);
         QStringList rows;

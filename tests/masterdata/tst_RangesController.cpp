@@ -26,7 +26,7 @@ struct RangesFixture {
     {
         list = std::make_unique<RangeList>(reg->prompter);
         reg->data.follow(list.get(), [this] { list->setDatabase(reg->data.db()); }, [this] { list->clear(); });
-        ranges = std::make_unique<RangesController>(reg->data, *list, reg->prompter);
+        ranges = std::make_unique<RangesController>(reg->data, *list, reg->session, reg->prompter);
         return reg->open() && reg->logIn(name, password);
     }
 
