@@ -203,9 +203,10 @@ QList<QVariantList> tst_LegacyConverter::rows(const QString &file, const QString
         qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
         return result;
     }
+    const int columns = q.record().count();
     while (q.next()) {
         QVariantList row;
-        for (int i = 0; i < q.record().count(); ++i)
+        for (int i = 0; i < columns; ++i)
             row << q.value(i);
         result << row;
     }

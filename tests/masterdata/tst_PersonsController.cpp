@@ -7,6 +7,7 @@
 #include "masterdata/PersonsController.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using Answer = Prompter::Answer;
@@ -68,10 +69,11 @@ QStringList tst_PersonsController::snapshot()
             continue;
         QSqlQuery q(m_f->reg->data.db());
         Sql::exec(q, QStringLiteral("SELECT * FROM [%1] ORDER BY [%2]").arg(table, RegisterSchema::keyOf(table)), "Teststatement");
+        const QSqlRecord columns = q.record();
         while (q.next()) {
             QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                if (q.record().fieldName(i) != QStringLiteral("ÄnderungsprotokollInc"))
+            for (int i = 0; i < columns.count(); ++i)
+                if (columns.fieldName(i) != QStringLiteral("ÄnderungsprotokollInc"))
                     values << q.value(i).toString();
             rows << table + QLatin1Char('|') + values.join(QLatin1Char('|'));
         }

@@ -358,8 +358,9 @@ void tst_ChangeLogHooks::noPasswordOrHashInTheLog()
     // Neither hash, nor a part of one, nor the plain passwords in any column.
     QSqlQuery q(m_reg->data.db());
     QVERIFY(Sql::exec(q, QStringLiteral("SELECT * FROM [Änderungsprotokoll]"), "Teststatement"));
+    const int columns = q.record().count();
     while (q.next())
-        for (int i = 0; i < q.record().count(); ++i) {
+        for (int i = 0; i < columns; ++i) {
             const QString value = q.value(i).toString();
             for (const QString &secret : {oldHash, newHash, QStringLiteral("argon2"), QStringLiteral("lumpi"), QStringLiteral("geheim")})
                 QVERIFY2(!value.contains(secret), qPrintable(value));
